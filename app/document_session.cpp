@@ -9,6 +9,7 @@
 #include "model/rv_font_info.h"
 #include "model/rv_item_kinds.h"
 #include "model/rv_para_info.h"
+#include "model/rv_rtf_writer.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_unicode.h"
 #include "platform/base/exceptions.h"
@@ -96,6 +97,10 @@ void TDocumentData::DoSaveHTMLExtra(TRVHTMLSaveArea Area, bool CSSVersion, std::
   if (Session_.OnSaveHTMLExtra) Session_.OnSaveHTMLExtra(Area, CSSVersion, HTMLCode);
 }
 
+void TDocumentData::DoSaveRTFExtra(TRVRTFSaveArea Area, TObject*, int, int, bool, std::string& RTFCode) {
+  Session_.AddRTFExtra(Area, RTFCode);
+}
+
 void TDocumentData::DoSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveFormat, const std::string& Path,
                                  const std::string& ImagePrefix, int& ImageSaveNo, std::string& Location,
                                  bool& DoDefault) {
@@ -126,6 +131,15 @@ TDocumentSession::TDocumentSession(int ScreenPixelsPerInch)
 }
 
 TDocumentSession::~TDocumentSession() = default;
+
+std::string TDocumentSession::OwnTitle() const {
+  const std::string& Title = PDF_->DocumentInfo().Title;
+  return Title == Caption || Title == "No Title" ? std::string() : Title;
+}
+
+void TDocumentSession::AddRTFExtra(TRVRTFSaveArea Area, std::string& RTFCode) const {
+  if (Area == rv_rtfs_Doc) RTFCode += MakeRTFInfoGroup(OwnTitle());
+}
 
 fs::path TDocumentSession::ProjectFolder() const {
   return ProjectFileName.has_parent_path() ? ProjectFileName.parent_path() : fs::path(GetMyDocumentsFolder());

@@ -55,6 +55,8 @@ class TDocumentData : public TCustomRVData {
   void DoWriteHyperlink(int Id, TCustomRVData* RVData, int ItemNo, TRVSaveFormat SaveFormat, std::string& Target,
                         std::string& Extras) override;
   void DoSaveHTMLExtra(TRVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode) override;
+  void DoSaveRTFExtra(TRVRTFSaveArea Area, TObject* Obj, int Index1, int Index2, bool InStyleSheet,
+                      std::string& RTFCode) override;
   void DoSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveFormat, const std::string& Path,
                     const std::string& ImagePrefix, int& ImageSaveNo, std::string& Location, bool& DoDefault) override;
   TRVMarkerList* GetMarkers(bool AllowCreate) override { return Markers_.Get(AllowCreate); }
@@ -189,6 +191,12 @@ class TDocumentSession {
   // password but no owner password of its own. The file's owner password is then the user
   // password, so whoever can open the file may lift every restriction.
   bool PermissionsCannotHold() const;
+
+  // The document's title for the files written from it: the PDF's title, empty while that
+  // only stands in for one (the window's caption, a new session's "No Title").
+  std::string OwnTitle() const;
+  // What RTF written from the document adds in Area: the document information (its title).
+  void AddRTFExtra(TRVRTFSaveArea Area, std::string& RTFCode) const;
 
   // The HTML export's handlers, set for the time of an export.
   std::function<void(TRVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode)> OnSaveHTMLExtra;

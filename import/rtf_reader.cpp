@@ -622,7 +622,7 @@ TRVRTFReadResult TRVRTFReader::PutChar(uint8_t Ch) {
       break;
     case rtf_dk_Bookmark:
       // A bookmark's name is short: a longer one is no name that a link gives.
-      if (BookmarkName_.size() < 1024) BookmarkName_ += static_cast<char>(Ch);
+      if (BookmarkNameW_.size() + BookmarkName_.size() < 1024) BookmarkName_ += static_cast<char>(Ch);
       break;
     case rtf_dk_MarkerTextAfter:
       if (CurMarker_) CurMarker_->AfterText += static_cast<char>(Ch);
@@ -746,6 +746,10 @@ std::string TRVRTFReader::FieldInstrUtf8() const {
   return Utf16ToUtf8(FieldInstrW_ + AnsiToUnicode(FieldInstrBytes_, CodePage));
 }
 
+std::string TRVRTFReader::BookmarkNameUtf8() const {
+  return Utf16ToUtf8(BookmarkNameW_ + AnsiToUnicode(BookmarkName_, CodePage));
+}
+
 std::u16string TRVRTFReader::InfoTitle() const {
   return TitleBytes_.empty() ? Title_ : Title_ + AnsiToUnicode(TitleBytes_, CodePage);
 }
@@ -778,6 +782,12 @@ TRVRTFReadResult TRVRTFReader::ApplyUnicode(int32_t Param) {
       FieldInstrBytes_.clear();
       FieldInstrW_ += U;
       FieldInstr_ += UnicodeToAnsi(std::u16string(1, U));
+      return rtf_rr_Ok;
+    case rtf_dk_Bookmark:
+      SkipLeft_ = Skip;
+      BookmarkNameW_ += AnsiToUnicode(BookmarkName_, CodePage);
+      BookmarkName_.clear();
+      if (BookmarkNameW_.size() < 1024) BookmarkNameW_ += U;
       return rtf_rr_Ok;
     case rtf_dk_Title:
       SkipLeft_ = Skip;

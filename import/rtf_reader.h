@@ -173,7 +173,8 @@ class TRVRTFReader {
       OnImportPicture;
   std::function<void(TRVRTFReader&, TRVRTFTableEventKind WhatHappens)> OnTable;
   std::function<void(TRVRTFReader&)> OnRequiredPageBreak;
-  // A bookmark starts here (\bkmkstart): a place that links name.
+  // A bookmark starts here (\bkmkstart): a place that links name. Name is in UTF-8, whatever
+  // code page or \u characters the file wrote it in, as link targets are.
   std::function<void(TRVRTFReader&, const std::string& Name)> OnBookmark;
   std::function<void(TRVRTFReader&, TRVRTFHeaderFooterType HFType, bool Starting, bool& Supported)> OnHeaderFooter;
   std::function<void(TRVRTFReader&)> OnUpdateMarker;
@@ -321,7 +322,11 @@ class TRVRTFReader {
   // The instruction's characters, and its bytes not yet converted (as for the title).
   std::u16string FieldInstrW_;
   std::string FieldInstrBytes_;
+  // A bookmark's name read so far, and its bytes not yet converted (as for the title).
+  std::u16string BookmarkNameW_;
   std::string BookmarkName_;
+  // The name so far in UTF-8, the form links give it in.
+  std::string BookmarkNameUtf8() const;
   // The title read so far, and its bytes not yet converted: a character of a double-byte code
   // page comes as two \'hh escapes.
   std::u16string Title_;

@@ -461,8 +461,8 @@ bool TRVRTFReaderPropertiesImpl::ParseHyperlinkField(std::string& Target, std::s
     break;
   }
   // A place given by the \l switch is "#name" in this document, "file#name" in another; the
-  // name is spelt as the bookmarks are, in the file's bytes.
-  if (std::string File, Location = FieldLocation(I, File); !Location.empty()) Target = File + "#" + Location;
+  // name is spelt as the bookmarks are, in UTF-8.
+  if (std::string File, Location = FieldLocation(U, File); !Location.empty()) Target = File + "#" + Location;
   // A file name may come percent-encoded; a URI keeps its encoding, which is part of it (an
   // escaped space decoded would leave an invalid URI).
   if (!HasURIScheme(Target)) Target = DecodePercentEscapes(Target);

@@ -1009,6 +1009,7 @@ TRVRTFReadResult TRVRTFReader::ChangeDestination(int32_t A) {
       }
       break;
     case rtf_da_BkmkStart:
+      BookmarkNameW_.clear();
       BookmarkName_.clear();
       S.Destination = OnBookmark && Dest == rtf_dk_Normal ? rtf_dk_Bookmark : rtf_dk_Skip;
       break;
@@ -1115,7 +1116,8 @@ TRVRTFReadResult TRVRTFReader::EndDestination(uint8_t Dest) {
     case rtf_dk_Picture:
       return EndPicture();
     case rtf_dk_Bookmark: {
-      const std::string Name = RTFTrim(BookmarkName_);
+      const std::string Name = RTFTrim(BookmarkNameUtf8());
+      BookmarkNameW_.clear();
       BookmarkName_.clear();
       if (Name.empty() || !OnBookmark) break;
       // The text before it is its own; the place is where the next text starts.

@@ -574,7 +574,9 @@ std::string TRVRTFWriter::Pard(const TCustomRVItemInfo& Item) {
 }
 
 void TRVRTFWriter::WriteBookmark(const TRVCPInfo& CP) {
-  std::string Name = MakeRTFBookmarkName(CP.Name);
+  // The name as it is: links write "#name" in the same characters (MakeRTFHyperlinkTarget),
+  // and readers take both back as the same text.
+  std::string Name = MakeRTFUnicodeText(CP.Name);
   if (Name.empty()) Name = "ViruZoviCheckpoint" + IntStr(CheckpointCounter);
   Write("{\\*\\bkmkstart " + Name + "}{\\*\\bkmkend " + Name + "}");
 }
@@ -693,6 +695,10 @@ void TRVRTFWriter::Run(bool SelectionOnly, TColor Color, int StartItemNo, int En
 }
 
 }  // namespace
+
+std::string MakeRTFInfoGroup(const std::string& Title) {
+  return Title.empty() ? std::string() : "{\\info{\\title " + MakeRTFUnicodeText(Title) + "}}";
+}
 
 void WriteRTFMarkerFontProps(TStream& Stream, const TFont& MarkerFont, const TRVColorList& ColorList,
                              const TRVStyle* RVStyle, const TRVRTFFontTable* FontTable) {

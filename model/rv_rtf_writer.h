@@ -4,6 +4,8 @@
 // (rv_rtf_writer.cpp).
 #pragma once
 
+#include <string>
+
 #include "model/rv_lists.h"
 
 namespace quillamy {
@@ -18,5 +20,9 @@ class TRVRTFFontTable;
 // other than clWindowText that is in ColorList). RVStyle and FontTable may be null.
 void WriteRTFMarkerFontProps(TStream& Stream, const TFont& MarkerFont, const TRVColorList& ColorList,
                              const TRVStyle* RVStyle, const TRVRTFFontTable* FontTable);
+
+// The document information group "{\info{\title ...}}" of a document titled Title (UTF-8),
+// for the writer's header (the document's rv_rtfs_Doc extra code); empty for an empty title.
+std::string MakeRTFInfoGroup(const std::string& Title);
 
 }  // namespace quillamy

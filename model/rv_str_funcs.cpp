@@ -150,6 +150,24 @@ std::string MakeRTFText(const std::string& S, bool CodeMode) {
   return R;
 }
 
+namespace {
+
+// Characters of text in UTF-8 beyond ASCII as \uN and "?" (the \uc1 the writer puts in
+// force); text of another program's bytes keeps them as \'hh.
+std::string EscapeRTFUtf8(const std::string& S) {
+  std::string R = S;
+  if (IsUtf8(R)) {
+    std::string Out;
+    for (const char16_t U : Utf8ToUtf16(R))
+      Out += U < 0x80 ? std::string(1, static_cast<char>(U)) : "\\u" + std::to_string(static_cast<int16_t>(U)) + "?";
+    R = std::move(Out);
+  }
+  EscapeRTFHighChars(R);
+  return R;
+}
+
+}  // namespace
+
 std::string MakeRTFHyperlinkTarget(const std::string& S) {
   // A backslash is doubled for the field code and again for RTF (four in all); a brace only
   // gets RTF's backslash: doubling that one as well would leave the brace bare, and a target
@@ -164,17 +182,7 @@ std::string MakeRTFHyperlinkTarget(const std::string& S) {
     else
       R += C;
   }
-  // A target is kept in UTF-8: its other characters go out as \uN (with "?" for readers
-  // without Unicode), which any reader takes in any code page. A target of another program's
-  // bytes keeps them.
-  if (IsUtf8(R)) {
-    std::string Out;
-    for (const char16_t U : Utf8ToUtf16(R))
-      Out += U < 0x80 ? std::string(1, static_cast<char>(U)) : "\\u" + std::to_string(static_cast<int16_t>(U)) + "?";
-    R = std::move(Out);
-  }
-  EscapeRTFHighChars(R);
-  return R;
+  return EscapeRTFUtf8(R);
 }
 
 std::string MakeRTFStyleName(const std::string& S) {
@@ -184,25 +192,10 @@ std::string MakeRTFStyleName(const std::string& S) {
   return R;
 }
 
-std::string MakeRTFBookmarkName(const std::string& S) {
+std::string MakeRTFUnicodeText(const std::string& S) {
   std::string R = S;
-  const unsigned CP = GetACP();
-  for (char& C : R) {
-    bool AlNum;
-    if (static_cast<uint8_t>(C) < 0x80) {
-      AlNum = std::isalnum(static_cast<unsigned char>(C)) != 0;
-    } else {
-      std::u16string W;
-      try {
-        W = CodePageToUnicode(std::string(1, C), CP);
-      } catch (const EConvertError&) {
-      }
-      AlNum = W.size() == 1 && u_isalnum(W[0]);
-    }
-    if (!AlNum) C = '_';
-  }
-  EscapeRTFHighChars(R);
-  return R;
+  InsertBeforeCharsInSet(R, '\\', "\\{}");
+  return EscapeRTFUtf8(R);
 }
 
 void WriteRTFUnicodeText(TStream& Stream, const std::string& Text, unsigned CodePage, bool DuplicateUnicode,

@@ -42,7 +42,10 @@ std::string MakeRTFText(const std::string& S, bool CodeMode);
 // A link target (UTF-8, or bytes of a code page) as the target of an RTF HYPERLINK field.
 std::string MakeRTFHyperlinkTarget(const std::string& S);
 std::string MakeRTFStyleName(const std::string& S);
-std::string MakeRTFBookmarkName(const std::string& S);
+// Text in UTF-8 as plain RTF text (a bookmark's name, the document's title): "\", "{" and "}"
+// escaped, characters beyond ASCII as \uN and "?" for readers without Unicode, which any reader
+// takes in any code page; text of another program's bytes keeps them, escaped.
+std::string MakeRTFUnicodeText(const std::string& S);
 // Writes raw UTF-16LE text as RTF: ASCII as text, the typographic characters as keywords,
 // everything else as \uN followed by one fallback character (the character in CodePage when
 // it is one byte there, else "?"), for the \uc1 in force; with DuplicateUnicode the whole

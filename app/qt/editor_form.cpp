@@ -65,6 +65,10 @@ TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Mai
   E.OnSaveHTMLExtra = [this](TCustomViruZovi*, TRVHTMLSaveArea Area, bool CSSVersion, std::string& Code) {
     if (Session_.OnSaveHTMLExtra) Session_.OnSaveHTMLExtra(Area, CSSVersion, Code);
   };
+  // RTF written from the window carries the document's information, as the publisher's does.
+  E.OnSaveRTFExtra = [this](TCustomViruZovi*, TRVRTFSaveArea Area, TObject*, int, int, bool, std::string& Code) {
+    Session_.AddRTFExtra(Area, Code);
+  };
   E.OnSaveImage2 = [this](TCustomViruZovi*, TGraphic* Graphic, TRVSaveFormat Format, const std::string& Path,
                           const std::string& Prefix, int& SaveNo, std::string& Location, bool& DoDefault) {
     if (Session_.OnSaveImage2) Session_.OnSaveImage2(Graphic, Format, Path, Prefix, SaveNo, Location, DoDefault);

@@ -328,6 +328,26 @@ TEST(RTFImportHyperlinks2, BookmarksBecomeCheckpointsOnTheTextAfterThem) {
   EXPECT_EQ(Names, (std::vector<std::string>{"moorings@Moorings are here.", "mid place@the middle"}));
 }
 
+// Bookmark names and the places links give are read in the same UTF-8, whether the file wrote
+// them in bytes of its code page or as \u characters.
+TEST(RTFImportHyperlinks2, BookmarkNamesAreTheTextLinksGiveThem) {
+  auto S = NewStyle();
+  TImportData D(S.get());
+  const std::string Rtf =
+      "{\\rtf1\\ansi\\ansicpg1251\\uc1{\\fonttbl{\\f0 Arial;}}"
+      "{\\field{\\*\\fldinst HYPERLINK \\\\l \"t\\'e6\"}{\\fldrslt one}} "
+      "{\\field{\\*\\fldinst HYPERLINK \"#t\\u1078?x\"}{\\fldrslt two}}\\par "
+      "{\\*\\bkmkstart t\\'e6}{\\*\\bkmkend t\\'e6}First\\par "
+      "{\\*\\bkmkstart t\\u1078?x}{\\*\\bkmkend t\\u1078?x}Second\\par}";
+  ASSERT_EQ(Load(D, Rtf), 0);
+  EXPECT_EQ(D.GetItem(FindText(D, u"one"))->Tag.AsString(), "#t\u0436");
+  EXPECT_EQ(D.GetItem(FindText(D, u"two"))->Tag.AsString(), "#t\u0436x");
+  std::vector<std::string> Names;
+  for (int I = 0; I < D.GetItemCount(); ++I)
+    if (const TRVCPInfo* C = D.GetItemCheckpoint(I)) Names.push_back(C->Name + "@" + Utf16ToUtf8(D.GetItemTextW(I)));
+  EXPECT_EQ(Names, (std::vector<std::string>{"t\u0436@First", "t\u0436x@Second"}));
+}
+
 TEST(RTFImport, EveryCellOfAnUnclosedLastRowIsKept) {
   auto S = NewStyle();
   TImportData D(S.get());

@@ -383,16 +383,18 @@ TEST_F(RTFWriter, CheckpointsBecomeBookmarks) {
   D.AddText("a", 0, 0);
   D.AddCheckpoint("", false, 0);
   D.AddText("b", 0, 0);
-  D.AddCheckpoint("{evil}", false, 0);
+  D.AddCheckpoint("{evil}\\ t\u0436", false, 0);
   D.AddText("c", 0, 0);
   D.AddCheckpoint("", false, 0);  // after the last item
-  // The end checkpoint takes the next number without advancing it.
+  // Names keep their characters (the links to them write the same), escaped; the end
+  // checkpoint takes the next number without advancing it.
   EXPECT_EQ(Body(Rtf(D)),
-            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 {\\*\\bkmkstart Intro_part}{\\*\\bkmkend Intro_part}"
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 {\\*\\bkmkstart Intro part}{\\*\\bkmkend Intro part}"
             "\\plain \\f0\\fs20 a"
             "\r\n\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 "
             "{\\*\\bkmkstart ViruZoviCheckpoint1}{\\*\\bkmkend ViruZoviCheckpoint1}b"
-            "\r\n\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 {\\*\\bkmkstart _evil_}{\\*\\bkmkend _evil_}c"
+            "\r\n\\par \\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 "
+            "{\\*\\bkmkstart \\{evil\\}\\\\ t\\u1078?}{\\*\\bkmkend \\{evil\\}\\\\ t\\u1078?}c"
             "{\\*\\bkmkstart ViruZoviCheckpoint3}{\\*\\bkmkend ViruZoviCheckpoint3}}");
 }
 

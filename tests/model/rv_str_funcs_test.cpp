@@ -53,7 +53,8 @@ TEST(RTF, Escaping) {
   EXPECT_EQ(MakeRTFHyperlinkTarget("{"), "\\{");
   EXPECT_EQ(MakeRTFHyperlinkTarget("}}\\"), "\\}\\}\\\\\\\\");
   EXPECT_EQ(MakeRTFStyleName("a{b}\\"), "a_b__");
-  EXPECT_EQ(MakeRTFBookmarkName("a b-\xe9\x80"), "a_b_\\'e9_");
+  EXPECT_EQ(MakeRTFUnicodeText("a b-{\\}\xd0\xb6\xf0\x9f\x98\x80"), "a b-\\{\\\\\\}\\u1078?\\u-10179?\\u-8704?");
+  EXPECT_EQ(MakeRTFUnicodeText("caf\xe9"), "caf\\'e9");
   EXPECT_EQ(FormatHintAttribute(1, "say \"hi\""), "title=\"say 'hi'\"");
   EXPECT_EQ(FormatHintAttribute(2, "a{\""), "\\o \"a_'\"");
   EXPECT_EQ(FormatHintAttribute(2, "caf\xe9 \\x"), "\\o \"caf\xe9 _x\"");

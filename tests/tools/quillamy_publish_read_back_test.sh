@@ -18,10 +18,17 @@
 #          beyond ASCII percent-encoded as UTF-8: the same address as the PDF's link, an
 #          in-page link whose decoded fragment is its anchor's name, a picture that is found
 #          (python's html.parser, qpdf).
+#   rtf-bookmarks  The RTF written from a page keeps its in-page links: each anchor's name, letters
+#          beyond ASCII, blanks, quotes, backslashes, braces and a long name alike, is the name of
+#          its bookmark and of the links to it, read back by our reader (the PDF's destinations
+#          and its links' /D, qpdf) and by LibreOffice (the anchors of its HTML).
+#   rtf-title  The RTF written from a document with a title carries it (\info\title) escaped:
+#          read back, it is the PDF's title (pdfinfo) and LibreOffice's page title; a document
+#          without one writes none.
 #   scale  Narrowed and widened text (\charscalex) leaves the font's widths to the face: the
 #          words after such a run, in the same letters at their own width, and the words inside
 #          it are read back whole (pdftotext).
-# Usage: quillamy_publish_read_back_test.sh TOOL links|title|html-title|page-links|scale
+# Usage: quillamy_publish_read_back_test.sh TOOL links|title|html-title|page-links|rtf-bookmarks|rtf-title|scale
 set -u
 tool="$1"
 part="$2"
@@ -193,6 +200,77 @@ assert uri == want, (uri, want)
 assert names == [urllib.parse.unquote(hrefs[0][1:])] == ["t\u0436"], names
 assert len(srcs) == 1 and os.path.isfile(os.path.join(os.path.dirname(page), urllib.parse.unquote(srcs[0]))), srcs
 PY
+  ;;
+rtf-bookmarks)
+  command -v soffice > /dev/null || { echo "soffice is not installed: skipped"; exit 0; }
+  # One page links to each anchor; the names are given as Python literals.
+  python3 - "$dir/names.html" << 'PY'
+import html, sys
+names = ["t\u0436", "a b", 'q"x', "back\\slash", "{br}aces", "T\u00e9&<", "long" + "\u0416" * 150]
+links = "".join(f'<p><a href="#{html.escape(n)}">to {i}</a></p>' for i, n in enumerate(names))
+anchors = "".join(f'<p><a name="{html.escape(n)}">at {i}</a></p>' for i, n in enumerate(names))
+open(sys.argv[1], "w", encoding="utf-8").write("<html><body>" + links + anchors + "</body></html>")
+open(sys.argv[1] + ".names", "w", encoding="utf-8").write("\n".join(names))
+PY
+  "$tool" "$dir/names.html" --rtf "$dir/names.rtf" > /dev/null 2> "$dir/err.txt" || fail "--rtf: $(cat "$dir/err.txt")"
+  "$tool" "$dir/names.rtf" -o "$dir/names.pdf" > /dev/null 2> "$dir/err.txt" || fail "RTF read back: $(cat "$dir/err.txt")"
+  qpdf --json "$dir/names.pdf" > "$dir/names.json" || fail "qpdf cannot read the PDF"
+  soffice -env:UserInstallation="file://$dir/profile" --headless --convert-to html --outdir "$dir/lo" "$dir/names.rtf" \
+    > /dev/null 2>&1 || fail "LibreOffice cannot convert the RTF"
+  python3 - "$dir/names.html.names" "$dir/names.json" "$dir/lo/names.html" << 'PY' || fail "the names differ"
+import html.parser, json, sys
+names = set(open(sys.argv[1], encoding="utf-8").read().split("\n"))
+objs = json.load(open(sys.argv[2], encoding="utf-8", errors="surrogateescape"))["qpdf"][1]
+values = [o.get("value") for o in objs.values() if isinstance(o.get("value"), dict)]
+dests = set()
+for v in values:
+    if "/Dests" in v:
+        d = v["/Dests"]
+        d = objs["obj:" + d]["value"] if isinstance(d, str) else d
+        dests = {k[1:] for k in d}
+gotos = {v["/D"][1:] for v in values if v.get("/S") == "/GoTo"}
+assert dests == names, ("destinations", sorted(dests ^ names))
+assert gotos == names, ("links", sorted(gotos ^ names))
+class Anchors(html.parser.HTMLParser):
+    found = {"name": set(), "href": set()}
+    def handle_starttag(self, tag, attrs):
+        for k, v in attrs:
+            if tag == "a" and k in self.found: self.found[k].add(v.removeprefix("#"))
+a = Anchors()
+a.feed(open(sys.argv[3], encoding="utf-8").read())
+assert a.found["name"] == names, ("LibreOffice's anchors", sorted(a.found["name"] ^ names))
+# LibreOffice keeps the doubled backslash of a field's argument: that link alone is left out.
+plain = {n for n in names if "\\" not in n}
+assert plain <= a.found["href"], ("LibreOffice's links", sorted(plain - a.found["href"]))
+PY
+  ;;
+rtf-title)
+  command -v soffice > /dev/null || { echo "soffice is not installed: skipped"; exit 0; }
+  # Cases: "name|the page's title|the title expected (empty: none)".
+  cases=(
+    "escapes|A {braced} \\ title &amp; Жж 😀|A {braced} \\ title & Жж 😀"
+    "untitled||"
+  )
+  for c in "${cases[@]}"; do
+    IFS='|' read -r name title expected <<< "$c"
+    head=${title:+<head><title>$title</title></head>}
+    printf '<html>%s<body><p>Body text.</p></body></html>' "$head" > "$dir/$name.html"
+    "$tool" "$dir/$name.html" --rtf "$dir/$name.out.rtf" > /dev/null 2> "$dir/err.txt" || fail "$name: $(cat "$dir/err.txt")"
+    if [ -z "$expected" ]; then
+      grep -q '\\info' "$dir/$name.out.rtf" && fail "$name: an information group without a title"
+      continue
+    fi
+    "$tool" "$dir/$name.out.rtf" -o "$dir/$name.pdf" > /dev/null 2> "$dir/err.txt" || fail "$name: $(cat "$dir/err.txt")"
+    got=$(pdfinfo "$dir/$name.pdf" | sed -n 's/^Title: *//p')
+    [ "$got" = "$expected" ] || fail "$name: the RTF's title reads \"$got\", not \"$expected\""
+    soffice -env:UserInstallation="file://$dir/profile" --headless --convert-to html --outdir "$dir/lo" \
+      "$dir/$name.out.rtf" > /dev/null 2>&1 || fail "$name: LibreOffice cannot convert the RTF"
+    got=$(python3 -c '
+import html, re, sys
+print(html.unescape(re.search(r"<title>(.*?)</title>", open(sys.argv[1], encoding="utf-8").read(), re.S).group(1)))' \
+      "$dir/lo/$name.out.html")
+    [ "$got" = "$expected" ] || fail "$name: LibreOffice reads the title \"$got\", not \"$expected\""
+  done
   ;;
 scale)
   text='then mixwell maximal illimitable wax.'

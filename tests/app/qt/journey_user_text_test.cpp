@@ -8,7 +8,9 @@
 #include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <sstream>
 
+#include "app/publish_job.h"
 #include "tests/app/qt/journey_driver.h"
 
 namespace quillamy::test {
@@ -100,6 +102,33 @@ TEST_F(UserTextJourney, PdfSettingsTypedInCyrillicReachThePdfAndTheProject) {
     QTest::keyClick(&Dialog, Qt::Key_Escape);
   });
   Command("OptionsPDFAction", MenuByMouse);
+}
+
+// The title typed in the PDF settings goes with the document exported as RTF (F6): the file's
+// information holds it, and the RTF published reads back with it as the PDF's title.
+TEST_F(UserTextJourney, PdfTitleTypedInCyrillicGoesWithTheRtfExport) {
+  Start();
+  Type(u"Hello");
+  WhenModal([&](QWidget& Dialog) {
+    TypeInto(Box(Dialog, "pdfTitle"), Fields[0].Text);
+    ClickButton(Dialog, "OK");
+  });
+  Command("OptionsPDFAction", MenuByMouse);
+  const fs::path Rtf = Docs / "report.rtf";
+  const TAnswer Name = SaveFileAs(Rtf);
+  WhenModal([Name](QWidget& Dialog) {
+    ChooseType(Dialog, "RTF Files");
+    Name(Dialog);
+  });
+  Key(Qt::Key_F6);
+  if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
+  Editor().setFocus();
+  ASSERT_TRUE(fs::exists(Rtf));
+  std::ostringstream Out, Err;
+  ASSERT_EQ(RunPublisher({Rtf.string(), "-o", (Dir / "from-rtf.pdf").string()}, Out, Err), 0) << Err.str();
+  const auto Info = RunTool("pdfinfo " + Quote(Dir / "from-rtf.pdf"));
+  EXPECT_NE(Info.Output.find("Title:           " + Utf16ToUtf8(Fields[0].Text) + "\n"), std::string::npos)
+      << Info.Output;
 }
 
 // A PDF settings set named in Cyrillic: Save writes it under that name and the set list offers
