@@ -296,7 +296,8 @@ class TPDFDocument {
   std::unique_ptr<TObjectList<TPDFRadioGroup>> FRadioGroups;
   std::unique_ptr<TPDFJSFList> FJSFunctions;
   int FJobs = 1;
-  std::unique_ptr<TPageWorkers> FWorkers;  // a generation with Jobs above 1, not one-pass
+  std::unique_ptr<TPageWorkers> FWorkers;       // a generation with Jobs above 1, not one-pass
+  std::unique_ptr<TPageWorkers> FEndedWorkers;  // the last generation's, ending, not yet joined
   std::mutex FSpareLock;
   std::mutex FFontLock;
   std::vector<std::string> FSpareBuffers;

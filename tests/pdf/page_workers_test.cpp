@@ -57,6 +57,22 @@ TEST(PageWorkers, AFailedJobIsRaisedAndNoMoreWorkIsTaken) {
   EXPECT_EQ(After.load(), 0);
 }
 
+// Stopped, the threads still finish every job given before, then end by themselves.
+TEST(PageWorkers, StoppedThreadsFinishTheirJobsFirst) {
+  std::atomic<int> Done{0};
+  {
+    TPageWorkers Workers(4, 2);
+    for (int I = 0; I < 20; ++I) {
+      Workers.Ordered([&] { ++Done; });
+      Workers.Parallel([&](TDeflater&) { ++Done; });
+    }
+    Workers.Stop();
+    Workers.Wait();
+    EXPECT_EQ(Done.load(), 40);
+  }
+  EXPECT_EQ(Done.load(), 40);
+}
+
 TEST(PageWorkers, JobsAreOneToSixtyFourAndFixedWhileGenerating) {
   TPDFDocument D;
   for (int Bad : {0, -1, TPDFDocument::MaxJobs + 1}) EXPECT_THROW(D.SetJobs(Bad), TPDFException) << Bad;
