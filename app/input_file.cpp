@@ -1,6 +1,7 @@
 #include "app/input_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,7 +35,25 @@ std::string InputTooLargeReason() {
          ", the most a document may have";
 }
 
-std::string ReadInputFile(const fs::path& File, bool Pipe, const std::string& What) {
+namespace {
+
+// Memory for Size bytes that a read is about to fill: not cleared, and its pages made present in
+// one call (the system would otherwise stop the read at every page it first touches).
+std::unique_ptr<char[]> ReadBuffer(size_t Size) {
+  std::unique_ptr<char[]> Buffer(new char[Size]);
+#ifdef MADV_POPULATE_WRITE
+  const auto Page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto Begin = (reinterpret_cast<uintptr_t>(Buffer.get()) + Page - 1) & ~(Page - 1);
+  const auto End = (reinterpret_cast<uintptr_t>(Buffer.get()) + Size) & ~(Page - 1);
+  // Only a help: an older system without it faults the pages in as the read goes.
+  if (End > Begin) ::madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_POPULATE_WRITE);
+#endif
+  return Buffer;
+}
+
+}  // namespace
+
+TInputBytes ReadInputBytes(const fs::path& File, bool Pipe, const std::string& What) {
   // Opened without waiting: opening a FIFO for reading would wait for a writer for ever.
   const int Fd = ::open(File.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (Fd < 0) {
@@ -53,22 +72,32 @@ std::string ReadInputFile(const fs::path& File, bool Pipe, const std::string& Wh
   if (S_ISREG(St.st_mode) && static_cast<uint64_t>(St.st_size) > Max)
     throw EInputFileError(File, InputTooLargeReason());
   // A regular file comes in one read into a buffer of its size (one more byte sees the end);
-  // a pipe, or a file that grew meanwhile, in chunks that double.
-  std::string Bytes;
+  // a pipe, or a file that grew meanwhile, in chunks that double. Whatever the file does
+  // meanwhile, the bytes are read once: a file replaced as it is read cannot give half of each.
   const uint64_t Known = S_ISREG(St.st_mode) ? static_cast<uint64_t>(St.st_size) : 0;
-  Bytes.resize(static_cast<size_t>(Known > 0 ? Known + 1 : 65536));
-  size_t Have = 0;
+  size_t Capacity = static_cast<size_t>(Known > 0 ? Known + 1 : 65536);
+  TInputBytes Bytes;
+  Bytes.Data_ = ReadBuffer(Capacity);
+  size_t& Have = Bytes.Size_;
   for (;;) {
-    if (Have == Bytes.size()) Bytes.resize(static_cast<size_t>(std::min<uint64_t>(2 * uint64_t{Have}, Max + 1)));
-    const ssize_t N = ::read(Fd, Bytes.data() + Have, Bytes.size() - Have);
+    if (Have == Capacity) {
+      Capacity = static_cast<size_t>(std::min<uint64_t>(2 * uint64_t{Have}, Max + 1));
+      std::unique_ptr<char[]> Larger = ReadBuffer(Capacity);
+      std::memcpy(Larger.get(), Bytes.Data_.get(), Have);
+      Bytes.Data_ = std::move(Larger);
+    }
+    const ssize_t N = ::read(Fd, Bytes.Data_.get() + Have, Capacity - Have);
     if (N < 0 && errno == EINTR) continue;
     if (N < 0) throw EInputFileError(File, "cannot read the " + What + ": " + std::strerror(errno));
     if (N == 0) break;
     Have += static_cast<size_t>(N);
     if (Have > Max) throw EInputFileError(File, InputTooLargeReason());
   }
-  Bytes.resize(Have);
   return Bytes;
+}
+
+std::string ReadInputFile(const fs::path& File, bool Pipe, const std::string& What) {
+  return std::string(ReadInputBytes(File, Pipe, What).View());
 }
 
 }  // namespace quillamy

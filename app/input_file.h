@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/base/exceptions.h"
 
@@ -26,8 +28,24 @@ uint64_t MaxInputBytes();
 // The reason given for an input beyond that: "larger than 1 GiB, the most a document may have".
 std::string InputTooLargeReason();
 
+// The bytes of a file as they were read, in memory that the read itself fills: a document of
+// megabytes is not cleared first only to be overwritten.
+class TInputBytes {
+ public:
+  const char* Data() const { return Data_.get(); }
+  size_t Size() const { return Size_; }
+  std::string_view View() const { return {Data_.get(), Size_}; }
+
+ private:
+  friend TInputBytes ReadInputBytes(const std::filesystem::path&, bool, const std::string&);
+  std::unique_ptr<char[]> Data_;
+  size_t Size_ = 0;
+};
+
 // The whole of File, which must be a regular file or, where Pipe allows, a pipe reached through
 // a descriptor (/dev/stdin, <(...)). What names the file's role in messages ("document").
+TInputBytes ReadInputBytes(const std::filesystem::path& File, bool Pipe, const std::string& What);
+// The same, as a string.
 std::string ReadInputFile(const std::filesystem::path& File, bool Pipe, const std::string& What);
 
 }  // namespace quillamy

@@ -412,7 +412,8 @@ bool IsNotADocument(const std::string& Bytes) {
 
 TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const fs::path& DisplayName) {
   const fs::path Shown = DisplayName.empty() ? FileName : DisplayName;
-  const std::string Bytes = ReadInputFile(FileName, false, "document");
+  // RTF and RVF are read in place; the other kinds take a string of their own.
+  const TInputBytes Input = ReadInputBytes(FileName, false, "document");
   const auto NotADocument = [&] { return TPublishError(Shown, "not a document we can read"); };
   S.Caption = Shown.stem().string();
   S.PDF().DocumentInfo().Title = InfoText(S.Caption);
@@ -420,17 +421,17 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
   // A new window starts uncompressed, but a published file is meant to be small: the
   // publisher's own defaults deflate the pages. A project file or --pdfset still decides.
   S.PDF().Compression = ctFlate;
-  const TInputKind Kind = DetectInputKind(Bytes.substr(0, 1024), Shown);
+  const TInputKind Kind = DetectInputKind(std::string(Input.View().substr(0, 1024)), Shown);
   switch (Kind) {
     case ikProject:
       try {
-        S.LoadProjectData(Bytes);
+        S.LoadProjectData(std::string(Input.View()));
       } catch (const EInputError& E) {
         throw TPublishError(Shown, "not a readable Quillamy project: " + E.Message());
       }
       break;
     case ikRVF: {
-      TReadOnlyMemoryStream Stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));  // read in place
+      TReadOnlyMemoryStream Stream(Input.Data(), static_cast<int64_t>(Input.Size()));  // read in place
       if (!S.LoadRVFFromStream(Stream)) {
         // The reader says where it stopped (line and byte) and what was wrong there.
         const std::string& Why = S.Rich().GetLastFileError();
@@ -441,7 +442,7 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
     case ikRTF: {
       RegisterRTFReader();
       // From the bytes read above: a file replaced meanwhile cannot give half of each.
-      TReadOnlyMemoryStream Stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+      TReadOnlyMemoryStream Stream(Input.Data(), static_cast<int64_t>(Input.Size()));
       const int Result = S.Rich().LoadRTFFromStream(Stream, FileName.parent_path());
       if (Result != 0) {
         // The reader's own reason when it gave one (tables nested too deep), else what and where.
@@ -462,7 +463,7 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
         // The page's background picture and colour are the document's, as the page showed them.
         Importer.Background = &S.Background;
         Importer.BasePath = FileName.parent_path().empty() ? std::string("./") : FileName.parent_path().string() + "/";
-        Importer.LoadHtml(Bytes);
+        Importer.LoadHtml(std::string(Input.View()));
         S.HtmlReadWarnings = std::move(Importer.Warnings);
         if (S.Style().Color != Importer.DefaultBGColor) S.Color = S.Style().Color;
         NormalizeRVData(&S.Rich());
@@ -478,6 +479,7 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
       }
       break;
     case ikText: {
+      const std::string Bytes(Input.View());
       const std::string Ext = Lower(Shown.extension().string());
       if (!Ext.empty() && Ext != ".txt") {
         TRVOfficeConverter Converter;

@@ -66,6 +66,15 @@ void TPageWorkers::Wait() {
   if (Error) std::rethrow_exception(Error);
 }
 
+void TPageWorkers::Stop() {
+  {
+    std::lock_guard<std::mutex> G(FLock);
+    FStopping = true;
+  }
+  FLaneWork.notify_all();
+  FPoolWork.notify_all();
+}
+
 void TPageWorkers::RunKeepingFirstError(const std::function<void()>& Job) {
   {
     std::lock_guard<std::mutex> G(FLock);

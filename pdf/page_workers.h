@@ -37,6 +37,10 @@ class TPageWorkers {
   // Waits until every job submitted so far has finished, then raises the first error a job
   // raised (jobs after a failure are skipped).
   void Wait();
+  // Lets the threads end once the jobs submitted so far are done, without waiting for them:
+  // a thread takes a while to end, and it can do so while the caller goes on. No job may be
+  // submitted afterwards; the destructor only joins the threads then.
+  void Stop();
 
  private:
   void RunLane();

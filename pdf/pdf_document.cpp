@@ -154,6 +154,7 @@ void TPDFDocument::KeepSpareMetafileBuffer(std::string Buffer) {
 void TPDFDocument::Reset() {
   // The workers go first: their jobs refer to the pages and lists cleared below.
   FWorkers.reset();
+  FEndedWorkers.reset();
   FPagesFinished = false;
   FObjectCount = 0;
   FDocumentInfo->ObjectNumber = 0;
@@ -353,12 +354,19 @@ void TPDFDocument::EndDoc() {
   if (FGenerating) FinishPages();
   try {
     WriteDocument();
+    // Nothing is left for the page threads: they end while the file goes to the disk.
+    if (FWorkers) FWorkers->Stop();
     FStream->Commit();
   } catch (...) {
     if (FGenerating) Abort();
     throw;
   }
+  // The page threads have been told to end; joining them hands their stacks back to the
+  // system, which costs the caller milliseconds that can wait for the next generation or
+  // the document's end (a publisher ending the process never pays them).
+  std::unique_ptr<TPageWorkers> Ending = std::move(FWorkers);
   Reset();
+  FEndedWorkers = std::move(Ending);
   FGenerating = false;
   if (AutoLaunch && OnAutoLaunch) {
     try {

@@ -185,8 +185,10 @@ class TPDFDocument {
   void EndStream() { WriteLine("endstream"); }
   // Bytes deflated as a compressed stream object would hold them.
   std::string DeflateBytes(const std::string& Bytes);
-  // A stream object of bytes DeflateBytes made.
-  void WriteDeflatedStreamObject(int& Number, const std::string& Deflated);
+  // A stream object of deflated bytes (DeflateBytes, or a compressor of any level), with
+  // ExtraEntries as WriteStreamObject has them.
+  void WriteDeflatedStreamObject(int& Number, const std::string& Deflated,
+                                 const std::vector<std::string>& ExtraEntries = {});
   // A whole stream object: /Length, /Filter when compressed, ExtraEntries (lines without
   // their CR LF), then the bytes (compressed at Level when Compress, encrypted when protected).
   void WriteStreamObject(int& Number, const std::string& Bytes, bool Compress,
@@ -294,7 +296,8 @@ class TPDFDocument {
   std::unique_ptr<TObjectList<TPDFRadioGroup>> FRadioGroups;
   std::unique_ptr<TPDFJSFList> FJSFunctions;
   int FJobs = 1;
-  std::unique_ptr<TPageWorkers> FWorkers;  // a generation with Jobs above 1, not one-pass
+  std::unique_ptr<TPageWorkers> FWorkers;       // a generation with Jobs above 1, not one-pass
+  std::unique_ptr<TPageWorkers> FEndedWorkers;  // the last generation's, ending, not yet joined
   std::mutex FSpareLock;
   std::mutex FFontLock;
   std::vector<std::string> FSpareBuffers;

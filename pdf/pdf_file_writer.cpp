@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "pdf/compression_stream.h"
+#include "pdf/page_workers.h"
 #include "pdf/pdf_acro_form.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_font.h"
 #include "pdf/pdf_javascript.h"
 #include "pdf/pdf_outlines.h"
 #include "pdf/pdf_strings.h"
@@ -115,8 +117,9 @@ std::string TPDFDocument::DeflateBytes(const std::string& Bytes) {
   return FDeflater->Compress(Bytes);
 }
 
-void TPDFDocument::WriteDeflatedStreamObject(int& Number, const std::string& Deflated) {
-  WriteStreamData(Number, Deflated, true, {});
+void TPDFDocument::WriteDeflatedStreamObject(int& Number, const std::string& Deflated,
+                                             const std::vector<std::string>& ExtraEntries) {
+  WriteStreamData(Number, Deflated, true, ExtraEntries);
 }
 
 void TPDFDocument::WriteStreamObject(int& Number, const std::string& Bytes, bool Compress,
@@ -168,6 +171,14 @@ void TPDFDocument::WriteDocument() {
   RaiseIfNotGenerating();
   FCurrentPage->ClosePage();
   if (FOnePass) FCurrentPage->Save();
+  // No page shows more text now: the fonts' programs, which take the most time here and
+  // depend each on its own font, are made side by side on the page threads while this one
+  // writes the pages. They are written in the fonts' order below, as they would be here.
+  if (FWorkers)
+    for (int I = 0; I < FFonts.Count(); ++I)
+      if (auto* Font = dynamic_cast<TPDFFont*>(FFonts[I]))
+        if (std::function<void()> Make = Font->ProgramMaker())
+          FWorkers->Parallel([Make = std::move(Make)](TDeflater&) { Make(); });
   WriteInfo();
   // PrepareWrite may register chained actions, which then get prepared in turn.
   for (int I = 0; I < FActions.Count(); ++I) FActions.GetItem(I)->PrepareWrite();
@@ -181,6 +192,7 @@ void TPDFDocument::WriteDocument() {
   WriteCatalog();
   FJSFunctions->Save(*this);
   if (FProtectionEnabled) WriteEncryption();
+  if (FWorkers) FWorkers->Wait();
   for (int I = 0; I < FFonts.Count(); ++I) FFonts[I]->Save(*this);
   if (!FOnePass)
     for (int I = 0; I < FImages.Count(); ++I)

@@ -186,11 +186,40 @@ std::string TPDFFont::SubsetTag(const std::string& Program) {
   return Tag + "+";
 }
 
-int TPDFFont::SaveFontFile(TPDFDocument& D, const std::string& Program) {
-  if (Program.empty()) return 0;
+void TPDFFont::MakeProgram(TPDFFontProgram& Program, std::string Bytes, bool Ahead) {
+  Program.Bytes = std::move(Bytes);
+  if (!Program.Bytes.empty()) {
+    Program.Tag = SubsetTag(Program.Bytes);
+    // Font programs are written once and read by every viewer: worth the best compression.
+    if (Ahead) Program.Deflated = TDeflater(dlMax).Compress(Program.Bytes);
+  }
+  Program.Made = true;
+}
+
+std::function<void()> TPDFFont::ProgramMaker() {
+  if (!Used || IsStandard) return nullptr;
+  if (IsUnicode) {
+    if (FProgram.Made) return nullptr;
+    return [this] { MakeProgram(FProgram, TTFData->CanEmbed() ? TTFData->FontFile() : std::string(), true); };
+  }
+  // The first size of the face saved writes the program: the first used one in the list.
+  if (!FaceProgram) {
+    FaceProgram = std::make_shared<TPDFFaceProgram>();
+    FaceProgram->Sizes.push_back(this);
+  }
+  if (FaceProgram->Claimed || FaceProgram->Program.Made) return nullptr;
+  FaceProgram->Claimed = true;
+  return [this] { MakeProgram(FaceProgram->Program, FaceProgramBytes(), true); };
+}
+
+int TPDFFont::SaveFontFile(TPDFDocument& D, const TPDFFontProgram& Program) {
+  if (Program.Bytes.empty()) return 0;
   int Number = 0;
-  // Font programs are written once and read by every viewer: worth the best compression.
-  D.WriteStreamObject(Number, Program, true, {"/Length1 " + std::to_string(Program.size())}, dlMax);
+  const std::vector<std::string> Entries = {"/Length1 " + std::to_string(Program.Bytes.size())};
+  if (!Program.Deflated.empty())
+    D.WriteDeflatedStreamObject(Number, Program.Deflated, Entries);
+  else
+    D.WriteStreamObject(Number, Program.Bytes, true, Entries, dlMax);
   return Number;
 }
 
@@ -218,31 +247,48 @@ int TPDFFont::SaveDescriptor(TPDFDocument& D, const std::string& Name, int FontF
   return Number;
 }
 
+void TPDFFont::FaceShown(std::array<bool, 256>& Shown, int& First, int& Last) const {
+  Shown.fill(false);
+  First = 255;
+  Last = 0;
+  for (const TPDFFont* F : FaceProgram->Sizes) {
+    for (size_t B = 0; B < Shown.size(); ++B) Shown[B] = Shown[B] || F->UsedChars[B];
+    First = std::min(First, F->FirstUsed);
+    Last = std::max(Last, F->LastUsed);
+  }
+}
+
+std::string TPDFFont::FaceProgramBytes() const {
+  // The program holds the glyphs of the bytes shown, at every size. Symbol faces address
+  // their glyphs by their own codes, which a WinAnsi subset cannot carry; they stay outside
+  // the file.
+  if (!Embedded || Symbolic || !EmbeddingAllowed(EmbeddingFlags(FaceTableSource(FSized->SharedFace())))) return {};
+  std::array<bool, 256> Shown;
+  int First, Last;
+  FaceShown(Shown, First, Last);
+  std::vector<uint16_t> Codes;
+  for (size_t B = 0; B < Shown.size(); ++B)
+    if (Shown[B]) Codes.push_back(WinAnsiToUnicode(static_cast<uint8_t>(B)));
+  if (Codes.empty()) return {};
+  return TAnsiFontSubset(FaceTableSource(FSized->SharedFace())).Build(Codes);
+}
+
 void TPDFFont::SaveFaceProgram(TPDFDocument& D) {
   if (!FaceProgram) {
     FaceProgram = std::make_shared<TPDFFaceProgram>();
     FaceProgram->Sizes.push_back(this);
   }
   if (FaceProgram->Descriptor) return;
-  std::array<bool, 256> Shown{};
-  int First = 255, Last = 0;
-  for (const TPDFFont* F : FaceProgram->Sizes) {
-    for (size_t B = 0; B < Shown.size(); ++B) Shown[B] = Shown[B] || F->UsedChars[B];
-    First = std::min(First, F->FirstUsed);
-    Last = std::max(Last, F->LastUsed);
-  }
-  // The program holds the glyphs of the bytes shown, at every size. Symbol faces address
-  // their glyphs by their own codes, which a WinAnsi subset cannot carry; they stay outside
-  // the file.
-  std::string Program;
-  if (Embedded && !Symbolic && EmbeddingAllowed(EmbeddingFlags(FaceTableSource(FSized->SharedFace())))) {
-    std::vector<uint16_t> Codes;
-    for (size_t B = 0; B < Shown.size(); ++B)
-      if (Shown[B]) Codes.push_back(WinAnsiToUnicode(static_cast<uint8_t>(B)));
-    if (!Codes.empty()) Program = TAnsiFontSubset(FaceTableSource(FSized->SharedFace())).Build(Codes);
-  }
-  FaceProgram->Name = Program.empty() ? BaseFontName() : SubsetTag(Program) + BaseFontName();
+  std::array<bool, 256> Shown;
+  int First, Last;
+  FaceShown(Shown, First, Last);
+  TPDFFontProgram& Program = FaceProgram->Program;
+  if (!Program.Made) MakeProgram(Program, FaceProgramBytes(), false);
+  FaceProgram->Name = Program.Tag + BaseFontName();
   FaceProgram->Descriptor = SaveDescriptor(D, FaceProgram->Name, SaveFontFile(D, Program));
+  // The program's bytes are written: only the name and numbers are kept for the other sizes.
+  Program = TPDFFontProgram();
+  Program.Made = true;
   // One map serves every size: a code stands for the same character in each.
   if (First > Last) First = Last = 32;  // selected but never shown: one valid entry
   const bool AnyShown = First != Last || Shown[static_cast<size_t>(First)];
@@ -277,12 +323,15 @@ void TPDFFont::SaveSimple(TPDFDocument& D) {
 
 void TPDFFont::SaveUnicode(TPDFDocument& D) {
   // A face whose licence forbids embedding is named only; viewers substitute it.
-  const std::string Program = TTFData->CanEmbed() ? TTFData->FontFile() : std::string();
-  const std::string Name = Program.empty() ? BaseFontName() : SubsetTag(Program) + BaseFontName();
-  const int Descriptor = SaveDescriptor(D, Name, SaveFontFile(D, Program));
+  if (!FProgram.Made) MakeProgram(FProgram, TTFData->CanEmbed() ? TTFData->FontFile() : std::string(), false);
+  const bool Embeds = !FProgram.Bytes.empty();
+  const std::string Name = FProgram.Tag + BaseFontName();
+  const int Descriptor = SaveDescriptor(D, Name, SaveFontFile(D, FProgram));
+  FProgram = TPDFFontProgram();
+  FProgram.Made = true;
   // The content streams show the face's glyph numbers; the subset numbers its glyphs densely.
   int GlyphMap = 0;
-  if (const std::string Map = Program.empty() ? std::string() : TTFData->CIDToGIDMap(); !Map.empty())
+  if (const std::string Map = Embeds ? TTFData->CIDToGIDMap() : std::string(); !Map.empty())
     D.WriteStreamObject(GlyphMap, Map, true);
   int Descendant = 0;
   D.StartObject(Descendant);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,10 +24,21 @@ class TPDFFont;
 class TSizedFont;
 class TTTFData;
 
+// An embedded font program as it is written: the subset, its tag, and (when it was made ahead
+// of the writing, on another thread) the subset compressed.
+struct TPDFFontProgram {
+  bool Made = false;
+  std::string Bytes;     // the subset; empty: the face is named only
+  std::string Tag;       // "ABCDEF+" for a subset, else empty
+  std::string Deflated;  // Bytes at the best compression, when made ahead
+};
+
 // What the simple fonts of one face at several text sizes share: one descriptor and one
 // embedded program holding the glyphs every size shows, written by the first of them saved.
 struct TPDFFaceProgram {
   std::vector<TPDFFont*> Sizes;  // owned by the document's font list, like the font holding this
+  TPDFFontProgram Program;
+  bool Claimed = false;  // one of the sizes makes the program ahead
   int Descriptor = 0;
   int ToUnicode = 0;
   std::string Name;  // the BaseFont, subset tag included
@@ -96,6 +108,11 @@ class TPDFFont : public TPDFResourceObject {
   std::string BaseFontName() const;
 
   void Save(TPDFDocument& Document) override;
+  // The making of the program Save embeds (the subset of the glyphs shown, and the subset
+  // compressed), to run on any thread once no page shows more text and before Save; none when
+  // the font embeds nothing of its own or another size of its face makes it. The programs are
+  // what takes the time at the end of a document, and each depends on its font alone.
+  std::function<void()> ProgramMaker();
 
   // Unicode fonts: the face's TrueType data (glyphs, widths, used glyphs, font program).
   std::unique_ptr<TTTFData> TTFData;
@@ -110,14 +127,21 @@ class TPDFFont : public TPDFResourceObject {
   // The ToUnicode map of the one-byte codes First..Last (only those Shown, unless null) as a
   // stream object; 0 when there is nothing to map.
   int SaveToUnicode(TPDFDocument& D, int First, int Last, const std::array<bool, 256>* Shown);
+  // The bytes every size of the face shows, and the first and last of them.
+  void FaceShown(std::array<bool, 256>& Shown, int& First, int& Last) const;
+  // The subset of the face that SaveFaceProgram embeds; empty when it embeds none.
+  std::string FaceProgramBytes() const;
+  // Program with Bytes, its tag and, when Ahead, its compressed bytes.
+  static void MakeProgram(TPDFFontProgram& Program, std::string Bytes, bool Ahead);
   // The font program as a deflated stream object; 0 when none is written.
-  int SaveFontFile(TPDFDocument& D, const std::string& Program);
+  int SaveFontFile(TPDFDocument& D, const TPDFFontProgram& Program);
   // "ABCDEF+": marks a font whose program holds a subset, derived from the program so that
   // equal input gives an equal file.
   static std::string SubsetTag(const std::string& Program);
 
   std::shared_ptr<const TSizedFont> FSized;  // the face at an em of 1000 pixels
   std::set<uint16_t> FSettledGlyphs;
+  TPDFFontProgram FProgram;  // Unicode fonts
 };
 
 }  // namespace quillamy

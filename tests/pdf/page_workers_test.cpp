@@ -12,9 +12,13 @@
 
 #include "pdf/compression_stream.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_font.h"
+#include "pdf/truetype_tables.h"
+#include "pdf/truetype_unicode_data.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/random.h"
 #include "platform/base/streams.h"
+#include "platform/base/unicode_strings.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "tests/pdf/pdf_test_support.h"
@@ -51,6 +55,22 @@ TEST(PageWorkers, AFailedJobIsRaisedAndNoMoreWorkIsTaken) {
   Workers.Parallel([&](TDeflater&) { ++After; });
   EXPECT_THROW(Workers.Wait(), TPDFException);
   EXPECT_EQ(After.load(), 0);
+}
+
+// Stopped, the threads still finish every job given before, then end by themselves.
+TEST(PageWorkers, StoppedThreadsFinishTheirJobsFirst) {
+  std::atomic<int> Done{0};
+  {
+    TPageWorkers Workers(4, 2);
+    for (int I = 0; I < 20; ++I) {
+      Workers.Ordered([&] { ++Done; });
+      Workers.Parallel([&](TDeflater&) { ++Done; });
+    }
+    Workers.Stop();
+    Workers.Wait();
+    EXPECT_EQ(Done.load(), 40);
+  }
+  EXPECT_EQ(Done.load(), 40);
 }
 
 TEST(PageWorkers, JobsAreOneToSixtyFourAndFixedWhileGenerating) {
@@ -146,6 +166,10 @@ TEST_F(PageWorkersDocument, OneThreadAndSeveralWriteTheSameFile) {
     ExpectQpdfClean(Path("pages.pdf"));
     if (!Compress) {
       EXPECT_NE(One.find("/URI"), std::string::npos);
+      // Several programs are embedded, made side by side when there are threads.
+      size_t Programs = 0;
+      for (size_t At = One.find("/FontFile2"); At != std::string::npos; At = One.find("/FontFile2", At + 1)) ++Programs;
+      EXPECT_GE(Programs, 3u);
     }
     for (const int Jobs : {2, 4, 8})
       EXPECT_TRUE(Make(Jobs, Compress) == One) << Jobs << " threads, compressed " << Compress;
@@ -182,6 +206,45 @@ TEST_F(PageWorkersDocument, ADrawingThatFailsEndsTheGeneration) {
     EXPECT_THROW(Generate(), TPDFException);
     EXPECT_FALSE(D.Generating());
     EXPECT_FALSE(std::filesystem::exists(Path("failed.pdf")));
+  }
+}
+
+// A font program that cannot be made, on a page thread or not, ends the generation with its
+// reason, and no file is left.
+TEST_F(PageWorkersDocument, AFontProgramThatFailsEndsTheGeneration) {
+  for (const int Jobs : {1, 4}) {
+    SCOPED_TRACE(Jobs);
+    TPDFDocument D;
+    D.SetFileName("broken-font.pdf");
+    D.SetJobs(Jobs);
+    D.BeginDoc();
+    for (int N = 0; N < 6; ++N) {
+      D.DrawCurrentPage([N](TMetafileCanvas& C) {
+        DrawMetafileText(C);
+        C.Font().SetName(N % 2 ? "Times New Roman" : "Arial");
+        C.TextOutW(40, 730, u"\u0421\u0442\u0440\u0430\u043d\u0438\u0446\u0430 " + Utf8ToUtf16(std::to_string(N)));
+      });
+      if (N + 1 < 6) D.NewPage();
+    }
+    D.FinishPages();
+    // The composite font's face loses its outlines once every page is done with it.
+    bool Broken = false;
+    for (int I = 0; I < D.Fonts().Count(); ++I)
+      if (auto* Font = dynamic_cast<TPDFFont*>(D.Fonts()[I]); Font && Font->IsUnicode && Font->Used && !Broken) {
+        const TFontTableSource Face = FaceTableSource(Font->SharedFace());
+        Font->TTFData = std::make_unique<TTTFData>(
+            [Face](const char* Tag, std::string& Data) { return std::string_view(Tag) != "glyf" && Face(Tag, Data); });
+        Broken = true;
+      }
+    ASSERT_TRUE(Broken);
+    try {
+      D.EndDoc();
+      ADD_FAILURE() << "the document was written";
+    } catch (const Exception& E) {
+      EXPECT_STREQ(E.what(), SCannotReceiveFontData);
+    }
+    EXPECT_FALSE(D.Generating());
+    EXPECT_FALSE(std::filesystem::exists(Path("broken-font.pdf")));
   }
 }
 

@@ -222,6 +222,11 @@ printf 'secret\n' | "$tool" "$dir/hello.txt" --user-password-file /dev/stdin -o 
 "$tool" "$dir/hello.txt" --owner-password-file <(printf 'owner\n') --user-password-file "$dir/pw.txt" \
   -o "$dir/subst-pw.pdf" > /dev/null || fail "password from <(...)"
 qpdf --password=secret --show-encryption "$dir/pipe-pw.pdf" | grep -q 'R = 3' || fail "pipe password: no encryption"
+# A pipe longer than the first chunk read is read whole, each chunk after the ones before.
+{ printf 'long\n'; head -c 300000 /dev/zero | tr '\0' 'x'; } |
+  "$tool" "$dir/hello.txt" --user-password-file /dev/stdin -o "$dir/long-pw.pdf" > /dev/null ||
+  fail "long password pipe"
+qpdf --password=long --show-encryption "$dir/long-pw.pdf" | grep -q 'R = 3' || fail "long password pipe: not its first line"
 qpdf --password=owner --show-encryption "$dir/subst-pw.pdf" | grep -q 'R = 3' || fail "<(...) password: no encryption"
 
 # The option table: page size and orientation, margins, information, protection.
