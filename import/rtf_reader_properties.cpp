@@ -37,6 +37,19 @@ std::string Lower(std::string S) {
 
 int VShiftKind(int32_t V) { return V < 0 ? 1 : V > 0 ? 2 : 0; }
 
+// The properties an exact text-style match requires equal, mixed into one number (the
+// name's letters and the charset are compared by the match itself).
+uint64_t TextStyleKey(bool Unicode, int32_t Size, TColor Color, TColor BackColor, int64_t StyleBits, int32_t Scale,
+                      int32_t Spacing, int64_t StyleEx, int VShift, size_t NameLength) {
+  uint64_t Key = Unicode ? 1 : 0;
+  for (const int64_t V : {int64_t{Size}, int64_t{Color}, int64_t{BackColor}, StyleBits, int64_t{Scale},
+                          int64_t{Spacing}, StyleEx, int64_t{VShift}, static_cast<int64_t>(NameLength)}) {
+    Key = (Key ^ static_cast<uint64_t>(V)) * 0x9E3779B97F4A7C15ull;
+    Key ^= Key >> 29;
+  }
+  return Key;
+}
+
 // One RTF border side as a paragraph-style border: kind, width and internal width.
 struct TConvertedSide {
   TRVBorderStyle Style = rvbNone;
@@ -330,6 +343,7 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
   PageBreakPending = false;
   PageBreakData = nullptr;
   InsertedCount = 0;
+  IndexedStyles_ = nullptr;
   FirstItem = true;
   Refused = false;
   FullReformat = false;
@@ -604,8 +618,22 @@ int32_t TRVRTFReaderPropertiesImpl::ExactTextStyle(bool Unicode, bool Hyperlink)
   const int32_t Spacing = ToPixels(C.SpacingTw);
   const TRVFontStyles WantEx = (C.ExtraStyles & rtf_es_Caps) ? rvfsAllCaps : 0;
   const auto& Styles = RVStyle->TextStyles();
-  // Every run of text asks: the numbers are compared before the name.
-  for (int I = 0; I < Styles.Count(); ++I) {
+  if (IndexedStyles_ != &Styles || IndexedCount_ > Styles.Count()) {
+    TextStyleIndex_.clear();
+    IndexedStyles_ = &Styles;
+    IndexedCount_ = 0;
+  }
+  for (; IndexedCount_ < Styles.Count(); ++IndexedCount_) {
+    const TFontInfo* S = Styles.Items(IndexedCount_);
+    TextStyleIndex_[TextStyleKey(S->Unicode, S->Size, S->Color, S->BackColor, S->Style.Bits(), S->CharScale,
+                                 S->CharSpacing, S->StyleEx, VShiftKind(S->VShift), S->FontName.size())]
+        .push_back(IndexedCount_);
+  }
+  const auto Found = TextStyleIndex_.find(TextStyleKey(Unicode, Size, C.TextColor, C.BackColor, C.Styles,
+                                                       C.CharWidthPct, Spacing, WantEx, C.VShift, Name.size()));
+  if (Found == TextStyleIndex_.end()) return -1;
+  // The styles of the key in their order: the first that matches, as a walk of all would find.
+  for (const int32_t I : Found->second) {
     const TFontInfo* S = Styles.Items(I);
     if (S->Unicode != Unicode) continue;
     if (Hyperlink && !S->Jump) continue;

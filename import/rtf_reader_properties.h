@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "import/rtf_reader.h"
@@ -20,6 +21,7 @@ namespace quillamy {
 
 class TCustomRVData;
 class TCustomRVItemInfo;
+class TFontInfos;
 class TParaInfo;
 class TRVListInfo;
 class TRVListLevel;
@@ -155,6 +157,13 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
 
   int32_t TextStyleNo_ = 0;
   int32_t ParaStyleNo_ = 0;
+  // The text styles by the key of what an exact match compares as numbers (TextStyleKey),
+  // each list in the collection's order: every run of text asks for its style, and a
+  // document has them by the dozen. Only this reader adds text styles while it reads: the
+  // index takes the styles added since it last looked, and starts afresh at every reading.
+  std::unordered_map<uint64_t, std::vector<int32_t>> TextStyleIndex_;
+  const TFontInfos* IndexedStyles_ = nullptr;
+  int32_t IndexedCount_ = 0;
 };
 
 // Makes the model create TRVRTFReaderPropertiesImpl for its controls (LoadRTF reaches the reader
