@@ -515,17 +515,27 @@ void TRVRTFReaderPropertiesImpl::InsertText(std::string Text, bool IsWide, bool 
     InsertRTFItem(std::string(), std::move(Tab), Position);
     return;
   }
+  if (AppendToRun(Text, IsWide, Position, StyleNo)) return;
   auto Item = MakeTextItem(Text, IsWide, GetParaNoForItem(Position), StyleNo);
   InsertRTFItem(std::move(Text), std::move(Item), Position);
 }
 
-std::unique_ptr<TCustomRVItemInfo> TRVRTFReaderPropertiesImpl::MakeTextItem(std::string& Text, bool IsWide,
-                                                                            int32_t ParaNo, int32_t StyleNo) {
-  auto Item = CreateItemForStyleNo(StyleNo, CurrentData);
-  if (!Item) throw EViruZoviError("No text item class");
-  Item->PrepareForLoad(rvlfRTF);
+bool TRVRTFReaderPropertiesImpl::AppendToRun(std::string& Text, bool IsWide, TRVRTFPosition Position, int32_t StyleNo) {
+  // Only where the join will be made (the main text and its tables), and only text that would
+  // become a plain item of its own: no bookmark, page break or link goes with it.
+  if (!JoinsRuns || HFKind != 0 || Position != rtf_ts_ContinuePara || Text.empty()) return false;
+  if (!PendingBookmark.empty() || PageBreakPending || IsInHyperlinkField()) return false;
+  if (CurrentData == RVData && (FirstItem || InsertIndex != RVData->GetItemCount())) return false;
+  const int Before = CurrentData->GetItemCount() - 1;
+  if (Before < 0 || CurrentData->GetItem(Before)->TestTrait(itFullLine)) return false;
+  if (!CurrentData->JoinsPlainRun(Before, StyleNo, RVStyle->TextStyles().GetItem(StyleNo)->Unicode)) return false;
+  ConvertRunText(Text, IsWide, StyleNo);
+  CurrentData->Items().AppendText(Before, Text);
+  return true;
+}
+
+void TRVRTFReaderPropertiesImpl::ConvertRunText(std::string& Text, bool IsWide, int32_t StyleNo) {
   const bool UniStyle = RVStyle->TextStyles().GetItem(StyleNo)->Unicode;
-  if (UniStyle) Item->ItemOptions |= rvifUnicodeText;
   if (IsWide && !UniStyle) {
     Text = Reader->UnicodeToAnsi(RawLEToUtf16(Text));
   } else if (!IsWide && UniStyle) {
@@ -540,6 +550,15 @@ std::unique_ptr<TCustomRVItemInfo> TRVRTFReaderPropertiesImpl::MakeTextItem(std:
   }
   // Only tabs are replaced: text without a tab byte stays as it is, not copied.
   if (Text.find('\t') != std::string::npos) Text = CurrentData->ReplaceTabs(Text, StyleNo, false);
+}
+
+std::unique_ptr<TCustomRVItemInfo> TRVRTFReaderPropertiesImpl::MakeTextItem(std::string& Text, bool IsWide,
+                                                                            int32_t ParaNo, int32_t StyleNo) {
+  auto Item = CreateItemForStyleNo(StyleNo, CurrentData);
+  if (!Item) throw EViruZoviError("No text item class");
+  Item->PrepareForLoad(rvlfRTF);
+  if (RVStyle->TextStyles().GetItem(StyleNo)->Unicode) Item->ItemOptions |= rvifUnicodeText;
+  ConvertRunText(Text, IsWide, StyleNo);
   if (IsInHyperlinkField()) {
     std::string Hint = Item->Hint;
     ReadHyperlink(StyleNo, Item->Tag, Text, Hint);

@@ -90,6 +90,11 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   int32_t GetParaNoForItem(TRVRTFPosition Position);
   int32_t DefaultParaNo(uint8_t Alignment);
   std::unique_ptr<TCustomRVItemInfo> MakeTextItem(std::string& Text, bool IsWide, int32_t ParaNo, int32_t StyleNo);
+  // Text at Position that the join after the reading would put after the run before it goes
+  // there now (converted as its item's text would be); false leaves Text as it was.
+  bool AppendToRun(std::string& Text, bool IsWide, TRVRTFPosition Position, int32_t StyleNo);
+  // A run's text as its item in StyleNo keeps it: in the style's encoding, tabs expanded.
+  void ConvertRunText(std::string& Text, bool IsWide, int32_t StyleNo);
   void InsertRTFItem(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item, TRVRTFPosition Position);
   // The bookmark waiting for its place becomes a checkpoint of item ItemNo of Data.
   void PlaceBookmark(TCustomRVData& Data, int ItemNo);
