@@ -440,6 +440,31 @@ TEST(RtfTables, UnclosedLastRowKeepsEveryCellsText) {
   EXPECT_TRUE(TablesOf(NoRow.D).empty());
 }
 
+// A row after a wider one holds only its own cells' text, whatever way its cells end.
+TEST(RtfTables, RowsAfterWiderRowsHoldOnlyTheirOwnText) {
+  const std::string Wide = Row("\\cellx1000\\cellx2000\\cellx3000", {"a", "b", "c"});
+  const struct {
+    const char* Name;
+    std::string Body;
+    const char* Text;
+  } Cases[] = {
+      {"Narrower", Wide + Row("\\cellx1000\\cellx2000", {"d", "e"}), "{[a] [b] [c] / [d] [e] []}|after"},
+      {"MoreCellsThanDefined", Wide + Row("\\cellx1000", {"x", "y", "z"}), "{[a] [b] [c] / [x|y|z] [] []}|after"},
+      {"Unclosed", Wide + "\\pard\\intbl one\\cell two", "{[a] [b] [c]}|one|twoafter"},
+      {"NoDefinitions", Wide + "\\trowd\\pard\\intbl p\\cell q\\cell\\row", "{[a] [b] [c] / [p] [q] []}|after"},
+      {"Merged",
+       Wide + Row("\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000", {"m", "", "n"}) +
+           Row("\\clvmgf\\cellx1000\\cellx3000", {"v", "w"}) + Row("\\clvmrg\\cellx1000\\cellx3000", {"", "u"}),
+       "{[a] [b] [c] / [m] [n] / [v] [w] / [u]}|after"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDoc Doc;
+    ASSERT_EQ(Load(Doc.D, Rtf(C.Body + "\\pard after\\par")), rtf_rr_Ok);
+    EXPECT_EQ(Text(Doc.D), C.Text);
+  }
+}
+
 TEST(RtfTables, IgnoreTablesLeavesCellsAsParagraphs) {
   TDoc Doc;
   auto P = EditorOptions();
