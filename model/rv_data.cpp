@@ -983,7 +983,9 @@ bool TCustomRVData::JoinsPlainRun(int ItemNo, int32_t StyleNo, bool Unicode) con
   const TCustomRVItemInfo* Item = GetItem(ItemNo);
   if (StyleNo < 0 || Item->StyleNo != StyleNo || Items_->Text(ItemNo).empty()) return false;
   if (((Item->ItemOptions & rvifUnicodeText) != 0) != Unicode) return false;
-  if (!Item->Hint.empty() || !AreTagsEqual(Item->Tag, TRVTag(), TagsArePChars())) return false;
+  // The run's tag is a new item's: equal (AreTagsEqual) to the item's when that is empty as
+  // text, or 0 as a number; asked of every run read, without making the tags' texts.
+  if (!Item->Hint.empty() || !(TagsArePChars() ? Item->Tag.IsEmpty() : Item->Tag.AsInteger() == 0)) return false;
   // The run has the item's paragraph and style number: both are shown in the same text style.
   if (const TRVStyle* S = GetRVStyle())
     if (S->TextStyles().GetItem(GetActualStyle(Item))->Protection & (rvprModifyProtect | rvprConcateProtect))
