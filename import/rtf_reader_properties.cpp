@@ -37,6 +37,19 @@ std::string Lower(std::string S) {
 
 int VShiftKind(int32_t V) { return V < 0 ? 1 : V > 0 ? 2 : 0; }
 
+// The properties an exact text-style match requires equal, mixed into one number (the
+// name's letters and the charset are compared by the match itself).
+uint64_t TextStyleKey(bool Unicode, int32_t Size, TColor Color, TColor BackColor, int64_t StyleBits, int32_t Scale,
+                      int32_t Spacing, int64_t StyleEx, int VShift, size_t NameLength) {
+  uint64_t Key = Unicode ? 1 : 0;
+  for (const int64_t V : {int64_t{Size}, int64_t{Color}, int64_t{BackColor}, StyleBits, int64_t{Scale},
+                          int64_t{Spacing}, StyleEx, int64_t{VShift}, static_cast<int64_t>(NameLength)}) {
+    Key = (Key ^ static_cast<uint64_t>(V)) * 0x9E3779B97F4A7C15ull;
+    Key ^= Key >> 29;
+  }
+  return Key;
+}
+
 // One RTF border side as a paragraph-style border: kind, width and internal width.
 struct TConvertedSide {
   TRVBorderStyle Style = rvbNone;
@@ -330,6 +343,7 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
   PageBreakPending = false;
   PageBreakData = nullptr;
   InsertedCount = 0;
+  IndexedStyles_ = nullptr;
   FirstItem = true;
   Refused = false;
   FullReformat = false;
@@ -501,17 +515,27 @@ void TRVRTFReaderPropertiesImpl::InsertText(std::string Text, bool IsWide, bool 
     InsertRTFItem(std::string(), std::move(Tab), Position);
     return;
   }
+  if (AppendToRun(Text, IsWide, Position, StyleNo)) return;
   auto Item = MakeTextItem(Text, IsWide, GetParaNoForItem(Position), StyleNo);
   InsertRTFItem(std::move(Text), std::move(Item), Position);
 }
 
-std::unique_ptr<TCustomRVItemInfo> TRVRTFReaderPropertiesImpl::MakeTextItem(std::string& Text, bool IsWide,
-                                                                            int32_t ParaNo, int32_t StyleNo) {
-  auto Item = CreateItemForStyleNo(StyleNo, CurrentData);
-  if (!Item) throw EViruZoviError("No text item class");
-  Item->PrepareForLoad(rvlfRTF);
+bool TRVRTFReaderPropertiesImpl::AppendToRun(std::string& Text, bool IsWide, TRVRTFPosition Position, int32_t StyleNo) {
+  // Only where the join will be made (the main text and its tables), and only text that would
+  // become a plain item of its own: no bookmark, page break or link goes with it.
+  if (!JoinsRuns || HFKind != 0 || Position != rtf_ts_ContinuePara || Text.empty()) return false;
+  if (!PendingBookmark.empty() || PageBreakPending || IsInHyperlinkField()) return false;
+  if (CurrentData == RVData && (FirstItem || InsertIndex != RVData->GetItemCount())) return false;
+  const int Before = CurrentData->GetItemCount() - 1;
+  if (Before < 0 || CurrentData->GetItem(Before)->TestTrait(itFullLine)) return false;
+  if (!CurrentData->JoinsPlainRun(Before, StyleNo, RVStyle->TextStyles().GetItem(StyleNo)->Unicode)) return false;
+  ConvertRunText(Text, IsWide, StyleNo);
+  CurrentData->Items().AppendText(Before, Text);
+  return true;
+}
+
+void TRVRTFReaderPropertiesImpl::ConvertRunText(std::string& Text, bool IsWide, int32_t StyleNo) {
   const bool UniStyle = RVStyle->TextStyles().GetItem(StyleNo)->Unicode;
-  if (UniStyle) Item->ItemOptions |= rvifUnicodeText;
   if (IsWide && !UniStyle) {
     Text = Reader->UnicodeToAnsi(RawLEToUtf16(Text));
   } else if (!IsWide && UniStyle) {
@@ -526,6 +550,15 @@ std::unique_ptr<TCustomRVItemInfo> TRVRTFReaderPropertiesImpl::MakeTextItem(std:
   }
   // Only tabs are replaced: text without a tab byte stays as it is, not copied.
   if (Text.find('\t') != std::string::npos) Text = CurrentData->ReplaceTabs(Text, StyleNo, false);
+}
+
+std::unique_ptr<TCustomRVItemInfo> TRVRTFReaderPropertiesImpl::MakeTextItem(std::string& Text, bool IsWide,
+                                                                            int32_t ParaNo, int32_t StyleNo) {
+  auto Item = CreateItemForStyleNo(StyleNo, CurrentData);
+  if (!Item) throw EViruZoviError("No text item class");
+  Item->PrepareForLoad(rvlfRTF);
+  if (RVStyle->TextStyles().GetItem(StyleNo)->Unicode) Item->ItemOptions |= rvifUnicodeText;
+  ConvertRunText(Text, IsWide, StyleNo);
   if (IsInHyperlinkField()) {
     std::string Hint = Item->Hint;
     ReadHyperlink(StyleNo, Item->Tag, Text, Hint);
@@ -604,8 +637,22 @@ int32_t TRVRTFReaderPropertiesImpl::ExactTextStyle(bool Unicode, bool Hyperlink)
   const int32_t Spacing = ToPixels(C.SpacingTw);
   const TRVFontStyles WantEx = (C.ExtraStyles & rtf_es_Caps) ? rvfsAllCaps : 0;
   const auto& Styles = RVStyle->TextStyles();
-  // Every run of text asks: the numbers are compared before the name.
-  for (int I = 0; I < Styles.Count(); ++I) {
+  if (IndexedStyles_ != &Styles || IndexedCount_ > Styles.Count()) {
+    TextStyleIndex_.clear();
+    IndexedStyles_ = &Styles;
+    IndexedCount_ = 0;
+  }
+  for (; IndexedCount_ < Styles.Count(); ++IndexedCount_) {
+    const TFontInfo* S = Styles.Items(IndexedCount_);
+    TextStyleIndex_[TextStyleKey(S->Unicode, S->Size, S->Color, S->BackColor, S->Style.Bits(), S->CharScale,
+                                 S->CharSpacing, S->StyleEx, VShiftKind(S->VShift), S->FontName.size())]
+        .push_back(IndexedCount_);
+  }
+  const auto Found = TextStyleIndex_.find(TextStyleKey(Unicode, Size, C.TextColor, C.BackColor, C.Styles,
+                                                       C.CharWidthPct, Spacing, WantEx, C.VShift, Name.size()));
+  if (Found == TextStyleIndex_.end()) return -1;
+  // The styles of the key in their order: the first that matches, as a walk of all would find.
+  for (const int32_t I : Found->second) {
     const TFontInfo* S = Styles.Items(I);
     if (S->Unicode != Unicode) continue;
     if (Hyperlink && !S->Jump) continue;

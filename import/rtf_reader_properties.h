@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "import/rtf_reader.h"
@@ -20,6 +21,7 @@ namespace quillamy {
 
 class TCustomRVData;
 class TCustomRVItemInfo;
+class TFontInfos;
 class TParaInfo;
 class TRVListInfo;
 class TRVListLevel;
@@ -88,6 +90,11 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   int32_t GetParaNoForItem(TRVRTFPosition Position);
   int32_t DefaultParaNo(uint8_t Alignment);
   std::unique_ptr<TCustomRVItemInfo> MakeTextItem(std::string& Text, bool IsWide, int32_t ParaNo, int32_t StyleNo);
+  // Text at Position that the join after the reading would put after the run before it goes
+  // there now (converted as its item's text would be); false leaves Text as it was.
+  bool AppendToRun(std::string& Text, bool IsWide, TRVRTFPosition Position, int32_t StyleNo);
+  // A run's text as its item in StyleNo keeps it: in the style's encoding, tabs expanded.
+  void ConvertRunText(std::string& Text, bool IsWide, int32_t StyleNo);
   void InsertRTFItem(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item, TRVRTFPosition Position);
   // The bookmark waiting for its place becomes a checkpoint of item ItemNo of Data.
   void PlaceBookmark(TCustomRVData& Data, int ItemNo);
@@ -155,6 +162,13 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
 
   int32_t TextStyleNo_ = 0;
   int32_t ParaStyleNo_ = 0;
+  // The text styles by the key of what an exact match compares as numbers (TextStyleKey),
+  // each list in the collection's order: every run of text asks for its style, and a
+  // document has them by the dozen. Only this reader adds text styles while it reads: the
+  // index takes the styles added since it last looked, and starts afresh at every reading.
+  std::unordered_map<uint64_t, std::vector<int32_t>> TextStyleIndex_;
+  const TFontInfos* IndexedStyles_ = nullptr;
+  int32_t IndexedCount_ = 0;
 };
 
 // Makes the model create TRVRTFReaderPropertiesImpl for its controls (LoadRTF reaches the reader

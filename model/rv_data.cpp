@@ -540,13 +540,19 @@ int TCustomRVData::ReadRTF(const std::filesystem::path& BasePath,
   if (!P) return 6;
   const int First = GetItemCount() - 1;
   P->BasePath = BasePath;
+  P->JoinsRuns = true;
   SetLastFileError(std::string());  // the reader says why when it refuses
   int Result;
   try {
     Result = Read(*P);
   } catch (const EInputError&) {
     Result = 9;
+  } catch (...) {
+    P->JoinsRuns = false;
+    P->BasePath.clear();
+    throw;
   }
+  P->JoinsRuns = false;
   P->BasePath.clear();
   NormalizeItems(First, GetItemCount() - 1);
   Items_->ReleaseSpare();
@@ -970,6 +976,20 @@ bool TCustomRVData::CanJoinRuns(const TCustomRVItemInfo* Item1, bool Empty1, con
     if (F1->Unicode != F2->Unicode) return false;
     if (F1->Protection & (rvprModifyProtect | rvprConcateProtect)) return false;
   }
+  return true;
+}
+
+bool TCustomRVData::JoinsPlainRun(int ItemNo, int32_t StyleNo, bool Unicode) const {
+  const TCustomRVItemInfo* Item = GetItem(ItemNo);
+  if (StyleNo < 0 || Item->StyleNo != StyleNo || Items_->Text(ItemNo).empty()) return false;
+  if (((Item->ItemOptions & rvifUnicodeText) != 0) != Unicode) return false;
+  // The run's tag is a new item's: equal (AreTagsEqual) to the item's when that is empty as
+  // text, or 0 as a number; asked of every run read, without making the tags' texts.
+  if (!Item->Hint.empty() || !(TagsArePChars() ? Item->Tag.IsEmpty() : Item->Tag.AsInteger() == 0)) return false;
+  // The run has the item's paragraph and style number: both are shown in the same text style.
+  if (const TRVStyle* S = GetRVStyle())
+    if (S->TextStyles().GetItem(GetActualStyle(Item))->Protection & (rvprModifyProtect | rvprConcateProtect))
+      return false;
   return true;
 }
 

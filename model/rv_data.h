@@ -76,6 +76,10 @@ class TRVItemList {
     Entries_[Slot(Index)].Text = std::move(Value);
     Touch();
   }
+  void AppendText(int Index, std::string_view More) {
+    Entries_[Slot(Index)].Text += More;
+    Touch();
+  }
   TCustomRVItemInfo* Item(int Index) const { return Entries_[Slot(Index)].Item.get(); }
   int IndexOfItem(const TCustomRVItemInfo* Item) const;
 
@@ -403,6 +407,10 @@ class TCustomRVData : public TPersistent {
   bool CanJoinRuns(const TCustomRVItemInfo* Item1, bool Empty1, const TCustomRVItemInfo* Item2, bool Empty2,
                    bool IgnoreParagraphs) const;
   void JoinRunProperties(TCustomRVItemInfo* Item1, bool Empty1, TCustomRVItemInfo* Item2, bool Empty2);
+  // Whether CanJoinRuns joins item ItemNo to a run with text after it that continues its
+  // paragraph in text style StyleNo (Unicode text or not), with no hint, tag or checkpoint:
+  // the join then only puts the run's text after the item's.
+  bool JoinsPlainRun(int ItemNo, int32_t StyleNo, bool Unicode) const;
   void AppendFrom(TCustomRVData* Source);
   void PrepareItemsForInsertion(TCustomRVData* RVData, bool Safe);
   void NotifyControlAction(TRVControlAction ControlAction, int ItemNo, TCustomRVItemInfo* Item);

@@ -36,6 +36,10 @@ class TRVRTFReaderProperties : public TPersistent {
   // Folder of the file being read: the base of pictures the RTF refers to. Set only for the
   // time of a LoadRTF call.
   std::filesystem::path BasePath;
+  // Set for the time of a LoadRTF call, which joins the runs of one style and paragraph once
+  // the file is read (NormalizeItems): text that continues a run it would be joined to may go
+  // into that run at once, without an item of its own.
+  bool JoinsRuns = false;
 
   // What the last read left out and went on without, one line each saying what and where.
   std::vector<std::string> Warnings;

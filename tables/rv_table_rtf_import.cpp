@@ -215,10 +215,12 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
     Info.RowClosed = true;
     ++CurrentRow;
     CurrentCell = 0;
-    Info.RowCollector->Rows().Reset(1, 1);
-    TCustomRVData* Cell = CollectorCell(Info, 0);
-    Cell->Clear();
-    SetCurrentData(Cell);
+    // The collector keeps its cells for the next row rather than making them again for every
+    // row: emptied (the row took their items), they collect as new ones would, and cells the
+    // next row does not reach stay empty wherever the collector is read.
+    const int Collected = Info.RowCollector->ColCount();
+    for (int C = 0; C < Collected; ++C) CollectorCell(Info, C)->Clear();
+    SetCurrentData(CollectorCell(Info, 0));
   }
 
   // A page break waiting in the collector cell being left would be lost with it (the next cell

@@ -77,6 +77,47 @@ TEST(RTFImport, StylesAreAddedOnceAndKeptWithoutAFontTable) {
   for (int I = 1; I < S->TextStyles().Count(); ++I) EXPECT_FALSE(S->TextStyles().Items(I)->GetStandard());
 }
 
+TEST(RTFImport, RunsTakeTheFirstEqualTextStyle) {
+  auto S = NewStyle();
+  // Styles the sheet has before the reading: the name is matched without regard to case and
+  // charset 1 takes any charset, so 1 and 2 both fit bold 12-point Arial; 3 is a link's.
+  auto Add = [&](const char* Name, uint8_t Charset, bool Jump) {
+    TFontInfo* F = S->TextStyles().Add();
+    F->FontName = Name;
+    F->Charset = Charset;
+    F->Size = 12;
+    F->Style = TFontStyles::FromBits(1);
+    F->Jump = Jump;
+  };
+  Add("ARIAL", 1, false);
+  Add("Arial", ANSI_CHARSET, false);
+  Add("Arial", ANSI_CHARSET, true);
+  S->TextStyles().Items(0)->FontName = "Arial";
+  TImportData D(S.get());
+  const std::string Rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\fs24\\b bold\\b0\\fs20  plain {\\fs24\\b again}\\par}";
+  ASSERT_EQ(Load(D, Rtf), 0);
+  ASSERT_EQ(D.GetItemCount(), 3);
+  EXPECT_EQ(D.GetItem(0)->StyleNo, 1);
+  EXPECT_EQ(D.GetItem(1)->StyleNo, 0);
+  EXPECT_EQ(D.GetItem(2)->StyleNo, 1);
+  EXPECT_EQ(S->TextStyles().Count(), 4);
+  // A style changed between two readings no longer fits the next one: the next that does.
+  S->TextStyles().Items(1)->Size = 14;
+  TImportData D2(S.get());
+  ASSERT_EQ(Load(D2, Rtf), 0);
+  EXPECT_EQ(D2.GetItem(0)->StyleNo, 2);
+  EXPECT_EQ(D2.GetItem(2)->StyleNo, 2);
+  EXPECT_EQ(S->TextStyles().Count(), 4);
+  // A style the reading adds is found by the runs after it.
+  TImportData D3(S.get());
+  ASSERT_EQ(Load(D3, "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\fs20\\i new\\i0  x {\\i again}\\par}"), 0);
+  ASSERT_EQ(D3.GetItemCount(), 3);
+  EXPECT_EQ(D3.GetItem(0)->StyleNo, 4);
+  EXPECT_EQ(D3.GetItem(2)->StyleNo, 4);
+  EXPECT_EQ(S->TextStyles().Count(), 5);
+}
+
 TEST(RTFImport, CharacterAndParagraphFormatting) {
   auto S = NewStyle();
   TImportData D(S.get());

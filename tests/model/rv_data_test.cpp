@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/rv_item_kinds.h"
 #include "platform/base/exceptions.h"
 #include "test_rv_data.h"
 
@@ -489,6 +490,48 @@ TEST(AppendFrom, MovesItemsAndCheckpoints) {
     EXPECT_EQ(E.Message(), "Can't assign ViruZovi to ViruZovi - tags types mismatch");
   }
   EXPECT_EQ(Strings.GetItemCount(), 1);
+}
+
+// A run read after an item joins it (JoinsPlainRun) as CanJoinRuns would join a new text item
+// of the run's style and paragraph, without hint, tag or checkpoint: for both kinds of tags.
+TEST(NormalizeItems, PlainRunJoinsAsItsItemWould) {
+  struct TCase {
+    int32_t ItemStyle, RunStyle;
+    const char* Text;
+    const char* Hint;
+    int NumberTag;
+    const char* TextTag;  // null: the item's tag is a number
+    bool Protected;
+  };
+  const TCase Cases[] = {
+      {0, 0, "a", "", 0, nullptr, false}, {0, 2, "a", "", 0, nullptr, false},
+      {0, 0, "", "", 0, nullptr, false},  {0, 0, "a", "h", 0, nullptr, false},
+      {0, 0, "a", "", 7, nullptr, false}, {0, 0, "a", "", 0, "", false},
+      {0, 0, "a", "", 0, "x", false},     {0, 0, "a", "", 0, "0", false},
+      {0, 0, "a", "", 0, nullptr, true},  {1, 1, "\x16\x04", "", 0, nullptr, false},
+  };
+  for (const TRVOptions Options : {TRVOptions(0), TRVOptions(rvoTagsArePChars)})
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(std::string(C.Text) + " " + std::to_string(C.ItemStyle) + std::to_string(C.RunStyle) + " " + C.Hint +
+                   " " + std::to_string(C.NumberTag) + " " + (C.TextTag ? C.TextTag : "-") + " " +
+                   std::to_string(Options));
+      auto Style = test::MakeStyle();
+      Style->TextStyles().Items(C.ItemStyle)->Protection = C.Protected ? rvprConcateProtect : 0;
+      TTestRVData D(Style.get(), Options);
+      D.AddText(C.Text, C.ItemStyle, 0);
+      TCustomRVItemInfo* Item = D.GetItem(0);
+      Item->Hint = C.Hint;
+      Item->Tag = C.TextTag ? TRVTag(std::string(C.TextTag)) : TRVTag(C.NumberTag);
+      const bool Unicode = Style->TextStyles().Items(C.RunStyle)->Unicode;
+      auto Run = CreateItemForStyleNo(C.RunStyle, &D);
+      Run->StyleNo = C.RunStyle;
+      Run->ParaNo = Item->ParaNo;
+      Run->SetContinuesPara(true);
+      if (Unicode) Run->ItemOptions |= rvifUnicodeText;
+      // An empty item takes the run's properties when joined: that is left to the join itself.
+      EXPECT_EQ(D.JoinsPlainRun(0, C.RunStyle, Unicode),
+                *C.Text != 0 && D.CanJoinRuns(Item, false, Run.get(), false, false));
+    }
 }
 
 // A document whose item 1 is a table of two cells, each with two items.

@@ -440,6 +440,31 @@ TEST(RtfTables, UnclosedLastRowKeepsEveryCellsText) {
   EXPECT_TRUE(TablesOf(NoRow.D).empty());
 }
 
+// A row after a wider one holds only its own cells' text, whatever way its cells end.
+TEST(RtfTables, RowsAfterWiderRowsHoldOnlyTheirOwnText) {
+  const std::string Wide = Row("\\cellx1000\\cellx2000\\cellx3000", {"a", "b", "c"});
+  const struct {
+    const char* Name;
+    std::string Body;
+    const char* Text;
+  } Cases[] = {
+      {"Narrower", Wide + Row("\\cellx1000\\cellx2000", {"d", "e"}), "{[a] [b] [c] / [d] [e] []}|after"},
+      {"MoreCellsThanDefined", Wide + Row("\\cellx1000", {"x", "y", "z"}), "{[a] [b] [c] / [x|y|z] [] []}|after"},
+      {"Unclosed", Wide + "\\pard\\intbl one\\cell two", "{[a] [b] [c]}|one|twoafter"},
+      {"NoDefinitions", Wide + "\\trowd\\pard\\intbl p\\cell q\\cell\\row", "{[a] [b] [c] / [p] [q] []}|after"},
+      {"Merged",
+       Wide + Row("\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000", {"m", "", "n"}) +
+           Row("\\clvmgf\\cellx1000\\cellx3000", {"v", "w"}) + Row("\\clvmrg\\cellx1000\\cellx3000", {"", "u"}),
+       "{[a] [b] [c] / [m] [n] / [v] [w] / [u]}|after"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDoc Doc;
+    ASSERT_EQ(Load(Doc.D, Rtf(C.Body + "\\pard after\\par")), rtf_rr_Ok);
+    EXPECT_EQ(Text(Doc.D), C.Text);
+  }
+}
+
 TEST(RtfTables, IgnoreTablesLeavesCellsAsParagraphs) {
   TDoc Doc;
   auto P = EditorOptions();
@@ -526,6 +551,58 @@ struct TFixture {
   std::vector<std::string> Shapes;  // outer table, then nested ones
   std::string Text;
 };
+
+// Every item of a document and of its tables' cells, with what a join of runs looks at.
+std::string Items(TCustomRVData& D) {
+  std::string S;
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    TCustomRVItemInfo* It = D.GetItem(I);
+    S += std::to_string(It->StyleNo) + "/" + std::to_string(It->ParaNo) + "/" + std::to_string(It->ItemOptions) + "/" +
+         It->Hint.Str() + "/" + It->Tag.AsString() + "/" + (It->Checkpoint ? It->Checkpoint->Name : "") + ":" +
+         D.Items().Text(I) + "\n";
+    std::unique_ptr<TRVStoreSubRVData> Store;
+    for (TCustomRVData* Sub = It->GetSubRVData(Store, 0); Sub; Sub = It->GetSubRVData(Store, 4))
+      S += "{\n" + Items(*Sub) + "}\n";
+  }
+  return S;
+}
+
+// A file loaded joins the runs of one style and paragraph while it is read; the items are
+// those that reading every run into an item of its own and joining them afterwards gives.
+TEST(RtfTables, LoadingJoinsRunsAsTheJoinAfterTheReading) {
+  const std::string Body =
+      "{\\colortbl;\\red255\\green0\\blue0;}"
+      "one {two }three{\\b four}{\\b  five}\\tab six\\line seven{\\cf1 red}{\\cf1  red}"
+      " plain{\\*\\bkmkstart mark}{\\bkmkend mark} mark{ after}\\page broken{ page}\\par"
+      "{\\field{\\*\\fldinst HYPERLINK \"http://a.example/\"}{\\fldrslt link{ text}}}{ after}\\par"
+      "\\u1488?{\\u1489?}{ \\u1490?} x{ y}\\par" +
+      Row("\\clvmgf\\cellx1000\\cellx2000", {"a{ b}{\\i c}{\\i  d}", "e{ f}"}) +
+      Row("\\clvmrg\\cellx1000\\cellx2000", {"g{ h}", "i{ j}"}) + "\\pard tail{ end}\\par";
+  std::vector<std::string> Documents{Rtf(Body)};
+  for (const char* File : {"libreoffice_tables.rtf", "abiword_tables.rtf", "pandoc_tables.rtf",
+                           "libreoffice_scripts.rtf", "pandoc_links.rtf", "libreoffice_lists.rtf", "hint_link.rtf"})
+    Documents.push_back(ReadFileBytes(Data / File));
+  for (const std::string& Document : Documents) {
+    SCOPED_TRACE(Document.substr(0, 60));
+    TDoc Loaded;
+    Loaded.D.Props = std::make_unique<TRVRTFReaderPropertiesImpl>(EditorOptions());
+    TMemoryStream M(Document);
+    ASSERT_EQ(Loaded.D.LoadRTFFromStream(M, Data), rtf_rr_Ok);
+    TDoc Joined;
+    auto P = EditorOptions();
+    P.BasePath = Data;
+    TMemoryStream M2(Document);
+    ASSERT_EQ(P.ReadFromStream(M2, &Joined.D), rtf_rr_Ok);
+    const int Read = Joined.D.GetItemCount();
+    Joined.D.NormalizeItems(0, Read - 1);
+    if (&Document == &Documents.front()) {
+      EXPECT_LT(Joined.D.GetItemCount(), Read);
+    }
+    EXPECT_EQ(Items(Loaded.D), Items(Joined.D));
+    EXPECT_EQ(Loaded.Style->TextStyles().Count(), Joined.Style->TextStyles().Count());
+    EXPECT_EQ(Loaded.Style->ParaStyles().Count(), Joined.Style->ParaStyles().Count());
+  }
+}
 
 TEST(RtfTables, TablesOfOtherProgramsMapOntoGrids) {
   const TFixture Fixtures[] = {
