@@ -44,7 +44,6 @@ struct TPDFPageText::TFaceAnswers {
 // The rooms a thread keeps between the page text outputs it ends and the next one it makes:
 // a page worker converts page after page, each with a text output of its own.
 struct TPDFPageText::TThreadRooms {
-  std::vector<TShownChar> Shown;
   std::vector<float> Advances;
   std::string Line;
   std::vector<TRunGlyph> Glyphs;
@@ -121,27 +120,13 @@ std::u16string ByteCodes(const std::string& Text) {
 
 std::vector<TPDFPageText::TShownChar> TPDFPageText::ShownChars(const std::u16string& Text) const {
   std::vector<TShownChar> R;
-  ShownChars(Text, R);
-  return R;
-}
-
-void TPDFPageText::ShownChars(const std::u16string& Text, std::vector<TShownChar>& R) const {
-  R.clear();
   R.reserve(Text.size());
-  for (size_t I = 0; I < Text.size(); ++I) {
-    const char16_t C = Text[I];
-    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
-      R.push_back({0x10000 + ((static_cast<char32_t>(C) - 0xD800) << 10) + (Text[I + 1] - 0xDC00), I, 2});
-      ++I;
-    } else {
-      R.push_back({FSymbolSet == TSymbolSet::None ? C : SymbolToUnicode(FSymbolSet, C), I, 1});
-    }
-  }
+  for (size_t I = 0; I < Text.size(); I += R.back().Units) R.push_back(ShownCharAt(Text, I));
+  return R;
 }
 
 TPDFPageText::TPDFPageText(TPDFPage& Page) : FPage(Page), FFonts(*Page.Document()), FLedger(Page.FontLedger()) {
   TThreadRooms& Kept = ThreadRooms();
-  TakeRoom(Kept.Shown, FShownRoom);
   TakeRoom(Kept.Advances, FAdvancesRoom);
   TakeRoom(Kept.Line, FLineRoom);
   if (!FLedger) {
@@ -484,7 +469,8 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
     // same line goes out apart.
     if (!FGlyphs.empty() && FGlyphs.back().Scaling != Scaling && FOwner.FPage.PendingText() == this)
       FOwner.FPage.FlushPendingText();
-    FGlyphs.push_back({FCodes.size(), Code.size(), Hex, Width, Size * Scaling / 100.0, Scaling, FTarget, FGap});
+    const bool Space = !Hex && Code.size() == 1 && Code[0] == ' ';
+    FGlyphs.push_back({FCodes.size(), Code.size(), Hex, Space, Width, Size * Scaling / 100.0, Scaling, FTarget, FGap});
     FCodes.append(Code);
     FGap = 0;
     FTarget += Advance;
@@ -518,7 +504,7 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
     };
     for (const TItem& G : FGlyphs) {
       const std::string_view Code = std::string_view(FCodes).substr(G.Code, G.Length);
-      const bool Space = IsSpace(G, Code);
+      const bool Space = G.Space;
       // A widened space starts where the gap before it begins.
       const double Start = Space ? G.Target - Spacing : G.Target;
       // A glyph is moved only when the pen is further than Tolerance from its place: widths
@@ -538,8 +524,10 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
         Open = true;
         OpenHex = G.Hex;
       }
-      if (G.Hex || (Code.size() == 1 && Code[0] != '(' && Code[0] != ')' && Code[0] != '\\' && Code[0] >= ' '))
+      if (G.Hex)
         Array.append(Code);
+      else if (Code.size() == 1 && Code[0] != '(' && Code[0] != ')' && Code[0] != '\\' && Code[0] >= ' ')
+        Array += Code[0];  // nearly every byte of a simple font
       else
         AppendEscaped(Array, Code);
       FPen += G.Width * G.Size / 1000.0 + (Space ? Spacing : 0);
@@ -553,7 +541,6 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
 
  private:
   using TItem = TRunGlyph;
-  static bool IsSpace(const TItem& G, std::string_view Code) { return !G.Hex && Code.size() == 1 && Code[0] == ' '; }
   // The word spacing to write for the collected glyphs (Scale: the horizontal scaling they
   // are drawn with, which scales word spacing too): the gap most spaces follow, at four
   // decimals. The one in effect stays unless another saves more than writing it costs.
@@ -562,7 +549,7 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
     std::vector<std::pair<long long, int>>& Counts = FCounts;  // gaps in ten-thousandths of a point
     Counts.clear();
     for (const TItem& G : FGlyphs) {
-      if (!IsSpace(G, std::string_view(FCodes).substr(G.Code, G.Length))) continue;
+      if (!G.Space) continue;
       const long long Key = std::llround(std::clamp(G.Gap, -1e6, 1e6) * 10000.0);
       auto It = std::find_if(Counts.begin(), Counts.end(), [&](const auto& C) { return C.first == Key; });
       if (It == Counts.end())
@@ -602,7 +589,6 @@ TPDFPageText::~TPDFPageText() {
     // Only a failing allocation gets here, and the page it was for is abandoned with it.
   }
   TThreadRooms& Kept = ThreadRooms();
-  KeepRoom(Kept.Shown, FShownRoom);
   KeepRoom(Kept.Advances, FAdvancesRoom);
   KeepRoom(Kept.Line, FLineRoom);
 }
@@ -678,14 +664,15 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
   FWordSpacing = 0;
   SetCharacterSpacing(0);
   double W = 0;
-  // Taken out of the room kept, so that nothing called meanwhile can reuse it.
-  std::vector<TShownChar> Chars = std::move(FShownRoom);
-  ShownChars(Text, Chars);
-  for (const TShownChar& Ch : Chars) {
+  // Character by character as the text has them, without a list of them made first: nearly
+  // every text here is a word or two, and every character is looked at once.
+  for (size_t I = 0; I < Text.size();) {
+    const TShownChar Ch = ShownCharAt(Text, I);
+    I += Ch.Units;
     const char32_t C = Ch.Code;
     // A character made of two units moves on by both their advances.
     double A = 0;
-    for (size_t K = Ch.First; K < Ch.First + Ch.Units; ++K) A += K < Advances.size() ? Advances[K] : 0;
+    for (size_t K = Ch.First; K < I; ++K) A += K < Advances.size() ? Advances[K] : 0;
     W += A;
     const std::string& Fallback = FallbackFamily(C);
     // Its WinAnsi byte, looked up once for the choice of font and the byte shown.
@@ -714,7 +701,6 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
       }
     }
   }
-  FShownRoom = std::move(Chars);
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(W);
 }
 
