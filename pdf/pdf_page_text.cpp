@@ -90,10 +90,19 @@ bool StartsWithPrefix(const TText& Text, size_t At) {
 // Whether a word of the text begins with a link prefix; the text is converted and measured
 // for links only then. In 8-bit text a word's first byte after a space is its first
 // character (a space is never part of a double-byte character), and the prefixes are ASCII.
+// Whether a link prefix begins with this (ASCII lower case) character.
+bool BeginsLinkPrefix(char16_t Lower) {
+  for (const char16_t* P : LinkPrefixes)
+    if (P[0] == Lower) return true;
+  return false;
+}
+
 template <typename TText>
 bool MayHoldLink(const TText& Text) {
+  // Every word of every text comes here: most are passed over by their first letter.
   for (size_t I = 0; I < Text.size(); ++I)
-    if ((I == 0 || Text[I - 1] == ' ') && StartsWithPrefix(Text, I)) return true;
+    if ((I == 0 || Text[I - 1] == ' ') && BeginsLinkPrefix(AsciiLower(Unit(Text[I]))) && StartsWithPrefix(Text, I))
+      return true;
   return false;
 }
 
@@ -664,6 +673,9 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
   FWordSpacing = 0;
   SetCharacterSpacing(0);
   double W = 0;
+  // The run the glyphs go to: looked up again only after a font selection, which may begin
+  // a text object; nothing else here leaves the run.
+  TPositionedRun* Run = nullptr;
   // Character by character as the text has them, without a list of them made first: nearly
   // every text here is a word or two, and every character is looked at once.
   for (size_t I = 0; I < Text.size();) {
@@ -681,23 +693,26 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
     // Each character in the font its need asks for: a character the simple font can show
     // leaves the Unicode font (one byte of content instead of four hexadecimal digits).
     const bool Unicode = Fallback.empty() ? !InAnsi : true;
-    if (FontChanges(Unicode, Fallback)) SelectFont(Unicode, Fallback);
-    TPositionedRun& Run = CurrentRun();
+    if (FontChanges(Unicode, Fallback)) {
+      SelectFont(Unicode, Fallback);
+      Run = nullptr;
+    }
+    if (!Run) Run = &CurrentRun();
     if (Unicode && FFont->IsUnicode) {
       const uint16_t G = FUse->GetGlyph(C);
       if (G != 0)
-        Run.Glyph(WordToHex(G), true, FUse->ShownGlyphWidth(C, G, RunThousandthsOf(A)), A, FSize, FRunScaling);
+        Run->Glyph(WordToHex(G), true, FUse->ShownGlyphWidth(C, G, RunThousandthsOf(A)), A, FSize, FRunScaling);
       else
-        Run.Skip(A);
+        Run->Skip(A);
     } else {
       // A character beyond 16 bits has no WinAnsi byte, as WinAnsiByte of its low unit.
       const char B = C <= 0xFFFF ? static_cast<char>(InAnsi ? Ansi : '?') : WinAnsiByte(static_cast<char16_t>(C));
       if (static_cast<uint8_t>(B) >= 32) {
-        Run.Glyph(std::string_view(&B, 1), false, FUse->ShownByteWidth(static_cast<uint8_t>(B), RunThousandthsOf(A)), A,
-                  FSize, FRunScaling);
+        Run->Glyph(std::string_view(&B, 1), false, FUse->ShownByteWidth(static_cast<uint8_t>(B), RunThousandthsOf(A)),
+                   A, FSize, FRunScaling);
         FUse->UseChar(static_cast<uint8_t>(B));
       } else {
-        Run.Skip(A);
+        Run->Skip(A);
       }
     }
   }
