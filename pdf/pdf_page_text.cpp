@@ -274,21 +274,35 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
   if (!FPage.FontNeedsSelection && FFontMode == Unicode && FFallback == Fallback && FFont) return;
   BeginText();
   FPage.ProcSetText = true;
-  FFont = GetFont(Fallback.empty() ? FName : Fallback, FStyle, Unicode, FSize);
-  FUse = &FLedger->Use(*FFont);
+  // Text switches between a few fonts all the time (a word in bold, a character the simple
+  // font lacks): what a selection settles is kept for the ones made last.
+  const std::string& Name = Fallback.empty() ? FName : Fallback;
+  TSelection* S = nullptr;
+  for (TSelection& K : FSelections)
+    if (K.Font && K.Unicode == Unicode && K.Size == FSize && K.GlyphWidthScale == FGlyphWidthScale &&
+        K.Style == FStyle && K.Name == Name)
+      S = &K;
+  if (!S) {
+    TPDFFont* Font = GetFont(Name, FStyle, Unicode, FSize);
+    S = &FSelections[FNextSelection];
+    FNextSelection = (FNextSelection + 1) % FSelections.size();
+    *S = TSelection{Name, FStyle, Unicode, FSize, FGlyphWidthScale, Font, &FLedger->Use(*Font), 0, {}};
+    FFont = Font;
+    S->RunScaling = RunScalingFor();
+    S->Tf += '/';
+    S->Tf += Font->ResourceName();
+    S->Tf += ' ';
+    AppendNumber(S->Tf, FSize);
+    S->Tf += " Tf";
+  }
+  FFont = S->Font;
+  FUse = S->Use;
   FFallback = Fallback;
-  FRunScaling = RunScalingFor();
+  FRunScaling = S->RunScaling;
   FPage.UseFont(FFont);
-  std::string& Tf = FLineRoom;
-  Tf.clear();
-  Tf += '/';
-  Tf += FFont->ResourceName();
-  Tf += ' ';
-  AppendNumber(Tf, FSize);
-  Tf += " Tf";
-  if (Tf != FPage.WrittenFont) {
-    FPage.AppendOperator(Tf);
-    FPage.WrittenFont = Tf;
+  if (S->Tf != FPage.WrittenFont) {
+    FPage.AppendOperator(S->Tf);
+    FPage.WrittenFont = S->Tf;
   }
   FUse->MarkUsed();
   FPage.FontNeedsSelection = false;

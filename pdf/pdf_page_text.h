@@ -5,6 +5,7 @@
 // are the top-left point of the text, or its baseline start with TextAtBaseline.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <string>
@@ -201,6 +202,20 @@ class TPDFPageText {
     double Gap;     // how far the layout moved it on from the glyph before
   };
   std::unique_ptr<TPositionedRun> FRun;  // made once; Open while a run is kept
+  // The font selections made last: the font, its use and how its runs are written, for a
+  // name, style, mode, size and glyph width scale (Font null: none).
+  struct TSelection {
+    std::string Name;
+    TFontStyles Style;
+    bool Unicode = false;
+    double Size = 0, GlyphWidthScale = 1;
+    TPDFFont* Font = nullptr;
+    TPDFFontUse* Use = nullptr;
+    double RunScaling = 100;
+    std::string Tf;  // the operator that selects it
+  };
+  std::array<TSelection, 4> FSelections;
+  size_t FNextSelection = 0;
 };
 
 }  // namespace quillamy
