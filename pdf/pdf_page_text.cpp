@@ -722,9 +722,8 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
       // A character beyond 16 bits has no WinAnsi byte, as WinAnsiByte of its low unit.
       const char B = C <= 0xFFFF ? static_cast<char>(InAnsi ? Ansi : '?') : WinAnsiByte(static_cast<char16_t>(C));
       if (static_cast<uint8_t>(B) >= 32) {
-        Run->Glyph(std::string_view(&B, 1), false, FUse->ShownByteWidth(static_cast<uint8_t>(B), RunThousandthsOf(A)),
-                   A, FSize, FRunScaling);
-        FUse->UseChar(static_cast<uint8_t>(B));
+        Run->Glyph(std::string_view(&B, 1), false, FUse->ShowByte(static_cast<uint8_t>(B), RunThousandthsOf(A)), A,
+                   FSize, FRunScaling);
       } else {
         Run->Skip(A);
       }
@@ -863,8 +862,8 @@ void TPDFPageText::DrawText(const std::u16string* Wide, const std::string* Narro
   std::vector<float> Pt = std::move(FAdvancesRoom);
   Pt.clear();
   if (Spaced) {
-    Pt.reserve(Advances->size());
-    for (float V : *Advances) Pt.push_back(static_cast<float>(V / FPage.Scale()));
+    Pt.resize(Advances->size());
+    for (size_t I = 0; I < Pt.size(); ++I) Pt[I] = static_cast<float>((*Advances)[I] / FPage.Scale());
   }
   if (Wide) {
     if (Spaced)
