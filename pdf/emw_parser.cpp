@@ -798,9 +798,16 @@ void TEMWParser::DoText(const TEmfRecord& R) {
     Wide.clear();
     Narrow.clear();
     bool Unicode = IsWide;
+    // A page's text is most of its records: what lies inside the record, as it nearly always
+    // does, is read without checking each unit.
     if (IsWide) {
-      Wide.assign(N, u'\0');
-      for (uint32_t I = 0; I < N; ++I) Wide[I] = static_cast<char16_t>(R.UShort(OffString + size_t{I} * 2));
+      Wide.resize(N);
+      if (R.Fits(OffString, N, 2)) {
+        const uint8_t* P = R.Data + OffString;
+        for (uint32_t I = 0; I < N; ++I, P += 2) Wide[I] = static_cast<char16_t>(P[0] | (P[1] << 8));
+      } else {
+        for (uint32_t I = 0; I < N; ++I) Wide[I] = static_cast<char16_t>(R.UShort(OffString + size_t{I} * 2));
+      }
     } else {
       Narrow = R.Bytes(OffString, N);
       if (Charset != ANSI_CHARSET && Charset != DEFAULT_CHARSET && Charset != SYMBOL_CHARSET) {
@@ -824,7 +831,12 @@ void TEMWParser::DoText(const TEmfRecord& R) {
     const size_t DxStep = (Options & ETO_PDY) ? 8 : 4;
     std::vector<float> Dy;
     if (OffDx) {
-      for (uint32_t I = 0; I < N; ++I) Dx[I] = R.Int(OffDx + size_t{I} * DxStep);
+      if (R.Fits(OffDx, N, DxStep)) {
+        const uint8_t* P = R.Data + OffDx;
+        for (uint32_t I = 0; I < N; ++I, P += DxStep) Dx[I] = static_cast<int32_t>(ReadLe32(P));
+      } else {
+        for (uint32_t I = 0; I < N; ++I) Dx[I] = R.Int(OffDx + size_t{I} * DxStep);
+      }
       if (Glyphs && (Options & ETO_PDY))
         for (uint32_t I = 0; I < N; ++I) Dy.push_back(static_cast<float>(R.Int(OffDx + size_t{I} * 8 + 4) * LengthY()));
     } else if (Glyphs) {

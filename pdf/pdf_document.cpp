@@ -274,18 +274,19 @@ class TConversionClaim {
     FState = Ahead;
     return true;
   }
-  void FinishAhead() {
+  // Reopen: the conversion missed its turn and the page is offered again.
+  void FinishAhead(bool Reopen) {
     {
       std::lock_guard<std::mutex> G(FLock);
-      FState = Done;
+      FState = Reopen ? Open : Done;
     }
     FDone.notify_all();
   }
   // The lane's: waits for a conversion ahead that has begun.
   void TakeInTurn() {
     std::unique_lock<std::mutex> G(FLock);
-    if (FState == Open) FState = Done;
-    FDone.wait(G, [this] { return FState == Done; });
+    FDone.wait(G, [this] { return FState != Ahead; });
+    FState = Done;
   }
 
  private:
@@ -308,6 +309,27 @@ void TPDFDocument::DrawCurrentPage(std::function<void(TMetafileCanvas& Canvas)> 
   FCurrentPage->SetDrawing(std::move(Draw));
 }
 
+namespace {
+
+// A pool thread's job: draws the page and converts it ahead of its turn, unless the lane has
+// taken it. The first pages all miss their turn (the fonts they show are made in the turn of
+// the first one to show them) and so do pages that show a font first; such a page is offered
+// once more behind the jobs handed over meanwhile, by when an earlier page's turn has often
+// made what it missed, rather than left for the lane to convert on its own.
+void ConvertAhead(TPageWorkers& Workers, TPDFPage* Page, const std::shared_ptr<TConversionClaim>& Claim, bool Again) {
+  if (!Claim->TakeAhead()) return;
+  bool Missed = false;
+  {
+    const TScopeGuard Finish([&] { Claim->FinishAhead(Missed && Again); });
+    Page->FinishDrawing();
+    Missed = !Page->ConvertAhead();
+  }
+  if (Missed && Again)
+    Workers.Parallel([&Workers, Page, Claim](TDeflater&) { ConvertAhead(Workers, Page, Claim, false); });
+}
+
+}  // namespace
+
 void TPDFDocument::HandOver(bool Deflate) {
   TPDFPage* Page = FCurrentPage;
   // The job keeps the workers' address: Reset empties FWorkers before the workers' end waits
@@ -317,12 +339,7 @@ void TPDFDocument::HandOver(bool Deflate) {
   // Most pages need nothing but fonts the pages before made: they are converted on the pool,
   // side by side, and the lane only hands their fonts' changes over in page order.
   // The page is drawn there too, when its drawing was left for later (DrawCurrentPage).
-  Workers->Parallel([Page, Claim](TDeflater&) {
-    if (!Claim->TakeAhead()) return;
-    const TScopeGuard Finish([&Claim] { Claim->FinishAhead(); });
-    Page->FinishDrawing();
-    Page->ConvertAhead();
-  });
+  Workers->Parallel([Workers, Page, Claim](TDeflater&) { ConvertAhead(*Workers, Page, Claim, true); });
   Workers->Ordered([Workers, Page, Deflate, Claim] {
     Claim->TakeInTurn();
     Page->FinishDrawing();

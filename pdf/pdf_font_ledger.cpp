@@ -66,6 +66,16 @@ void TPDFFontUse::UseChar(uint8_t C) {
   if (!B.Settled[C]) B.Settled[C] = B.LocalSettled[C] = true;
 }
 
+double TPDFFontUse::ShowByte(uint8_t C, double Wanted) {
+  const double W = ShownByteWidth(C, Wanted);
+  // The width just taken settled the byte: being shown is all UseChar has left to note.
+  if (FBytes)
+    FBytes->Used[C] = true;
+  else
+    UseChar(C);
+  return W;
+}
+
 void TPDFFontUse::UseChars(const std::string& Text) {
   for (char C : Text) UseChar(static_cast<uint8_t>(C));
 }

@@ -49,6 +49,8 @@ class TPDFFontUse {
   double ByteWidth(uint8_t C);
   double ShownByteWidth(uint8_t C, double Wanted);
   void UseChar(uint8_t C);
+  // ShownByteWidth, then UseChar: a byte shown in a run.
+  double ShowByte(uint8_t C, double Wanted);
   void UseChars(const std::string& Text);
   uint16_t GetGlyph(char32_t C);
   double GetWidth(char32_t C);

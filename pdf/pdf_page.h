@@ -92,8 +92,9 @@ class TPDFPage {
   void TakeTurn();
   // Pages finished on workers, on any thread before the page's turn: converts the finished
   // drawing when it needs nothing of the document but fonts already made (see
-  // TPDFFontLedger). A conversion that needs its turn leaves the page as it was.
-  void ConvertAhead();
+  // TPDFFontLedger). A conversion that needs its turn leaves the page as it was and returns
+  // false: what it missed (a font, a picture) may be made by an earlier page's turn meanwhile.
+  bool ConvertAhead();
   // In the page's turn, before TakeTurn: hands over what ConvertAhead did with the fonts, or
   // undoes the conversion when a page before this one settled a width another way; either
   // way ConvertDrawing then finishes the page.

@@ -161,10 +161,10 @@ void TPDFPage::ConvertDrawing() {
   FDrawing = std::string();
 }
 
-void TPDFPage::ConvertAhead() {
+bool TPDFPage::ConvertAhead() {
   // Only a page whose links and numbers still wait for its turn, with no text of a caller's
   // held back: what such a conversion does to the page can be undone.
-  if (!FDrawingFinished || !FDeferToTurn || FAhead || FPendingText || FContentFinished) return;
+  if (!FDrawingFinished || !FDeferToTurn || FAhead || FPendingText || FContentFinished) return true;
   auto Ahead = std::make_unique<TAhead>();
   SaveState(*Ahead);
   Ahead->Ledger = std::make_unique<TPDFFontLedger>(*FDocument, TPDFFontLedger::TMode::Ahead);
@@ -177,9 +177,10 @@ void TPDFPage::ConvertAhead() {
   }
   if (!Done) {
     RestoreState(*Ahead);
-    return;
+    return !Ahead->Ledger->Missed();
   }
   FAhead = std::move(Ahead);
+  return true;
 }
 
 void TPDFPage::SettleAhead() {

@@ -44,7 +44,6 @@ struct TPDFPageText::TFaceAnswers {
 // The rooms a thread keeps between the page text outputs it ends and the next one it makes:
 // a page worker converts page after page, each with a text output of its own.
 struct TPDFPageText::TThreadRooms {
-  std::vector<TShownChar> Shown;
   std::vector<float> Advances;
   std::string Line;
   std::vector<TRunGlyph> Glyphs;
@@ -91,10 +90,19 @@ bool StartsWithPrefix(const TText& Text, size_t At) {
 // Whether a word of the text begins with a link prefix; the text is converted and measured
 // for links only then. In 8-bit text a word's first byte after a space is its first
 // character (a space is never part of a double-byte character), and the prefixes are ASCII.
+// Whether a link prefix begins with this (ASCII lower case) character.
+bool BeginsLinkPrefix(char16_t Lower) {
+  for (const char16_t* P : LinkPrefixes)
+    if (P[0] == Lower) return true;
+  return false;
+}
+
 template <typename TText>
 bool MayHoldLink(const TText& Text) {
+  // Every word of every text comes here: most are passed over by their first letter.
   for (size_t I = 0; I < Text.size(); ++I)
-    if ((I == 0 || Text[I - 1] == ' ') && StartsWithPrefix(Text, I)) return true;
+    if ((I == 0 || Text[I - 1] == ' ') && BeginsLinkPrefix(AsciiLower(Unit(Text[I]))) && StartsWithPrefix(Text, I))
+      return true;
   return false;
 }
 
@@ -121,27 +129,13 @@ std::u16string ByteCodes(const std::string& Text) {
 
 std::vector<TPDFPageText::TShownChar> TPDFPageText::ShownChars(const std::u16string& Text) const {
   std::vector<TShownChar> R;
-  ShownChars(Text, R);
-  return R;
-}
-
-void TPDFPageText::ShownChars(const std::u16string& Text, std::vector<TShownChar>& R) const {
-  R.clear();
   R.reserve(Text.size());
-  for (size_t I = 0; I < Text.size(); ++I) {
-    const char16_t C = Text[I];
-    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
-      R.push_back({0x10000 + ((static_cast<char32_t>(C) - 0xD800) << 10) + (Text[I + 1] - 0xDC00), I, 2});
-      ++I;
-    } else {
-      R.push_back({FSymbolSet == TSymbolSet::None ? C : SymbolToUnicode(FSymbolSet, C), I, 1});
-    }
-  }
+  for (size_t I = 0; I < Text.size(); I += R.back().Units) R.push_back(ShownCharAt(Text, I));
+  return R;
 }
 
 TPDFPageText::TPDFPageText(TPDFPage& Page) : FPage(Page), FFonts(*Page.Document()), FLedger(Page.FontLedger()) {
   TThreadRooms& Kept = ThreadRooms();
-  TakeRoom(Kept.Shown, FShownRoom);
   TakeRoom(Kept.Advances, FAdvancesRoom);
   TakeRoom(Kept.Line, FLineRoom);
   if (!FLedger) {
@@ -280,21 +274,35 @@ void TPDFPageText::SelectFont(bool Unicode, const std::string& Fallback) {
   if (!FPage.FontNeedsSelection && FFontMode == Unicode && FFallback == Fallback && FFont) return;
   BeginText();
   FPage.ProcSetText = true;
-  FFont = GetFont(Fallback.empty() ? FName : Fallback, FStyle, Unicode, FSize);
-  FUse = &FLedger->Use(*FFont);
+  // Text switches between a few fonts all the time (a word in bold, a character the simple
+  // font lacks): what a selection settles is kept for the ones made last.
+  const std::string& Name = Fallback.empty() ? FName : Fallback;
+  TSelection* S = nullptr;
+  for (TSelection& K : FSelections)
+    if (K.Font && K.Unicode == Unicode && K.Size == FSize && K.GlyphWidthScale == FGlyphWidthScale &&
+        K.Style == FStyle && K.Name == Name)
+      S = &K;
+  if (!S) {
+    TPDFFont* Font = GetFont(Name, FStyle, Unicode, FSize);
+    S = &FSelections[FNextSelection];
+    FNextSelection = (FNextSelection + 1) % FSelections.size();
+    *S = TSelection{Name, FStyle, Unicode, FSize, FGlyphWidthScale, Font, &FLedger->Use(*Font), 0, {}};
+    FFont = Font;
+    S->RunScaling = RunScalingFor();
+    S->Tf += '/';
+    S->Tf += Font->ResourceName();
+    S->Tf += ' ';
+    AppendNumber(S->Tf, FSize);
+    S->Tf += " Tf";
+  }
+  FFont = S->Font;
+  FUse = S->Use;
   FFallback = Fallback;
-  FRunScaling = RunScalingFor();
+  FRunScaling = S->RunScaling;
   FPage.UseFont(FFont);
-  std::string& Tf = FLineRoom;
-  Tf.clear();
-  Tf += '/';
-  Tf += FFont->ResourceName();
-  Tf += ' ';
-  AppendNumber(Tf, FSize);
-  Tf += " Tf";
-  if (Tf != FPage.WrittenFont) {
-    FPage.AppendOperator(Tf);
-    FPage.WrittenFont = Tf;
+  if (S->Tf != FPage.WrittenFont) {
+    FPage.AppendOperator(S->Tf);
+    FPage.WrittenFont = S->Tf;
   }
   FUse->MarkUsed();
   FPage.FontNeedsSelection = false;
@@ -484,7 +492,8 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
     // same line goes out apart.
     if (!FGlyphs.empty() && FGlyphs.back().Scaling != Scaling && FOwner.FPage.PendingText() == this)
       FOwner.FPage.FlushPendingText();
-    FGlyphs.push_back({FCodes.size(), Code.size(), Hex, Width, Size * Scaling / 100.0, Scaling, FTarget, FGap});
+    const bool Space = !Hex && Code.size() == 1 && Code[0] == ' ';
+    FGlyphs.push_back({FCodes.size(), Code.size(), Hex, Space, Width, Size * Scaling / 100.0, Scaling, FTarget, FGap});
     FCodes.append(Code);
     FGap = 0;
     FTarget += Advance;
@@ -518,7 +527,7 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
     };
     for (const TItem& G : FGlyphs) {
       const std::string_view Code = std::string_view(FCodes).substr(G.Code, G.Length);
-      const bool Space = IsSpace(G, Code);
+      const bool Space = G.Space;
       // A widened space starts where the gap before it begins.
       const double Start = Space ? G.Target - Spacing : G.Target;
       // A glyph is moved only when the pen is further than Tolerance from its place: widths
@@ -538,8 +547,10 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
         Open = true;
         OpenHex = G.Hex;
       }
-      if (G.Hex || (Code.size() == 1 && Code[0] != '(' && Code[0] != ')' && Code[0] != '\\' && Code[0] >= ' '))
+      if (G.Hex)
         Array.append(Code);
+      else if (Code.size() == 1 && Code[0] != '(' && Code[0] != ')' && Code[0] != '\\' && Code[0] >= ' ')
+        Array += Code[0];  // nearly every byte of a simple font
       else
         AppendEscaped(Array, Code);
       FPen += G.Width * G.Size / 1000.0 + (Space ? Spacing : 0);
@@ -553,7 +564,6 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
 
  private:
   using TItem = TRunGlyph;
-  static bool IsSpace(const TItem& G, std::string_view Code) { return !G.Hex && Code.size() == 1 && Code[0] == ' '; }
   // The word spacing to write for the collected glyphs (Scale: the horizontal scaling they
   // are drawn with, which scales word spacing too): the gap most spaces follow, at four
   // decimals. The one in effect stays unless another saves more than writing it costs.
@@ -562,7 +572,7 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
     std::vector<std::pair<long long, int>>& Counts = FCounts;  // gaps in ten-thousandths of a point
     Counts.clear();
     for (const TItem& G : FGlyphs) {
-      if (!IsSpace(G, std::string_view(FCodes).substr(G.Code, G.Length))) continue;
+      if (!G.Space) continue;
       const long long Key = std::llround(std::clamp(G.Gap, -1e6, 1e6) * 10000.0);
       auto It = std::find_if(Counts.begin(), Counts.end(), [&](const auto& C) { return C.first == Key; });
       if (It == Counts.end())
@@ -602,7 +612,6 @@ TPDFPageText::~TPDFPageText() {
     // Only a failing allocation gets here, and the page it was for is abandoned with it.
   }
   TThreadRooms& Kept = ThreadRooms();
-  KeepRoom(Kept.Shown, FShownRoom);
   KeepRoom(Kept.Advances, FAdvancesRoom);
   KeepRoom(Kept.Line, FLineRoom);
 }
@@ -678,14 +687,18 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
   FWordSpacing = 0;
   SetCharacterSpacing(0);
   double W = 0;
-  // Taken out of the room kept, so that nothing called meanwhile can reuse it.
-  std::vector<TShownChar> Chars = std::move(FShownRoom);
-  ShownChars(Text, Chars);
-  for (const TShownChar& Ch : Chars) {
+  // The run the glyphs go to: looked up again only after a font selection, which may begin
+  // a text object; nothing else here leaves the run.
+  TPositionedRun* Run = nullptr;
+  // Character by character as the text has them, without a list of them made first: nearly
+  // every text here is a word or two, and every character is looked at once.
+  for (size_t I = 0; I < Text.size();) {
+    const TShownChar Ch = ShownCharAt(Text, I);
+    I += Ch.Units;
     const char32_t C = Ch.Code;
     // A character made of two units moves on by both their advances.
     double A = 0;
-    for (size_t K = Ch.First; K < Ch.First + Ch.Units; ++K) A += K < Advances.size() ? Advances[K] : 0;
+    for (size_t K = Ch.First; K < I; ++K) A += K < Advances.size() ? Advances[K] : 0;
     W += A;
     const std::string& Fallback = FallbackFamily(C);
     // Its WinAnsi byte, looked up once for the choice of font and the byte shown.
@@ -694,27 +707,28 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
     // Each character in the font its need asks for: a character the simple font can show
     // leaves the Unicode font (one byte of content instead of four hexadecimal digits).
     const bool Unicode = Fallback.empty() ? !InAnsi : true;
-    if (FontChanges(Unicode, Fallback)) SelectFont(Unicode, Fallback);
-    TPositionedRun& Run = CurrentRun();
+    if (FontChanges(Unicode, Fallback)) {
+      SelectFont(Unicode, Fallback);
+      Run = nullptr;
+    }
+    if (!Run) Run = &CurrentRun();
     if (Unicode && FFont->IsUnicode) {
       const uint16_t G = FUse->GetGlyph(C);
       if (G != 0)
-        Run.Glyph(WordToHex(G), true, FUse->ShownGlyphWidth(C, G, RunThousandthsOf(A)), A, FSize, FRunScaling);
+        Run->Glyph(WordToHex(G), true, FUse->ShownGlyphWidth(C, G, RunThousandthsOf(A)), A, FSize, FRunScaling);
       else
-        Run.Skip(A);
+        Run->Skip(A);
     } else {
       // A character beyond 16 bits has no WinAnsi byte, as WinAnsiByte of its low unit.
       const char B = C <= 0xFFFF ? static_cast<char>(InAnsi ? Ansi : '?') : WinAnsiByte(static_cast<char16_t>(C));
       if (static_cast<uint8_t>(B) >= 32) {
-        Run.Glyph(std::string_view(&B, 1), false, FUse->ShownByteWidth(static_cast<uint8_t>(B), RunThousandthsOf(A)), A,
-                  FSize, FRunScaling);
-        FUse->UseChar(static_cast<uint8_t>(B));
+        Run->Glyph(std::string_view(&B, 1), false, FUse->ShowByte(static_cast<uint8_t>(B), RunThousandthsOf(A)), A,
+                   FSize, FRunScaling);
       } else {
-        Run.Skip(A);
+        Run->Skip(A);
       }
     }
   }
-  FShownRoom = std::move(Chars);
   if (FStyle.Contains(fsUnderline) || FStyle.Contains(fsStrikeOut)) Decorate(W);
 }
 
@@ -848,8 +862,8 @@ void TPDFPageText::DrawText(const std::u16string* Wide, const std::string* Narro
   std::vector<float> Pt = std::move(FAdvancesRoom);
   Pt.clear();
   if (Spaced) {
-    Pt.reserve(Advances->size());
-    for (float V : *Advances) Pt.push_back(static_cast<float>(V / FPage.Scale()));
+    Pt.resize(Advances->size());
+    for (size_t I = 0; I < Pt.size(); ++I) Pt[I] = static_cast<float>((*Advances)[I] / FPage.Scale());
   }
   if (Wide) {
     if (Spaced)

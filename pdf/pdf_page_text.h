@@ -5,6 +5,7 @@
 // are the top-left point of the text, or its baseline start with TextAtBaseline.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <string>
@@ -97,8 +98,13 @@ class TPDFPageText {
     size_t Units;
   };
   std::vector<TShownChar> ShownChars(const std::u16string& Text) const;
-  // The same into Out, whose room is reused from one text to the next.
-  void ShownChars(const std::u16string& Text, std::vector<TShownChar>& Out) const;
+  // The character that begins at unit I of the text (I < Text.size()).
+  TShownChar ShownCharAt(const std::u16string& Text, size_t I) const {
+    const char16_t C = Text[I];
+    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF)
+      return {0x10000 + ((static_cast<char32_t>(C) - 0xD800) << 10) + (Text[I + 1] - 0xDC00), I, 2};
+    return {FSymbolSet == TSymbolSet::None ? C : SymbolToUnicode(FSymbolSet, C), I, 1};
+  }
   // The family of the face that draws C where the page's face has no glyph for it (the face
   // the font layer measures and paints it with); empty when the page's face has it.
   const std::string& FallbackFamily(char32_t C);
@@ -183,19 +189,33 @@ class TPDFPageText {
   double FTextAngle = 0, FMatrixAngle = 0;
   // Room kept for the page's next text: a page draws thousands of words, each of which
   // would otherwise allocate and free its own. The glyph runs keep theirs in the run object.
-  std::vector<TShownChar> FShownRoom;
   std::vector<float> FAdvancesRoom;
   std::string FLineRoom;
   // One glyph of a positioned run.
   struct TRunGlyph {
     size_t Code, Length;  // in the run's codes
     bool Hex;
+    bool Space;          // a simple font's space, which word spacing moves on
     double Width, Size;  // Size as scaled
     double Scaling;
     double Target;  // where the glyph belongs, points from the origin
     double Gap;     // how far the layout moved it on from the glyph before
   };
   std::unique_ptr<TPositionedRun> FRun;  // made once; Open while a run is kept
+  // The font selections made last: the font, its use and how its runs are written, for a
+  // name, style, mode, size and glyph width scale (Font null: none).
+  struct TSelection {
+    std::string Name;
+    TFontStyles Style;
+    bool Unicode = false;
+    double Size = 0, GlyphWidthScale = 1;
+    TPDFFont* Font = nullptr;
+    TPDFFontUse* Use = nullptr;
+    double RunScaling = 100;
+    std::string Tf;  // the operator that selects it
+  };
+  std::array<TSelection, 4> FSelections;
+  size_t FNextSelection = 0;
 };
 
 }  // namespace quillamy

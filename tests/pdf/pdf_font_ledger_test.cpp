@@ -228,6 +228,30 @@ TEST_F(PagesAhead, APageConvertedAgainComesOutAsInItsTurn) {
   EXPECT_EQ(LinksAhead, (std::vector<size_t>{0, 1, 1}));
 }
 
+// A page converted before the page that makes its font took its turn misses it and is left
+// as it was, saying so; offered again after that turn it is converted ahead, and the
+// conversion stands.
+TEST_F(PagesAhead, APageThatMissedItsFontIsConvertedAheadOnceTheFontIsMade) {
+  TPDFDocument D;
+  D.SetFileName("again.pdf");
+  D.AutoCreateURL = true;
+  D.SetJobs(2);
+  D.BeginDoc();
+  TPDFPage First(&D), Second(&D);
+  DrawText(First, 0);
+  DrawText(Second, 1);
+  EXPECT_FALSE(Second.ConvertAhead());
+  EXPECT_FALSE(Converted(Second.ContentText()));
+  InTurn(First);
+  EXPECT_TRUE(Second.ConvertAhead());
+  EXPECT_TRUE(Converted(Second.ContentText()));
+  bool Stood = false;
+  const std::string Content = InTurn(Second, &Stood);
+  EXPECT_TRUE(Stood);
+  D.Abort();
+  EXPECT_EQ(Content, Run(false, false)[1]);
+}
+
 TEST_F(PagesAhead, APageWithAPictureWaitsForItsTurn) {
   std::vector<std::string> Before;
   const std::vector<std::string> Ahead = Run(true, true, nullptr, &Before);

@@ -134,6 +134,10 @@ TEST_F(PageText, LinksStartAtWordsWithAPrefix) {
       {u"\u0168ttp://no", {}},  // U+0168 is no "h"
       {u"word mailto:me@example.org", {"mailto:me@example.org"}},
       {u"nohttp://inside-without-space-after", {}},
+      // Prefixes in any case, every one of them.
+      {u"HTTP://UP.EXAMPLE", {"HTTP://UP.EXAMPLE"}},
+      {u"get Ftp://f.example", {"Ftp://f.example"}},
+      {u"Www.d.example MAILTO:you@example.org", {"Www.d.example", "MAILTO:you@example.org"}},
   };
   for (const TCase& C : Cases) {
     const int Before = Page->Annotations().Count();
@@ -146,6 +150,58 @@ TEST_F(PageText, LinksStartAtWordsWithAPrefix) {
   const int Before = Page->Annotations().Count();
   Text->WideTextOut(u"http://x.example", 10, 10, 30);
   EXPECT_EQ(Page->Annotations().Count(), Before);
+  // 8-bit text, with and without advances.
+  Text->TextOut("see WWW.e.example", 10, 10, 0);
+  Text->ExtTextOut("ftp://g.example", std::vector<float>(15, 5.0f), 10, 30, 0);
+  EXPECT_EQ(Page->Annotations().Count(), Before + 2);
+}
+
+// A character beyond 16 bits is two code units with an advance each: the text goes on after
+// both, whether the character is shown or not.
+TEST_F(PageText, SpacedTextMovesOnByBothAdvancesOfACharacterBeyondSixteenBits) {
+  Text->SetActiveFont("Arial", {}, 10, 0);
+  Text->WideExtTextOut(u"a\U0001D400b", {6, 5, 5, 6}, 20, 100, 0);
+  Text->WideExtTextOut(u"c", {6}, 20, 140, 0);
+  Text.reset();
+  Doc.EndDoc();
+  ExpectQpdfClean(Path("text.pdf"));
+  std::vector<std::vector<double>> Drawn(2);
+  DrawnGlyphs(
+      Path("text.pdf"), [](double Y) { return Y < 120 ? 0 : 1; }, Drawn);
+  ASSERT_GE(Drawn[0].size(), 2u);
+  EXPECT_NEAR(Drawn[0].front(), 20, 0.01);
+  EXPECT_NEAR(Drawn[0].back(), 36, 0.01);  // 6 + 5 + 5 on
+  ASSERT_EQ(Drawn[1].size(), 1u);
+  EXPECT_NEAR(Drawn[1].front(), 20, 0.01);
+}
+
+// A narrowed font draws its runs scaled, the same face at its own width unscaled: text that
+// goes from one to the other and back is written with each one's own scaling every time.
+TEST_F(PageText, ANarrowedFontAndTheFaceAtItsOwnWidthKeepTheirScalings) {
+  TPDFDocument Pixels;
+  BeginInPixels(Pixels, "narrowed.pdf");
+  TPDFPage& P = *Pixels.CurrentPage();
+  auto T = std::make_unique<TPDFPageText>(P);
+  T->TextAtBaseline = true;
+  const std::vector<float> Advances(5, 8.0f);
+  double Y = 100;
+  for (const double Scale : {1.0, 0.8, 1.0, 0.8}) {
+    T->SetActiveFont("Arial", {}, 11.25, 0);
+    T->SetGlyphWidthScale(Scale);
+    T->ExtTextOut("abcde", Advances, 40, Y, 0);
+    Y += 40;
+  }
+  T.reset();
+  std::vector<std::string> Scalings;
+  for (const std::string& L : P.Content())
+    if (L.ends_with(" Tz")) Scalings.push_back(L);
+  ASSERT_EQ(Scalings.size(), 4u) << ::testing::PrintToString(P.Content());
+  EXPECT_EQ(Scalings[0], "99.5025 Tz");                       // a pixel a whole number of thousandths of the em
+  EXPECT_TRUE(Scalings[1].starts_with("80")) << Scalings[1];  // 0.8 of the run scaling
+  EXPECT_EQ(Scalings[2], Scalings[0]);
+  EXPECT_EQ(Scalings[3], Scalings[1]);
+  Pixels.EndDoc();
+  ExpectQpdfClean(Path("narrowed.pdf"));
 }
 
 TEST_F(PageText, WidthsIgnoreNegativeSpacing) {
