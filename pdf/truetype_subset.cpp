@@ -59,8 +59,8 @@ std::string TAnsiFontSubset::Build(const std::vector<uint16_t>& Codes) {
   std::string Maxp = RequireTable(FSource, "maxp", 32);
   THorizontalMetrics Metrics;
   Metrics.Hmtx = RequireTable(FSource, "hmtx");
-  const std::string Loca = RequireTable(FSource, "loca");
-  const std::string Glyf = RequireTable(FSource, "glyf");
+  const TFontTableBytes Loca = RequireTableBytes(FSource, "loca");
+  const TFontTableBytes Glyf = RequireTableBytes(FSource, "glyf");
   Head.resize(54);
   Hhea.resize(36);
   Maxp.resize(32);
@@ -69,7 +69,7 @@ std::string TAnsiFontSubset::Build(const std::vector<uint16_t>& Codes) {
   Metrics.NumGlyphs = NumGlyphs;
   Metrics.Validate();
   const TCmapFormat4 Subtable = TCmapFormat4::Select(Cmap, SOffsetError);
-  std::vector<TGlyphData> Glyphs = CutGlyphs(Loca, Glyf, NumGlyphs, ReadS16(Head, 50));
+  std::vector<TGlyphData> Glyphs = CutGlyphs(Loca.Bytes(), Glyf.Bytes(), NumGlyphs, ReadS16(Head, 50));
 
   // Codes outside every segment, the space and the control characters choose no glyph.
   std::vector<uint16_t> Used;

@@ -54,12 +54,21 @@ void AppendU32(std::string& Data, uint32_t Value) {
   AppendU16(Data, static_cast<uint16_t>(Value & 0xFFFF));
 }
 
-TFontTableSource FaceTableSource(std::shared_ptr<TFontFace> Face) {
-  return [Face](const char* Tag, std::string& Data) {
+namespace {
+
+// The tables of an installed face, as FaceTableSource gives them; a named type so that
+// RequireTableBytes can recognise it behind the function and reach the face.
+struct TFaceTables {
+  std::shared_ptr<TFontFace> Face;
+  bool operator()(const char* Tag, std::string& Data) const {
     if (!Face->IsTrueType()) return false;
     return Face->GetTable(MakeTableTag(Tag[0], Tag[1], Tag[2], Tag[3]), Data);
-  };
-}
+  }
+};
+
+}  // namespace
+
+TFontTableSource FaceTableSource(std::shared_ptr<TFontFace> Face) { return TFaceTables{std::move(Face)}; }
 
 std::shared_ptr<TFontFace> FaceForStyle(const std::string& FontName, TFontStyles Style) {
   return TFontFace::ForRequest(CodePageToUnicode(FontName, 1252), Style.Contains(fsBold) ? FW_BOLD : FW_NORMAL,
@@ -71,6 +80,18 @@ std::string RequireTable(const TFontTableSource& Source, const char* Tag, size_t
   if (!Source(Tag, Data)) throw Exception(SCannotReceiveFontData);
   if (Data.size() < MinSize) BadFont();
   return Data;
+}
+
+TFontTableBytes RequireTableBytes(const TFontTableSource& Source, const char* Tag) {
+  TFontTableBytes Table;
+  if (const TFaceTables* Installed = Source.target<TFaceTables>(); Installed && Installed->Face->IsTrueType())
+    if (auto View = Installed->Face->TableInPlace(MakeTableTag(Tag[0], Tag[1], Tag[2], Tag[3]))) {
+      Table.Keep = Installed->Face;
+      Table.View = *View;
+      return Table;
+    }
+  Table.Copy = RequireTable(Source, Tag);
+  return Table;
 }
 
 std::string OptionalTable(const TFontTableSource& Source, const char* Tag) {
@@ -237,8 +258,7 @@ int16_t THorizontalMetrics::LeftSideBearing(uint32_t Glyph) const {
 
 // ---- glyf
 
-std::vector<TGlyphData> CutGlyphs(const std::string& Loca, const std::string& Glyf, int NumGlyphs,
-                                  int IndexToLocFormat) {
+std::vector<TGlyphData> CutGlyphs(std::string_view Loca, std::string_view Glyf, int NumGlyphs, int IndexToLocFormat) {
   if (NumGlyphs < 1 || (IndexToLocFormat != 0 && IndexToLocFormat != 1)) BadFont();
   const bool Long = IndexToLocFormat == 1;
   auto Entry = [&](int G) -> uint64_t {
@@ -250,7 +270,7 @@ std::vector<TGlyphData> CutGlyphs(const std::string& Loca, const std::string& Gl
     const uint64_t End = Entry(G + 1);
     if (End < Start) BadFont();
     CheckFontRange(Glyf, Start, End - Start);
-    Glyphs[G].Data = std::string_view(Glyf).substr(Start, End - Start);
+    Glyphs[G].Data = Glyf.substr(Start, End - Start);
     Start = End;
   }
   return Glyphs;

@@ -36,10 +36,25 @@ void AppendU32(std::string& Data, uint32_t Value);
 using TFontTableSource = std::function<bool(const char* Tag, std::string& Data)>;
 // The tables of an installed face.
 TFontTableSource FaceTableSource(std::shared_ptr<TFontFace> Face);
+// A table that is only read: where the source is an installed face that holds the table in
+// memory, a view of it there (Keep holds the face, so the view cannot outlive it), else a copy.
+// Saves copying a large table (glyf) of which a subset reads a few glyphs.
+class TFontTableBytes {
+ public:
+  std::string_view Bytes() const { return Keep ? View : std::string_view(Copy); }
+
+ private:
+  friend TFontTableBytes RequireTableBytes(const TFontTableSource& Source, const char* Tag);
+  std::shared_ptr<const TFontFace> Keep;
+  std::string_view View;
+  std::string Copy;
+};
 // The face the system chooses for a name and style (bold and italic).
 std::shared_ptr<TFontFace> FaceForStyle(const std::string& FontName, TFontStyles Style);
 // A table that must exist (Exception(SCannotReceiveFontData) otherwise); MinSize bytes at least.
 std::string RequireTable(const TFontTableSource& Source, const char* Tag, size_t MinSize = 0);
+// RequireTable's table, read in place where the face allows.
+TFontTableBytes RequireTableBytes(const TFontTableSource& Source, const char* Tag);
 // A table that may be missing (empty then).
 std::string OptionalTable(const TFontTableSource& Source, const char* Tag);
 
@@ -97,9 +112,8 @@ struct TGlyphData {
 // Cuts glyf by loca (format 0 short, 1 long): raises SIncorrectFontFormat for offsets that run
 // backwards or beyond glyf, or a loca shorter than NumGlyphs + 1 entries. The glyphs point
 // into Glyf, so it cannot be a temporary.
-std::vector<TGlyphData> CutGlyphs(const std::string& Loca, const std::string& Glyf, int NumGlyphs,
-                                  int IndexToLocFormat);
-std::vector<TGlyphData> CutGlyphs(const std::string& Loca, std::string&& Glyf, int NumGlyphs,
+std::vector<TGlyphData> CutGlyphs(std::string_view Loca, std::string_view Glyf, int NumGlyphs, int IndexToLocFormat);
+std::vector<TGlyphData> CutGlyphs(std::string_view Loca, std::string&& Glyf, int NumGlyphs,
                                   int IndexToLocFormat) = delete;
 // The byte offsets of the component glyph numbers of a composite glyph, in order.
 std::vector<size_t> ComponentOffsets(std::string_view Glyph);

@@ -130,9 +130,9 @@ std::vector<const TTTFData::TCharMapEntry*> TTTFData::UsedEntries() const {
 }
 
 std::string TTTFData::FontFile() {
-  const std::string Glyf = RequireTable(FSource, "glyf");
-  const std::string Loca = RequireTable(FSource, "loca");
-  std::vector<TGlyphData> Glyphs = CutGlyphs(Loca, Glyf, FNumGlyphs, FIndexToLocFormat);
+  const TFontTableBytes Glyf = RequireTableBytes(FSource, "glyf");
+  const TFontTableBytes Loca = RequireTableBytes(FSource, "loca");
+  std::vector<TGlyphData> Glyphs = CutGlyphs(Loca.Bytes(), Glyf.Bytes(), FNumGlyphs, FIndexToLocFormat);
   const bool KeepAll = !SubsettingAllowed(FFsType);
   Glyphs[0].Used = true;
   for (size_t G = 1; G < Glyphs.size(); ++G) Glyphs[G].Used = KeepAll;

@@ -204,18 +204,63 @@ void TFontFace::GlyphHorizontalBox(uint32_t Glyph, int& LeftBearing, int& Width)
   Width = static_cast<int>(F->glyph->metrics.width);
 }
 
+namespace {
+
+// Tags arrive packed first-letter-low; FreeType and the table directory have first-letter-high.
+FT_ULong SfntTag(uint32_t Tag) {
+  return ((Tag & 0xFF) << 24) | (((Tag >> 8) & 0xFF) << 16) | (((Tag >> 16) & 0xFF) << 8) | ((Tag >> 24) & 0xFF);
+}
+
+uint32_t BigEndian32(const FT_Byte* P) {
+  return static_cast<uint32_t>(P[0]) << 24 | static_cast<uint32_t>(P[1]) << 16 | static_cast<uint32_t>(P[2]) << 8 |
+         P[3];
+}
+
+}  // namespace
+
 bool TFontFace::GetTable(uint32_t Tag, std::string& Data) const {
   std::lock_guard<std::mutex> G(Lock_);
   FT_Face F = Impl_->Face;
-  // Tags arrive packed first-letter-low; FreeType wants first-letter-high.
-  FT_ULong FtTag = Tag == 0 ? 0
-                            : ((Tag & 0xFF) << 24) | (((Tag >> 8) & 0xFF) << 16) | (((Tag >> 16) & 0xFF) << 8) |
-                                  ((Tag >> 24) & 0xFF);
+  FT_ULong FtTag = Tag == 0 ? 0 : SfntTag(Tag);
   FT_ULong Length = 0;
   if (FT_Load_Sfnt_Table(F, FtTag, 0, nullptr, &Length) != 0) return false;
   Data.assign(Length, '\0');
   if (Length && FT_Load_Sfnt_Table(F, FtTag, 0, reinterpret_cast<FT_Byte*>(Data.data()), &Length) != 0) return false;
   return true;
+}
+
+std::optional<std::string_view> TFontFace::TableInPlace(uint32_t Tag) const {
+  if (Tag == 0) return std::nullopt;
+  FT_ULong Length = 0;
+  const FT_ULong FtTag = SfntTag(Tag);
+  std::lock_guard<std::mutex> G(Lock_);
+  FT_Face F = Impl_->Face;
+  // Only a stream held whole in memory can be viewed; FreeType maps or reads the font file so.
+  const FT_Stream S = F->stream;
+  if (!FT_IS_SFNT(F) || !S || !S->base || FT_Load_Sfnt_Table(F, FtTag, 0, nullptr, &Length) != 0) return std::nullopt;
+  const FT_Byte* Base = S->base;
+  const uint64_t Size = S->size;
+  auto Fits = [Size](uint64_t Offset, uint64_t Bytes) { return Offset <= Size && Bytes <= Size - Offset; };
+  // The face's table directory: at the start of the file, or where a collection's header says.
+  uint64_t Directory = 0;
+  if (Fits(0, 16) && BigEndian32(Base) == 0x74746366 /* ttcf */) {
+    const uint64_t Entry = 12 + 4 * uint64_t(std::max(0, Match_.FaceIndex));
+    if (!Fits(Entry, 4)) return std::nullopt;
+    Directory = BigEndian32(Base + Entry);
+  }
+  if (!Fits(Directory, 12)) return std::nullopt;
+  const unsigned Count = static_cast<unsigned>(Base[Directory + 4]) << 8 | Base[Directory + 5];
+  for (unsigned I = 0; I < Count; ++I) {
+    const uint64_t Record = Directory + 12 + 16 * uint64_t(I);
+    if (!Fits(Record, 16)) return std::nullopt;
+    const uint32_t Offset = BigEndian32(Base + Record + 8), Bytes = BigEndian32(Base + Record + 12);
+    if (BigEndian32(Base + Record) != FtTag || Bytes == 0) continue;
+    // FreeType answers with the first such entry; anything it had to mend (an entry cut short
+    // or past the end) is left to the copy, so the bytes are always the ones GetTable gives.
+    if (Bytes != Length || !Fits(Offset, Bytes)) return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(Base) + Offset, Bytes);
+  }
+  return std::nullopt;
 }
 
 hb_font_t* TFontFace::ShapingFont() const {

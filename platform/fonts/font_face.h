@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fonts/font_matcher.h"
@@ -96,6 +98,12 @@ class TFontFace {
   // A raw table by tag (MakeTableTag), or the whole font file (collections: the whole file)
   // for tag 0. False when the face has no such table.
   bool GetTable(uint32_t Tag, std::string& Data) const;
+  // The same bytes as GetTable gives for a table (not tag 0), seen where they lie in the face's
+  // own memory (the mapped or read font file) instead of copied: a large table (glyf) then
+  // costs only the pages that are read. Valid while the face lives. Empty when the face cannot
+  // show the table in place (the caller copies it with GetTable then, which also says whether
+  // it exists).
+  std::optional<std::string_view> TableInPlace(uint32_t Tag) const;
 
   // The face as the shaper reads it (OpenType layout tables, font units as its scale),
   // made on first use; immutable, so any thread may shape with it. Null when the file

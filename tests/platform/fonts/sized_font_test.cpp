@@ -149,6 +149,32 @@ TEST(SizedFont, RawTablesAndGlyphIndexes) {
   EXPECT_EQ(F->GlyphIndex(0xE0FF0), 0u);
 }
 
+// A table seen in place is byte for byte the table GetTable copies, for every table the
+// directory lists; glyf of an ordinary font file is seen in place, a missing table never.
+TEST(SizedFont, TablesInPlaceAreTheCopiedTables) {
+  for (const char16_t* Name : {u"Times New Roman", u"Arial", u"DejaVu Sans"}) {
+    SCOPED_TRACE(std::string(Name, Name + std::char_traits<char16_t>::length(Name)));
+    const TFontFace& Face = TSizedFont::Get(Font(Name, -16))->Face();
+    std::string Whole;
+    ASSERT_TRUE(Face.GetTable(0, Whole));
+    const int Count = BE16(Whole, 4);
+    for (int I = 0; I < Count; ++I) {
+      const size_t Record = 12 + 16 * static_cast<size_t>(I);
+      const uint32_t Tag = MakeTableTag(Whole[Record], Whole[Record + 1], Whole[Record + 2], Whole[Record + 3]);
+      std::string Copy;
+      ASSERT_TRUE(Face.GetTable(Tag, Copy));
+      if (auto View = Face.TableInPlace(Tag)) {
+        EXPECT_EQ(*View, Copy) << Whole.substr(Record, 4);
+      }
+    }
+    const auto Glyf = Face.TableInPlace(MakeTableTag('g', 'l', 'y', 'f'));
+    ASSERT_TRUE(Glyf.has_value());
+    EXPECT_GT(Glyf->size(), 1000u);
+    EXPECT_FALSE(Face.TableInPlace(MakeTableTag('z', 'z', 'z', 'z')).has_value());
+    EXPECT_FALSE(Face.TableInPlace(0).has_value());
+  }
+}
+
 TEST(SizedFont, EightBitTextGoesThroughTheCharsetCodePage) {
   TLogFont Greek = Font(u"Arial", -16);
   Greek.lfCharSet = GREEK_CHARSET;
