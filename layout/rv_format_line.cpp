@@ -326,11 +326,9 @@ void TCustomRVFormattedData::FormatTextItem(const std::string& DisplayText, cons
   TGlue Glue;
   if (Length > 0 && StartOffs + Length == ItemLength && !(Para.Options & rvpaoNoWrap)) {
     Glue = GlueAfter(ItemNo, Canvas, Res, State);
-    if (Glue.Width > 0) {
-      ApplyTextStyle(StyleNo, ItemNo, Canvas, Res, State);
-      Pass_->TextWidths.Select(Canvas);
-      Pass_->WidthsStyleNo = StyleNo;
-    }
+    // Whatever the glued text measured (a combining mark takes no room), the next items'
+    // fonts were selected to measure it.
+    if (State.LastTextStyleNo != StyleNo) ApplyTextStyle(StyleNo, ItemNo, Canvas, Res, State);
   }
   if (Unicode && Pass_->RawWideItem != ItemNo) {
     Pass_->RawWide = RawUnicodeToWideString(RawText);

@@ -287,6 +287,24 @@ const std::vector<TGeometryCase>& GeometryCases() {
          D.Data->AddTextRaw("cc dd", 4, -1, 0);
        },
        "*0:1+4 0,0 48x23 | *0:6+4 0,23 48x23 | 1:1+5 48,23 60x23 | h=46"},
+      // Text glued to the next item is measured in that item's font; the item itself is laid
+      // out in its own font afterwards, whatever width the glued part had.
+      {"a word going on in a twice larger item wraps by the larger width", 120,
+       [](TLayoutDoc& D) {
+         D.Data->AddTextRaw("aaaa bb", 0, 0, 0);
+         D.Data->AddTextRaw("cc", 3, -1, 0);
+       },
+       "*0:1+4 0,0 48x23 | *0:6+2 0,39 24x23 | 1:1+2 24,23 48x45 | h=68"},
+      {"an item after a combining mark that begins a larger item keeps its own font", 280,
+       [](TLayoutDoc& D) {
+         TFontInfo* F = D.Style->TextStyles().Add();
+         F->FontName = "Courier New";
+         F->Size = 30;
+         F->Unicode = true;
+         D.Data->AddTextRaw(U(u"aaaa bbbbbbbbbbbbbb"), 1, 0, 0);
+         D.Data->AddTextRaw(U(u"\u0301 c"), 4, -1, 0);
+       },
+       "*0:1+19 0,16 228x23 | 1:1+3 228,0 48x45 | h=45"},
       // Justified text is placed word by word; the words inside an item that fit take a short
       // way, which must place them as the general one does.
       {"the justified words of a hyperlink share its number", 94,

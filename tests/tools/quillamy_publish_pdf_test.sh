@@ -86,4 +86,16 @@ pages=$(pdfinfo "$dir/long.pdf" | awk '/^Pages:/ { print $2 }')
 [ "$pages" -ge 3 ] || fail "long: $pages pages"
 pdftotext "$dir/long.pdf" - | grep -q 'Line 150 of a text' || fail "long: last line lost"
 pdftotext -f "$pages" -l "$pages" "$dir/long.pdf" - | grep -q 'Line 150 of a text' || fail "long: last line not on the last page"
+
+# Small text whose last word carries on with a combining mark in a run of a much larger face
+# keeps its own size: the words fill one line and the larger run follows the word at once.
+words=$(for i in $(seq 0 13); do printf 'word%d ' "$i"; done)
+printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}\\f0\\fs20 %scafe{\\f1\\fs72 \\u769? tail}\\par}\n' \
+  "$words" > "$dir/mark.rtf"
+"$tool" -o "$dir/mark.pdf" "$dir/mark.rtf" > /dev/null 2> "$dir/err.txt" || fail "mark: $(cat "$dir/err.txt")"
+pdftotext -bbox "$dir/mark.pdf" - |
+  sed -n 's/.*xMin="\([^"]*\)" yMin="[^"]*" xMax="\([^"]*\)" yMax="\([^"]*\)">\(.*\)<\/word>/\4 \1 \2 \3/p' |
+  awk '{ x0[$1] = $2; x1[$1] = $3; y1[$1] = $4 }
+       END { if (y1["word0"] != y1["cafe"] || x0["tail"] < x1["cafe"] || x0["tail"] > x1["cafe"] + 30) exit 1 }' ||
+  fail "mark: $(pdftotext -layout "$dir/mark.pdf" -)"
 echo "quillamy-publish PDF: all cases passed"
