@@ -20,6 +20,10 @@
 //   key-end
 //   answer <request> <found> <file> <face index> <family> <TrueType> <exact name> <bold>
 //          <italic> <note> <state of the font file>
+//   fallback <request> <the fields of an answer, as above> <characters>
+//          one line for each face that a fallback request was answered with (or none); the
+//          characters it answers are runs of code points in hexadecimal, "first-last" or one
+//          code, separated by commas
 //   families <family>...
 //   end <the number of lines before this one>
 // Paths, the version and notes have every control character and backslash written as \xHH;
@@ -33,7 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view Magic = "quillamy font answers 1";
+constexpr std::string_view Magic = "quillamy font answers 2";
 constexpr uintmax_t MostBytes = 16 << 20;
 
 // The environment fontconfig reads its configuration, its folders and the default language by.
@@ -181,6 +185,20 @@ bool ParseNumber(std::string_view F, uint64_t Most, uint64_t& Out) {
   return true;
 }
 
+// A code point in lower-case hexadecimal.
+bool ParseHexNumber(std::string_view F, uint64_t& Out) {
+  if (F.empty() || F.size() > 6) return false;
+  uint64_t V = 0;
+  for (const char C : F) {
+    const int D = HexDigit(C);
+    if (D < 0) return false;
+    V = V * 16 + static_cast<uint64_t>(D);
+  }
+  if (V > 0x10FFFF) return false;
+  Out = V;
+  return true;
+}
+
 bool IsFolderOf(const std::string& Folder, const std::string& Path) {
   if (Folder.empty() || Folder[0] != '/' || Path.size() <= Folder.size() + 1) return false;
   if (Path.compare(0, Folder.size(), Folder) != 0) return false;
@@ -196,10 +214,55 @@ std::string TLastingFontAnswers::MatchRequest(const std::u16string& FaceName, bo
   return "match " + HexOf(FaceName) + (Bold ? " 1" : " 0") + (Italic ? " 1" : " 0");
 }
 
-std::string TLastingFontAnswers::FallbackRequest(const std::u16string& FaceName, bool Bold, bool Italic,
-                                                 char32_t Code) {
-  return "fallback " + HexOf(FaceName) + (Bold ? " 1" : " 0") + (Italic ? " 1 " : " 0 ") +
-         std::to_string(static_cast<uint32_t>(Code));
+std::string TLastingFontAnswers::FallbackRequest(const std::u16string& FaceName, bool Bold, bool Italic) {
+  return "fallback " + HexOf(FaceName) + (Bold ? " 1" : " 0") + (Italic ? " 1" : " 0");
+}
+
+std::string TLastingFontAnswers::TKept::Line() const {
+  const TFontMatch& M = Answer;
+  return std::string(M.Found ? "1" : "0") + "\t" + Escaped(M.FileName.string()) + "\t" +
+         std::to_string(M.FaceIndex & 0xFFFF) + "\t" + HexOf(M.FamilyName) + "\t" + (M.IsTrueType ? "1" : "0") + "\t" +
+         (M.ExactName ? "1" : "0") + "\t" + (M.Bold ? "1" : "0") + "\t" + (M.Italic ? "1" : "0") + "\t" +
+         Escaped(M.Note) + "\t" + FontState;
+}
+
+const TLastingFontAnswers::TKept* TLastingFontAnswers::TFallbacks::Find(char32_t Code) const {
+  auto It = Runs.upper_bound(Code);
+  if (It == Runs.begin()) return nullptr;
+  --It;
+  return Code <= It->second.Last ? &Answers[It->second.Answer] : nullptr;
+}
+
+void TLastingFontAnswers::TFallbacks::Add(char32_t First, char32_t Last, const TKept& Kept) {
+  const auto Next = Runs.upper_bound(Last);
+  const auto Prev = Next == Runs.begin() ? Runs.end() : std::prev(Next);
+  if (Prev != Runs.end() && Prev->second.Last >= First) {
+    // Some have an answer: the others one by one.
+    if (First == Last) return;
+    for (char32_t C = First;; ++C) {
+      Add(C, C, Kept);
+      if (C == Last) return;
+    }
+  }
+  std::string Line = Kept.Line();
+  size_t Index = 0;
+  while (Index < Lines.size() && Lines[Index] != Line) ++Index;
+  if (Index == Lines.size()) {
+    Answers.push_back(Kept);
+    Lines.push_back(std::move(Line));
+  }
+  const bool JoinsPrev = Prev != Runs.end() && Prev->second.Answer == Index && Prev->second.Last + 1 == First;
+  const bool JoinsNext = Next != Runs.end() && Next->second.Answer == Index && Next->first == Last + 1;
+  if (JoinsPrev) {
+    Prev->second.Last = JoinsNext ? Next->second.Last : Last;
+    if (JoinsNext) Runs.erase(Next);
+  } else if (JoinsNext) {
+    const TRun Run = Next->second;
+    Runs.erase(Next);
+    Runs.emplace(First, Run);
+  } else {
+    Runs.emplace(First, TRun{Last, Index});
+  }
 }
 
 void TLastingFontAnswers::Load() {
@@ -234,6 +297,25 @@ bool TLastingFontAnswers::Parse(const std::string& Text) {
   if (Lines.back() != "end\t" + std::to_string(Lines.size() - 1)) return false;
   bool InKey = true, SawProgram = false;
   size_t EnvSeen = 0, KeyBytes = 0;
+  // The fields of an answer, F[2] to F[11].
+  const auto ParseKept = [](const std::vector<std::string_view>& F, TKept& K) {
+    TFontMatch& M = K.Answer;
+    uint64_t Index = 0;
+    const std::optional<std::string> FileName = Unescaped(F[3]), Note = Unescaped(F[10]);
+    const std::optional<std::u16string> Family = FromHex(F[5]);
+    if (!FileName || !Note || !Family || !ParseNumber(F[4], 0xFFFF, Index)) return false;
+    if (!ParseFlag(F[2], M.Found) || !ParseFlag(F[6], M.IsTrueType) || !ParseFlag(F[7], M.ExactName) ||
+        !ParseFlag(F[8], M.Bold) || !ParseFlag(F[9], M.Italic))
+      return false;
+    // A found answer names a font file; one that found nothing names none.
+    if (M.Found == FileName->empty() || M.Found == F[11].empty()) return false;
+    M.FileName = *FileName;
+    M.FaceIndex = static_cast<int>(Index);
+    M.FamilyName = *Family;
+    M.Note = *Note;
+    K.FontState = std::string(F[11]);
+    return true;
+  };
   for (size_t I = 1; I + 1 < Lines.size(); ++I) {
     const std::vector<std::string_view> F = Fields(Lines[I]);
     if (InKey) {
@@ -260,22 +342,29 @@ bool TLastingFontAnswers::Parse(const std::string& Text) {
     }
     if (F[0] == "answer" && F.size() == 12) {
       TKept K;
-      TFontMatch& M = K.Answer;
-      uint64_t Index = 0;
-      const std::optional<std::string> FileName = Unescaped(F[3]), Note = Unescaped(F[10]);
-      const std::optional<std::u16string> Family = FromHex(F[5]);
-      if (!FileName || !Note || !Family || !ParseNumber(F[4], 0xFFFF, Index)) return false;
-      if (!ParseFlag(F[2], M.Found) || !ParseFlag(F[6], M.IsTrueType) || !ParseFlag(F[7], M.ExactName) ||
-          !ParseFlag(F[8], M.Bold) || !ParseFlag(F[9], M.Italic))
-        return false;
-      // A found answer names a font file; one that found nothing names none.
-      if (M.Found == FileName->empty() || M.Found == F[11].empty()) return false;
-      M.FileName = *FileName;
-      M.FaceIndex = static_cast<int>(Index);
-      M.FamilyName = *Family;
-      M.Note = *Note;
-      K.FontState = std::string(F[11]);
-      if (F[1].empty() || !Answers_.emplace(std::string(F[1]), std::move(K)).second) return false;
+      if (!ParseKept(F, K) || F[1].empty() || !Answers_.emplace(std::string(F[1]), std::move(K)).second) return false;
+    } else if (F[0] == "fallback" && F.size() == 13) {
+      TKept K;
+      if (!ParseKept(F, K) || F[1].empty()) return false;
+      TFallbacks& Kept = Fallbacks_[std::string(F[1])];
+      const size_t Index = Kept.Answers.size();
+      Kept.Lines.push_back(K.Line());
+      Kept.Answers.push_back(std::move(K));
+      for (std::string_view Runs = F[12];;) {
+        const size_t Comma = Runs.find(',');
+        const std::string_view Run = Runs.substr(0, Comma);
+        const size_t Dash = Run.find('-');
+        uint64_t First = 0, Last = 0;
+        if (!ParseHexNumber(Run.substr(0, Dash), First) ||
+            !ParseHexNumber(Dash == std::string_view::npos ? Run : Run.substr(Dash + 1), Last) || First > Last)
+          return false;
+        // Runs of the same request never overlap.
+        const auto Next = Kept.Runs.upper_bound(static_cast<char32_t>(Last));
+        if (Next != Kept.Runs.begin() && std::prev(Next)->second.Last >= First) return false;
+        Kept.Runs.emplace(static_cast<char32_t>(First), TFallbacks::TRun{static_cast<char32_t>(Last), Index});
+        if (Comma == std::string_view::npos) break;
+        Runs.remove_prefix(Comma + 1);
+      }
     } else if (F[0] == "families" && !Families_) {
       std::vector<std::u16string> Names;
       for (size_t J = 1; J < F.size(); ++J) {
@@ -296,6 +385,7 @@ bool TLastingFontAnswers::Parse(const std::string& Text) {
 void TLastingFontAnswers::Doubt() {
   Valid_ = false;
   Answers_.clear();
+  Fallbacks_.clear();
   Families_.reset();
   FontFolders_.clear();
 }
@@ -305,17 +395,30 @@ std::optional<TFontMatch> TLastingFontAnswers::Find(const std::string& Request) 
   if (!Valid_) return std::nullopt;
   const auto It = Answers_.find(Request);
   if (It == Answers_.end()) return std::nullopt;
-  const TKept& K = It->second;
+  return Checked(It->second);
+}
+
+std::optional<TFontMatch> TLastingFontAnswers::FindFallback(const std::string& Request, char32_t Code) {
+  if (!Loaded_) Load();
+  if (!Valid_) return std::nullopt;
+  const auto It = Fallbacks_.find(Request);
+  if (It == Fallbacks_.end()) return std::nullopt;
+  const TKept* K = It->second.Find(Code);
+  if (!K) return std::nullopt;
+  return Checked(*K);
+}
+
+std::optional<TFontMatch> TLastingFontAnswers::Checked(const TKept& K) {
   if (K.Answer.Found) {
     // The font file must be one of the font folders' and as it was when it was chosen.
     const std::string Path = K.Answer.FileName.string();
-    const std::string Checked = Path + '\t' + K.FontState;
-    auto Seen = CheckedFonts_.find(Checked);
+    const std::string FontKey = Path + '\t' + K.FontState;
+    auto Seen = CheckedFonts_.find(FontKey);
     if (Seen == CheckedFonts_.end()) {
       const bool Inside = std::any_of(FontFolders_.begin(), FontFolders_.end(),
                                       [&](const std::string& Folder) { return IsFolderOf(Folder, Path); });
       const bool Holds = Inside && K.FontState[0] == 'f' && StateOf(Path) == K.FontState;
-      Seen = CheckedFonts_.emplace(Checked, Holds).first;
+      Seen = CheckedFonts_.emplace(FontKey, Holds).first;
     }
     if (!Seen->second) {
       Doubt();
@@ -358,19 +461,39 @@ void TLastingFontAnswers::ConfigurationLoaded(FcConfig* Config) {
   if (Valid_ && LoadedKey_ != Key_) Doubt();
 }
 
-void TLastingFontAnswers::Add(const std::string& Request, const TFontMatch& Answer) {
+std::optional<TLastingFontAnswers::TKept> TLastingFontAnswers::Keepable(const TFontMatch& Answer) const {
   TKept K{Answer, {}};
   if (Answer.Found) {
     // Kept only as the next run would check it: a file of a font folder, there now.
     const std::string Path = Answer.FileName.string();
     if (std::none_of(KeyFontFolders_.begin(), KeyFontFolders_.end(),
                      [&](const std::string& Folder) { return IsFolderOf(Folder, Path); }))
-      return;
+      return std::nullopt;
     K.FontState = StateOf(Path);
-    if (K.FontState[0] != 'f') return;
+    if (K.FontState[0] != 'f') return std::nullopt;
   }
-  New_[Request] = std::move(K);
+  return K;
+}
+
+void TLastingFontAnswers::Add(const std::string& Request, const TFontMatch& Answer) {
+  std::optional<TKept> K = Keepable(Answer);
+  if (!K) return;
+  New_[Request] = std::move(*K);
   Dirty_ = true;
+}
+
+void TLastingFontAnswers::AddFallback(const std::string& Request, char32_t Code, const TFontMatch& Answer) {
+  const std::optional<TKept> K = Keepable(Answer);
+  if (!K) return;
+  NewFallbacks_[Request].Add(Code, Code, *K);
+  Dirty_ = true;
+}
+
+size_t TLastingFontAnswers::Entries() const {
+  size_t N = Answers_.size() + New_.size();
+  for (const auto* Kept : {&Fallbacks_, &NewFallbacks_})
+    for (const auto& [Request, F] : *Kept) N += F.Answers.size() + F.Runs.size();
+  return N;
 }
 
 void TLastingFontAnswers::AddFamilies(const std::vector<std::u16string>& Names) {
@@ -381,19 +504,30 @@ void TLastingFontAnswers::AddFamilies(const std::vector<std::u16string>& Names) 
 void TLastingFontAnswers::Save() {
   if (!Dirty_ || Key_.empty()) return;
   std::map<std::string, TKept> All = New_;
+  std::map<std::string, TFallbacks> AllFallbacks = NewFallbacks_;
   std::optional<std::vector<std::u16string>> Names = NewFamilies_;
   if (Valid_) {
     All.insert(Answers_.begin(), Answers_.end());
+    for (const auto& [Request, F] : Fallbacks_)
+      for (const auto& [First, Run] : F.Runs) AllFallbacks[Request].Add(First, Run.Last, F.Answers[Run.Answer]);
     if (!Names) Names = Families_;
   }
   std::string Text = Key_;
-  for (const auto& [Request, K] : All) {
-    const TFontMatch& M = K.Answer;
-    Text += "answer\t" + Request + "\t" + (M.Found ? "1" : "0") + "\t" + Escaped(M.FileName.string()) + "\t" +
-            std::to_string(M.FaceIndex & 0xFFFF) + "\t" + HexOf(M.FamilyName) + "\t" + (M.IsTrueType ? "1" : "0") +
-            "\t" + (M.ExactName ? "1" : "0") + "\t" + (M.Bold ? "1" : "0") + "\t" + (M.Italic ? "1" : "0") + "\t" +
-            Escaped(M.Note) + "\t" + K.FontState + "\n";
-  }
+  for (const auto& [Request, K] : All) Text += "answer\t" + Request + "\t" + K.Line() + "\n";
+  for (const auto& [Request, F] : AllFallbacks)
+    for (size_t I = 0; I < F.Answers.size(); ++I) {
+      std::string Runs;
+      for (const auto& [First, Run] : F.Runs) {
+        if (Run.Answer != I) continue;
+        char Hex[24];
+        if (Run.Last == First)
+          std::snprintf(Hex, sizeof Hex, "%x", static_cast<unsigned>(First));
+        else
+          std::snprintf(Hex, sizeof Hex, "%x-%x", static_cast<unsigned>(First), static_cast<unsigned>(Run.Last));
+        Runs += (Runs.empty() ? "" : ",") + std::string(Hex);
+      }
+      if (!Runs.empty()) Text += "fallback\t" + Request + "\t" + F.Answers[I].Line() + "\t" + Runs + "\n";
+    }
   if (Names) {
     Text += "families";
     for (const std::u16string& Name : *Names) Text += "\t" + HexOf(Name);
@@ -406,11 +540,13 @@ void TLastingFontAnswers::Save() {
   WriteFileAtomically(File_, Text);
   // What was written serves the rest of the run as the file would serve the next.
   Answers_ = std::move(All);
+  Fallbacks_ = std::move(AllFallbacks);
   Families_ = std::move(Names);
   LoadedKey_ = Key_;
   FontFolders_ = KeyFontFolders_;
   Valid_ = true;
   New_.clear();
+  NewFallbacks_.clear();
   NewFamilies_.reset();
   Dirty_ = false;
 }

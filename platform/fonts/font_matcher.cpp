@@ -63,6 +63,16 @@ void AddLasting(const std::string& Request, const TFontMatch& Answer) {
   if (Lasting) Lasting->Add(Request, Answer);
 }
 
+std::optional<TFontMatch> FindLastingFallback(const std::string& Request, char32_t Code) {
+  std::lock_guard<std::mutex> G(LastingLock);
+  return Lasting ? Lasting->FindFallback(Request, Code) : std::nullopt;
+}
+
+void AddLastingFallback(const std::string& Request, char32_t Code, const TFontMatch& Answer) {
+  std::lock_guard<std::mutex> G(LastingLock);
+  if (Lasting) Lasting->AddFallback(Request, Code, Answer);
+}
+
 // Windows names that count as TrueType only through their stand-in: the classic bitmap and
 // Type 1 names are not in this list, so they get substituted as on the original platform.
 bool CountsAsInstalled(const std::u16string& Name) {
@@ -281,10 +291,10 @@ std::vector<std::u16string> TFontMatcher::TrueTypeFamilies() {
 }
 
 TFontMatch TFontMatcher::FallbackFor(const std::u16string& FaceName, int Weight, bool Italic, char32_t Code) {
-  const std::string Request = TLastingFontAnswers::FallbackRequest(FaceName, Weight >= 600, Italic, Code);
-  if (std::optional<TFontMatch> Kept = FindLasting(Request)) return *Kept;
+  const std::string Request = TLastingFontAnswers::FallbackRequest(FaceName, Weight >= 600, Italic);
+  if (std::optional<TFontMatch> Kept = FindLastingFallback(Request, Code)) return *Kept;
   const TFontMatch M = FallbackUncached(FaceName, Weight, Italic, Code);
-  AddLasting(Request, M);
+  AddLastingFallback(Request, Code, M);
   return M;
 }
 
