@@ -3,12 +3,17 @@
 #include "import/text_converters.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -122,6 +127,45 @@ TEST_F(TextConverters, FailuresSayWhy) {
       EXPECT_NE(C.ConverterMessages.find("cannot read"), std::string::npos) << C.ConverterMessages;
     }
   }
+}
+
+// A converter ends with the process that started it, also when that one is killed and has no
+// chance to end it: a starter of its own is forked and killed while the converter runs.
+TEST_F(TextConverters, ConverterEndsWithTheProcessThatStartedIt) {
+  Write({"linger"});
+  const auto In = Input("a.fake", "x");
+  const pid_t Starter = fork();
+  ASSERT_GE(Starter, 0);
+  if (Starter == 0) {
+    auto C = Make();
+    C.TimeoutMs = 60000;
+    (void)C.ConvertFileToRTF(In, 0);
+    _exit(0);
+  }
+  const auto Waited = [](const std::function<bool()>& Done) {
+    for (int I = 0; I < 2000; ++I) {
+      if (Done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return Done();
+  };
+  pid_t Converter = 0;
+  EXPECT_TRUE(Waited([&] {
+    const std::string Id = ReadAll(Dir / "pid");
+    Converter = Id.empty() ? 0 : static_cast<pid_t>(std::stol(Id));
+    return Converter > 0;
+  })) << "the converter did not start";
+  kill(Starter, SIGKILL);
+  waitpid(Starter, nullptr, 0);
+  if (Converter <= 0) return;
+  // Gone, or ended and waiting for whoever took it over to collect it.
+  const auto Ended = [Converter] {
+    const std::string Stat = ReadAll("/proc/" + std::to_string(Converter) + "/stat");
+    const size_t Name = Stat.rfind(')');
+    return Stat.empty() || (Name != std::string::npos && Name + 2 < Stat.size() && Stat[Name + 2] == 'Z');
+  };
+  EXPECT_TRUE(Waited(Ended)) << "the converter outlived its starter";
+  if (!Ended()) kill(Converter, SIGKILL);
 }
 
 // The HTML converter is left out of the list its flag names, whatever the case of its name.

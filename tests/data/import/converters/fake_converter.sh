@@ -7,6 +7,7 @@
 #   big     writes 2 MB
 #   none    writes nothing
 #   home    writes an RTF holding its working folder and $HOME
+#   linger  writes its process id into a file "pid" beside the input, then never finishes
 #   half    reads half of its input, waits for a file "go" beside the input, then writes an RTF
 mode=$1 in=$2 out=$3
 case "$mode" in
@@ -21,5 +22,8 @@ case "$mode" in
     dd bs=$(($(stat -c %s "$in") / 2)) count=1 <&3 > /dev/null 2>&1  # one read: the position jumps at once
     while [ ! -e "$(dirname "$in")/go" ]; do sleep 0.01; done
     printf '{\\rtf1\\ansi half\\par}' > "$out" ;;
+  linger)
+    echo $$ > "$(dirname "$in")/pid.part" && mv "$(dirname "$in")/pid.part" "$(dirname "$in")/pid"
+    exec sleep 30 ;;
   home) printf '{\\rtf1\\ansi %s %s\\par}' "$(pwd)" "$HOME" > "$out" ;;
 esac
