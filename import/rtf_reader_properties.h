@@ -91,8 +91,8 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   int32_t DefaultParaNo(uint8_t Alignment);
   std::unique_ptr<TCustomRVItemInfo> MakeTextItem(std::string& Text, bool IsWide, int32_t ParaNo, int32_t StyleNo);
   // Text at Position that the join after the reading would put after the run before it goes
-  // there now (converted as its item's text would be); false leaves Text as it was.
-  bool AppendToRun(std::string& Text, bool IsWide, TRVRTFPosition Position, int32_t StyleNo);
+  // there now (converted as its item's text would be); false when it does not.
+  bool AppendToRun(const std::string& Text, bool IsWide, TRVRTFPosition Position, int32_t StyleNo);
   // A run's text as its item in StyleNo keeps it: in the style's encoding, tabs expanded.
   void ConvertRunText(std::string& Text, bool IsWide, int32_t StyleNo);
   void InsertRTFItem(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item, TRVRTFPosition Position);
@@ -135,8 +135,9 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   void HeaderFooterHandler(TRVRTFHeaderFooterType HFType, bool Starting, bool& Supported);
   void TextHandler(const std::string& Text, TRVRTFPosition Position);
   void UnicodeTextHandler(const std::u16string& Text, TRVRTFPosition Position);
-  // StyleNo: the text style when the caller has found it already, else -1.
-  void InsertText(std::string Text, bool IsWide, bool Unicode, TRVRTFPosition Position, int32_t StyleNo);
+  // StyleNo: the text style when the caller has found it already, else -1. The text is copied
+  // only where it becomes an item of its own: most runs go into the run before them.
+  void InsertText(const std::string& Text, bool IsWide, bool Unicode, TRVRTFPosition Position, int32_t StyleNo);
   // Mixed mode: whether text at Position continues a Unicode run of the current formatting
   // (and so is kept in Unicode too); when it does, StyleNo is that run's text style.
   bool ContinuesUnicodeRun(TRVRTFPosition Position, int32_t& StyleNo);
