@@ -502,7 +502,7 @@ void TRVRTFReaderPropertiesImpl::UnicodeTextHandler(const std::u16string& Text, 
   InsertText(Raw, true, Unicode, Position, StyleNo);
 }
 
-void TRVRTFReaderPropertiesImpl::InsertText(std::string Text, bool IsWide, bool Unicode, TRVRTFPosition Position,
+void TRVRTFReaderPropertiesImpl::InsertText(const std::string& Text, bool IsWide, bool Unicode, TRVRTFPosition Position,
                                             int32_t StyleNo) {
   if (LineBreaksAsParagraphs && Position == rtf_ts_NewLine) Position = rtf_ts_NewPara;
   if (StyleNo < 0) StyleNo = GetTextStyleNo(Unicode);
@@ -516,11 +516,13 @@ void TRVRTFReaderPropertiesImpl::InsertText(std::string Text, bool IsWide, bool 
     return;
   }
   if (AppendToRun(Text, IsWide, Position, StyleNo)) return;
-  auto Item = MakeTextItem(Text, IsWide, GetParaNoForItem(Position), StyleNo);
-  InsertRTFItem(std::move(Text), std::move(Item), Position);
+  std::string ItemText = Text;
+  auto Item = MakeTextItem(ItemText, IsWide, GetParaNoForItem(Position), StyleNo);
+  InsertRTFItem(std::move(ItemText), std::move(Item), Position);
 }
 
-bool TRVRTFReaderPropertiesImpl::AppendToRun(std::string& Text, bool IsWide, TRVRTFPosition Position, int32_t StyleNo) {
+bool TRVRTFReaderPropertiesImpl::AppendToRun(const std::string& Text, bool IsWide, TRVRTFPosition Position,
+                                             int32_t StyleNo) {
   // Only where the join will be made (the main text and its tables), and only text that would
   // become a plain item of its own: no bookmark, page break or link goes with it.
   if (!JoinsRuns || HFKind != 0 || Position != rtf_ts_ContinuePara || Text.empty()) return false;
@@ -528,9 +530,16 @@ bool TRVRTFReaderPropertiesImpl::AppendToRun(std::string& Text, bool IsWide, TRV
   if (CurrentData == RVData && (FirstItem || InsertIndex != RVData->GetItemCount())) return false;
   const int Before = CurrentData->GetItemCount() - 1;
   if (Before < 0 || CurrentData->GetItem(Before)->TestTrait(itFullLine)) return false;
-  if (!CurrentData->JoinsPlainRun(Before, StyleNo, RVStyle->TextStyles().GetItem(StyleNo)->Unicode)) return false;
-  ConvertRunText(Text, IsWide, StyleNo);
-  CurrentData->Items().AppendText(Before, Text);
+  const bool UniStyle = RVStyle->TextStyles().GetItem(StyleNo)->Unicode;
+  if (!CurrentData->JoinsPlainRun(Before, StyleNo, UniStyle)) return false;
+  // Text that its conversion would leave as it is goes into the run as it stands.
+  if (IsWide == UniStyle && Text.find('\t') == std::string::npos) {
+    CurrentData->Items().AppendText(Before, Text);
+    return true;
+  }
+  std::string Converted = Text;
+  ConvertRunText(Converted, IsWide, StyleNo);
+  CurrentData->Items().AppendText(Before, Converted);
   return true;
 }
 
@@ -641,7 +650,38 @@ int32_t TRVRTFReaderPropertiesImpl::ExactTextStyle(bool Unicode, bool Hyperlink)
     TextStyleIndex_.clear();
     IndexedStyles_ = &Styles;
     IndexedCount_ = 0;
+    LastExactStyle_.Valid = false;
   }
+  TExactStyleQuestion& Q = LastExactStyle_;
+  if (Q.Valid && Q.StyleCount == Styles.Count() && Q.Unicode == Unicode && Q.Hyperlink == Hyperlink &&
+      Q.UseHypertextStyles == UseHypertextStyles && Q.Size == Size && Q.TextColor == C.TextColor &&
+      Q.BackColor == C.BackColor && Q.Styles == C.Styles && Q.CharWidthPct == C.CharWidthPct && Q.Spacing == Spacing &&
+      Q.StyleEx == WantEx && Q.VShift == C.VShift && Q.Charset == Charset && Q.FontName == Name)
+    return Q.Answer;
+  const int32_t Answer = FindExactTextStyle(Unicode, Hyperlink, Name, Charset, Size, Spacing, WantEx);
+  Q.Valid = true;
+  Q.StyleCount = Styles.Count();
+  Q.Unicode = Unicode;
+  Q.Hyperlink = Hyperlink;
+  Q.UseHypertextStyles = UseHypertextStyles;
+  Q.Size = Size;
+  Q.TextColor = C.TextColor;
+  Q.BackColor = C.BackColor;
+  Q.Styles = C.Styles;
+  Q.CharWidthPct = C.CharWidthPct;
+  Q.Spacing = Spacing;
+  Q.StyleEx = WantEx;
+  Q.VShift = C.VShift;
+  Q.Charset = Charset;
+  Q.FontName = Name;
+  Q.Answer = Answer;
+  return Answer;
+}
+
+int32_t TRVRTFReaderPropertiesImpl::FindExactTextStyle(bool Unicode, bool Hyperlink, const std::string& Name,
+                                                       uint8_t Charset, int32_t Size, int32_t Spacing, uint8_t WantEx) {
+  const auto& C = Reader->CurState.CharAttrs;
+  const auto& Styles = RVStyle->TextStyles();
   for (; IndexedCount_ < Styles.Count(); ++IndexedCount_) {
     const TFontInfo* S = Styles.Items(IndexedCount_);
     TextStyleIndex_[TextStyleKey(S->Unicode, S->Size, S->Color, S->BackColor, S->Style.Bits(), S->CharScale,

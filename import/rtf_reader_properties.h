@@ -91,8 +91,8 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   int32_t DefaultParaNo(uint8_t Alignment);
   std::unique_ptr<TCustomRVItemInfo> MakeTextItem(std::string& Text, bool IsWide, int32_t ParaNo, int32_t StyleNo);
   // Text at Position that the join after the reading would put after the run before it goes
-  // there now (converted as its item's text would be); false leaves Text as it was.
-  bool AppendToRun(std::string& Text, bool IsWide, TRVRTFPosition Position, int32_t StyleNo);
+  // there now (converted as its item's text would be); false when it does not.
+  bool AppendToRun(const std::string& Text, bool IsWide, TRVRTFPosition Position, int32_t StyleNo);
   // A run's text as its item in StyleNo keeps it: in the style's encoding, tabs expanded.
   void ConvertRunText(std::string& Text, bool IsWide, int32_t StyleNo);
   void InsertRTFItem(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item, TRVRTFPosition Position);
@@ -135,8 +135,9 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   void HeaderFooterHandler(TRVRTFHeaderFooterType HFType, bool Starting, bool& Supported);
   void TextHandler(const std::string& Text, TRVRTFPosition Position);
   void UnicodeTextHandler(const std::u16string& Text, TRVRTFPosition Position);
-  // StyleNo: the text style when the caller has found it already, else -1.
-  void InsertText(std::string Text, bool IsWide, bool Unicode, TRVRTFPosition Position, int32_t StyleNo);
+  // StyleNo: the text style when the caller has found it already, else -1. The text is copied
+  // only where it becomes an item of its own: most runs go into the run before them.
+  void InsertText(const std::string& Text, bool IsWide, bool Unicode, TRVRTFPosition Position, int32_t StyleNo);
   // Mixed mode: whether text at Position continues a Unicode run of the current formatting
   // (and so is kept in Unicode too); when it does, StyleNo is that run's text style.
   bool ContinuesUnicodeRun(TRVRTFPosition Position, int32_t& StyleNo);
@@ -150,6 +151,9 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   // file says otherwise.
   int32_t ShownSize(const TRVRTFCharProperties& C) const;
   int32_t ExactTextStyle(bool Unicode, bool Hyperlink);
+  // ExactTextStyle's search of the index, for the current formatting as it asks.
+  int32_t FindExactTextStyle(bool Unicode, bool Hyperlink, const std::string& Name, uint8_t Charset, int32_t Size,
+                             int32_t Spacing, uint8_t WantEx);
   int32_t NewTextStyle(bool Unicode, bool Hyperlink);
   int32_t NewParaStyleNo();
   int32_t ClosestParaStyle();
@@ -169,6 +173,24 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   std::unordered_map<uint64_t, std::vector<int32_t>> TextStyleIndex_;
   const TFontInfos* IndexedStyles_ = nullptr;
   int32_t IndexedCount_ = 0;
+  // The last question ExactTextStyle answered, and its answer: the runs of a paragraph ask
+  // mostly the same one again, one after the other. It holds while the index does and no
+  // style was added (a style added may answer a question that found none).
+  struct TExactStyleQuestion {
+    bool Valid = false;
+    bool Unicode = false, Hyperlink = false, UseHypertextStyles = false;
+    int32_t StyleCount = 0;
+    int32_t Size = 0;
+    TColor TextColor = 0, BackColor = 0;
+    uint8_t Styles = 0;
+    int32_t CharWidthPct = 0, Spacing = 0;
+    uint8_t StyleEx = 0;  // as TRVFontStyles
+    TRVRTFVShift VShift = rtf_vs_None;
+    uint8_t Charset = 0;
+    std::string FontName;
+    int32_t Answer = -1;
+  };
+  TExactStyleQuestion LastExactStyle_;
 };
 
 // Makes the model create TRVRTFReaderPropertiesImpl for its controls (LoadRTF reaches the reader

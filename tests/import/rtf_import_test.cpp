@@ -116,6 +116,12 @@ TEST(RTFImport, RunsTakeTheFirstEqualTextStyle) {
   EXPECT_EQ(D3.GetItem(0)->StyleNo, 4);
   EXPECT_EQ(D3.GetItem(2)->StyleNo, 4);
   EXPECT_EQ(S->TextStyles().Count(), 5);
+  // Two runs in a row ask for the same formatting: the second finds the style the first added.
+  TImportData D4(S.get());
+  ASSERT_EQ(Load(D4, "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\fs20\\ul{first}{ second}\\par}"), 0);
+  ASSERT_GE(D4.GetItemCount(), 1);
+  for (int I = 0; I < D4.GetItemCount(); ++I) EXPECT_EQ(D4.GetItem(I)->StyleNo, 5);
+  EXPECT_EQ(S->TextStyles().Count(), 6);
 }
 
 TEST(RTFImport, CharacterAndParagraphFormatting) {
