@@ -4,8 +4,10 @@
 #include "app/program_options.h"
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
+#include "import/html_encoding.h"
 #include "pdf/md5.h"
 #include "platform/base/arith.h"
+#include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
@@ -45,6 +47,12 @@ void CheckRange(int Value, int Min, int Max) {
   if (Value < Min || Value > Max) throw ERefused<ERangeError>(SRangeError);
 }
 
+// A page in UTF-8 is written as UTF-8 by the writer, which then declares it itself; any other
+// page is written in the document's code pages under the option's declaration.
+bool IsUTF8Page(const TBVpdfoptions& Options) {
+  return HtmlCharsetToCodePage(HTMLCharsetName(Options.HTMLCharset)) == CP_UTF8;
+}
+
 }  // namespace
 
 std::string HTMLCharsetName(const std::string& Option) {
@@ -71,7 +79,7 @@ THTMLExportDriver::THTMLExportDriver(const TBVpdfoptions& Options, TShellHost* S
     : Options_(Options), Shell_(Shell) {}
 
 void THTMLExportDriver::RichSaveHTMLExtra(TRVHTMLSaveArea Area, bool, std::string& HTMLCode) const {
-  if (Area == rv_thms_Head)
+  if (Area == rv_thms_Head && !IsUTF8Page(Options_))
     HTMLCode = Format("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%s\">",
                       {HTMLCharsetName(Options_.HTMLCharset)});
 }
@@ -195,6 +203,8 @@ bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& Fi
   // Checkpoints keep their names, so that "#name" links of the document still find them.
   TRVSaveOptions SaveOptions = rvsoUseCheckpointsNames;
   if (!Options_.HTMLImgHyperLinkBorder) SaveOptions |= rvsoNoHypertextImageBorders;
+  // Text stored in a code page is converted where the page is UTF-8, so it reads as declared.
+  if (IsUTF8Page(Options_)) SaveOptions |= rvsoUTF8;
   Session.OnSaveHTMLExtra = [this](TRVHTMLSaveArea Area, bool CSS, std::string& Code) {
     RichSaveHTMLExtra(Area, CSS, Code);
   };

@@ -37,8 +37,9 @@ class THTMLExportDriver {
   [[nodiscard]] bool SaveHTMLActionExecute(TDocumentSession& Session, TRVDialogRunner& Dialogs);
 
   // The export itself (with CSS: the style sheet goes to HTMLExtCSSFileName beside the page).
-  // Answers false when the page or a picture could not be written; the page is written whole
-  // or not at all.
+  // A page whose charset option names UTF-8 is written in UTF-8, text stored in a code page
+  // converted. Answers false when the page or a picture could not be written; the page is
+  // written whole or not at all.
   bool ExportHTML(TDocumentSession& Session, const std::filesystem::path& FileName, const std::string& Title);
 
   // The document's handlers during an export.

@@ -123,7 +123,7 @@ void NormalizeRVData(TCustomRVData* RVData) {
         }
         if (Item->GetContinuesPara() && Prev && Prev->StyleNo == Item->StyleNo && !Item->Checkpoint &&
             ((Prev->ItemOptions ^ Item->ItemOptions) & rvifUnicodeText) == 0 &&
-            AreTagsEqual(Prev->Tag, Item->Tag, TagsArePChars)) {
+            AreTagsEqual(Prev->Tag, Item->Tag, TagsArePChars) && Prev->Hint.Str() == Item->Hint.Str()) {
           std::string Joined = L.Text(L.Count() - 1) + Text;
           RVData->DoItemAction(rviaTextModifying, Prev, Joined, RVData);
           L.SetText(L.Count() - 1, std::move(Joined));

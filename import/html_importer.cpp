@@ -180,6 +180,8 @@ struct TRvHtmlImporter::TState {
   int32_t LastParaNo = -1;
   std::string PendingText;
   std::string LinkTarget;
+  // The open link's title: the hint of the items inside it.
+  std::string LinkHint;
   size_t LinkMark = 0;
   TColor LinkColor = 0xFF0000;
   bool EndPassed = false;
@@ -527,7 +529,9 @@ struct TRvHtmlImporter::TState {
     }
     if (StyleNo < 0) StyleNo = CurrentTextStyle;
     C.TargetData->AddUnicodeTextTag(Utf16ToRawLE(Utf8ToUtf16(ItemText)), StyleNo, ParaNo, Tag);
-    if (ItemLineBreak) C.TargetData->GetItem(C.TargetData->GetItemCount() - 1)->SetLineBreakBefore(true);
+    TCustomRVItemInfo* Added = C.TargetData->GetItem(C.TargetData->GetItemCount() - 1);
+    if (ItemLineBreak) Added->SetLineBreakBefore(true);
+    if (!LinkTarget.empty() && !LinkHint.empty()) Added->SetExtraStrProperty(rvspHint, LinkHint);
     ItemLineBreak = false;
   }
   void AddEmptyLine() {
@@ -1140,6 +1144,7 @@ void TRvHtmlImporter::TState::OpenLink(const std::string&, const THtmlAttributes
     if (LinkTarget.empty()) {
       LinkTarget = GetAttr(A, "href");
       if (LinkTarget.empty()) LinkTarget = "#";
+      LinkHint = GetAttr(A, "title");
       LinkMark = Top().FontStack.size();
       CurrentFont.Color = LinkColor;
       CurrentFont.Style = Owner.DefaultLinkStyle;
@@ -1154,6 +1159,7 @@ void TRvHtmlImporter::TState::CloseLink(const std::string&, const THtmlAttribute
   if (LinkTarget.empty()) return;
   FlushLines();
   LinkTarget.clear();
+  LinkHint.clear();
   auto& FS = Top().FontStack;
   CurrentTextStyle = LinkMark < FS.size() ? FS[LinkMark] : DefaultTextStyle;
   if (LinkMark < FS.size()) FS.resize(LinkMark);
@@ -1207,6 +1213,9 @@ void TRvHtmlImporter::TState::AddPicture(const std::string&, const THtmlAttribut
   if (DW > 0) GI->SetExtraIntProperty(rvipWidth, DW);
   if (DH > 0) GI->SetExtraIntProperty(rvipHeight, DH);
   GI->SetExtraIntProperty(rvipSpacing, 0);
+  // The picture's own title is its hint, else the title of the link around it.
+  const std::string Hint = HasAttr(A, "title") ? GetAttr(A, "title") : LinkTarget.empty() ? std::string() : LinkHint;
+  if (!Hint.empty()) GI->SetExtraStrProperty(rvspHint, Hint);
   C.TargetData->AddItem(ItemName, std::move(Item));
 }
 

@@ -155,9 +155,7 @@ void TRVBreakItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int, co
                                  TRVList<TRVHTMLBulletInfo>*) {
   std::string HintPart;
   if (!Hint.empty()) {
-    HintPart = FormatHintAttribute(1, Hint);
-    if (SaveOptions & rvsoUTF8) HintPart = AnsiToUTF8(RVData ? RVData->GetDefaultCodePage() : 1252, HintPart);
-    HintPart += ' ';
+    HintPart = HintToHTML(Hint, SaveOptions, RVData ? RVData->GetDefaultCodePage() : 1252) + ' ';
   }
   const std::string NoShade = HTMLBoolAttr("noshade", SaveOptions, UseCSS);
   const std::string Size = HTMLIntAttrValue(LineWidth, SaveOptions, UseCSS);

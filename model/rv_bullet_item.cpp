@@ -160,11 +160,8 @@ void TRVBulletItemInfo::WriteHTML(TStream& Stream, TCustomRVData* RVData, int It
     if (!Css.empty()) AppendWithSpace(Attrs, "style=\"" + Css + "\"");
     AppendWithSpace(Attrs, "alt=\"\"");
   }
-  if (!Hint.empty()) {
-    std::string Title = FormatHintAttribute(1, Hint);
-    if (SaveOptions & rvsoUTF8) Title = AnsiToUTF8(RVData ? RVData->GetDefaultCodePage() : 1252, Title);
-    AppendWithSpace(Attrs, Title);
-  }
+  if (!Hint.empty())
+    AppendWithSpace(Attrs, HintToHTML(Hint, SaveOptions, RVData ? RVData->GetDefaultCodePage() : 1252));
   const std::string Blank = GetHTMLSpacingAttributes(SaveOptions, UseCSS);
   if (!Blank.empty()) AppendWithSpace(Attrs, Blank);
   if (!Attrs.empty()) Attrs = " " + Attrs + " ";

@@ -444,10 +444,7 @@ std::string TRVGraphicItemInfo::GetHTMLImageAttributes(TCustomRVData* RVData, TR
     AppendWithSpace(S, Format("alt=\"%s\"", {EscapeHTMLAttribute(UTF8 ? AnsiToUTF8(CodePage, Alt) : Alt)}));
   const std::string Blank = GetHTMLSpacingAttributes(SaveOptions, UseCSS);
   if (!Blank.empty()) AppendWithSpace(S, Blank);
-  if (!Hint.empty()) {
-    const std::string H = FormatHintAttribute(1, Hint);
-    AppendWithSpace(S, UTF8 ? AnsiToUTF8(CodePage, H) : H);
-  }
+  if (!Hint.empty()) AppendWithSpace(S, HintToHTML(Hint, SaveOptions, CodePage));
   const std::string Css = GetHTMLImageStyle(RVData ? RVData->GetRVStyle() : nullptr, SaveOptions, UseCSS);
   if (!Css.empty()) AppendWithSpace(S, "style=\"" + Css + "\"");
   return S.empty() ? std::string(" ") : " " + S + " ";

@@ -87,9 +87,7 @@ std::string CharsetName(const TRVStyle& Style, TRVSaveOptions Options, bool CSSV
 std::string ItemHintAttribute(TCustomRVData& Data, int ItemNo, TRVSaveOptions Options) {
   std::string Hint;
   Data.GetItem(ItemNo)->GetExtraStrProperty(rvspHint, Hint);
-  if (Hint.empty()) return std::string();
-  if (Options & rvsoUTF8) Hint = AnsiToUTF8(Data.GetDefaultCodePage(), Hint);
-  return FormatHintAttribute(1, Hint);
+  return HintToHTML(Hint, Options, Data.GetDefaultCodePage());
 }
 
 void WriteItemHTML(TCustomRVData& Data, TStream& Stream, int ItemNo, const std::string& Path,
@@ -215,8 +213,8 @@ std::string TCustomRVData::GetHTMLHyperlinkTag(int ItemNo, const std::string& Ex
   // A link that would run a script in the reader's browser is left out, as the PDF leaves it
   // out: its text is written as plain text.
   if ((Target.empty() && Extras.empty()) || IsScriptOrDataTarget(Target)) return std::string();
-  // The extra attributes come from the writer, already in the output's encoding.
-  if (UTF8) Extras = AnsiToUTF8(GetDefaultCodePage(), Extras);
+  // The extra attributes (a hint's title) come escaped, their text in UTF-8 or the code page.
+  Extras = MarkupToHTML(Extras, UTF8 ? rvsoUTF8 : TRVSaveOptions(), GetDefaultCodePage());
   if (!Extras.empty()) Extras = " " + Extras;
   const std::string Attrs = ExtraAttributes.empty() ? std::string() : " " + ExtraAttributes;
   // The target is document content: it must not be able to leave its attribute.

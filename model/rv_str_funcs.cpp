@@ -323,10 +323,18 @@ std::string URLToHTML(const std::string& URL, TRVSaveOptions Options, unsigned C
 }
 
 std::string TextToHTML(const std::string& Text, TRVSaveOptions Options, unsigned CodePage) {
-  const std::string R = EscapeHTMLAttribute(LinkTargetToUTF8(CodePage, Text));
+  return MarkupToHTML(EscapeHTMLAttribute(Text), Options, CodePage);
+}
+
+std::string MarkupToHTML(const std::string& Markup, TRVSaveOptions Options, unsigned CodePage) {
+  const std::string R = LinkTargetToUTF8(CodePage, Markup);
   if (Options & rvsoUTF8) return R;
   // Code text: the ASCII (escaped already) stays as it is, the rest becomes references.
   return RawUnicodeToHTML(Utf16ToRawLE(Utf8ToUtf16(R)), true);
+}
+
+std::string HintToHTML(const std::string& Hint, TRVSaveOptions Options, unsigned CodePage) {
+  return MarkupToHTML(FormatHintAttribute(1, Hint), Options, CodePage);
 }
 
 std::string EscapeHTMLAttribute(const std::string& S) {

@@ -72,6 +72,12 @@ std::string URLToHTML(const std::string& URL, TRVSaveOptions Options, unsigned C
 // page gets every character beyond ASCII as a numeric reference, which it reads in any code
 // page.
 std::string TextToHTML(const std::string& Text, TRVSaveOptions Options, unsigned CodePage);
+// Markup that is escaped already (attributes the writer or a handler made, such as a hint's
+// title="...") in the page's encoding as TextToHTML gives text: letters kept in a UTF-8 page,
+// references in an 8-bit one; its ASCII stays as it is.
+std::string MarkupToHTML(const std::string& Markup, TRVSaveOptions Options, unsigned CodePage);
+// A hint as the title attribute of a page (FormatHintAttribute's mode 1, through MarkupToHTML).
+std::string HintToHTML(const std::string& Hint, TRVSaveOptions Options, unsigned CodePage);
 // Text escaped so that it can stand in a double-quoted attribute value or element content
 // (&, <, >, "): document content never becomes markup.
 std::string EscapeHTMLAttribute(const std::string& S);

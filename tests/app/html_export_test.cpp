@@ -11,7 +11,10 @@
 #include "app/document_session.h"
 #include "app/program_options.h"
 #include "app_test_support.h"
+#include "model/rv_font_info.h"
 #include "model/rv_graphic_item.h"
+#include "model/rv_style.h"
+#include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -167,6 +170,34 @@ TEST_F(HtmlExport, CSSFileBesideThePage) {
             "</body></html>\r\n");
   const auto Lint = RunTool("xmllint --html --noout " + Quote(Dir / "css.html"));
   EXPECT_EQ(Lint.Output, "");
+}
+
+// A page the option makes UTF-8 holds text stored in a code page as UTF-8, under the one
+// declaration the writer makes: xmllint reads it as the page says.
+TEST_F(HtmlExport, AUTF8PageConvertsTextOfEveryCodePage) {
+  // 8-bit text styles of two code pages, each with a word in its code page.
+  const std::pair<uint8_t, const char*> Words[] = {{RUSSIAN_CHARSET, "\xe6\xe8\xe7\xed\xfc"},
+                                                   {ANSI_CHARSET, "caf\xe9"}};
+  for (const auto& [Charset, Word] : Words) {
+    TFontInfo* F = S.Style().TextStyles().Add();
+    F->Charset = Charset;
+    F->Unicode = false;
+    S.Rich().AddText(Word, S.Style().TextStyles().Count() - 1, 0);
+  }
+  for (const char* Charset : {"UTF-8", "utf8"})
+    for (bool UseCSS : {false, true}) {
+      Options.HTMLCharset = Charset;
+      Options.HTMLUseCSS = UseCSS;
+      THTMLExportDriver D(Options, nullptr);
+      ASSERT_TRUE(D.ExportHTML(S, Dir / "page.html", "T"));
+      const std::string Page = ReadFileBytes(Dir / "page.html");
+      EXPECT_NE(Page.find("charset=UTF-8"), std::string::npos) << Page;
+      EXPECT_EQ(Page.find("charset="), Page.rfind("charset=")) << Page;
+      const auto Read = RunTool("xmllint --html --xpath 'string(//body)' " + Quote(Dir / "page.html"));
+      EXPECT_NE(Read.Output.find("\xd0\xb6\xd0\xb8\xd0\xb7\xd0\xbd\xd1\x8c"), std::string::npos) << Read.Output;
+      EXPECT_NE(Read.Output.find("caf\xc3\xa9"), std::string::npos) << Read.Output;
+      EXPECT_EQ(Read.Output.find("error"), std::string::npos) << Read.Output;
+    }
 }
 
 TEST_F(HtmlExport, HyperlinkedPictureBorderFollowsTheOption) {

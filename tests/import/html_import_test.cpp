@@ -592,6 +592,45 @@ TEST(HtmlImport, SeparateLinesAndSuppliedPictures) {
   EXPECT_EQ(W, 12);  // the other side follows the picture's proportions
 }
 
+// The title of a link is the hint of the text and pictures inside it; a picture's own title is
+// its hint. Anchors without a target and text outside links get none, and a link that ends
+// with the same target as the next keeps its own hint.
+TEST(HtmlImport, LinksAndPicturesKeepTheirTitlesAsHints) {
+  struct TCase {
+    const char* Html;
+    const char* Hints;  // item text or [pic], "=" and the hint, items joined by " / "
+  } Cases[] = {
+      {"<a href=\"x\" title=\"Caf&eacute; &amp; &#1078;\">go</a> on", "go=Caf\xc3\xa9 & \xd0\xb6 /  on="},
+      {"<a href=\"x\" title=\"two lines\">one<br>two</a>", "one=two lines / two=two lines"},
+      {"<a href=\"x\" title=\"A\">one</a><a href=\"x\" title=\"B\">two</a>", "one=A / two=B"},
+      {"<a name=\"n\" title=\"none\">anchor</a>", "anchor="},
+      {"<img src=\"mem:1\" title=\"Bild &#1046;\">", "[pic]=Bild \xd0\x96"},
+      {"<a href=\"x\" title=\"link\"><img src=\"mem:1\"></a>", "[pic]=link"},
+      {"<a href=\"x\" title=\"link\"><img src=\"mem:1\" title=\"own\"></a>", "[pic]=own"},
+      {"<a href=\"x\">go</a><img src=\"mem:1\">", "go= / [pic]="},
+  };
+  for (const TCase& C : Cases) {
+    TDoc Doc;
+    TRvHtmlImporter Imp;
+    Imp.RVData = &Doc.D;
+    Imp.OnImageRequired2 = [](TRvHtmlImporter&, const std::string&, int, int, std::unique_ptr<TGraphic>& G) {
+      auto B = std::make_unique<TBitmap>();
+      B->SetSize(4, 4);
+      G = std::move(B);
+    };
+    Imp.LoadHtml(C.Html);
+    NormalizeRVData(&Doc.D);
+    std::string Got;
+    for (int I = 0; I < Doc.D.GetItemCount(); ++I) {
+      std::string Hint;
+      Doc.D.GetItemExtraStrProperty(I, rvspHint, Hint);
+      const bool Picture = Doc.D.GetItem(I)->StyleNo == rvsPicture || Doc.D.GetItem(I)->StyleNo == rvsHotPicture;
+      Got += (I ? " / " : "") + (Picture ? std::string("[pic]") : Utf16ToUtf8(Doc.D.GetItemTextW(I))) + "=" + Hint;
+    }
+    EXPECT_EQ(Got, C.Hints) << C.Html;
+  }
+}
+
 class HtmlPictures : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "model/rv_list_info.h"
 #include "model/rv_marker_item.h"
 #include "model/rv_para_info.h"
+#include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/streams.h"
@@ -49,10 +51,15 @@ std::string Trim(std::string S) {
 class THTMLData : public TTestRVData {
  public:
   using TTestRVData::TTestRVData;
-  void DoWriteHyperlink(int Id, TCustomRVData*, int, TRVSaveFormat, std::string& Target, std::string& Extras) override {
+  void DoWriteHyperlink(int Id, TCustomRVData* RVData, int ItemNo, TRVSaveFormat, std::string& Target,
+                        std::string& Extras) override {
     auto It = Targets.find(Id);
     if (It != Targets.end()) Target = It->second;
     if (Id == ExtrasId) Extras = "target=\"_blank\"";
+    // A link's hint goes with it, as the application's handler gives it.
+    std::string Hint;
+    if (RVData->GetItemExtraStrProperty(ItemNo, rvspHint, Hint) && !Hint.empty())
+      Extras += (Extras.empty() ? "" : " ") + FormatHintAttribute(1, Hint);
   }
   void DoSaveHTMLExtra(TRVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode) override {
     if (Hooks) HTMLCode = "[" + std::to_string(Area) + (CSSVersion ? "c" : "h") + "]";
@@ -455,6 +462,35 @@ TEST_F(HtmlWriter, PicturesInXHTMLAreValid) {
             std::string::npos)
       << H;
   HTMLXPath(H, "count(//img)");
+}
+
+// The hints (titles) of links, text, pictures and rules read as their text in an 8-bit page
+// (references) and in a UTF-8 one, whether the document holds them in UTF-8 or in its code page.
+TEST_F(HtmlWriter, HintsReadAsTheirTextInEveryPage) {
+  Data.AddText("go", 4, 0);
+  Data.Targets[0] = "http://example.com/";
+  Data.AddText("plain", 0, 0);
+  Data.AddItem("", TRVGraphicItemInfo::CreateWithGraphic(&Data, std::make_unique<TBitmap>(4, 4), rvvaBaseline));
+  Data.AddBreak();
+  struct THint {
+    const char* Stored;  // UTF-8 or code page 1252
+    const char* Read;    // UTF-8
+    const char* XPath;
+  } Hints[] = {{"Caf\xc3\xa9 \xd0\xb6", "Caf\xc3\xa9 \xd0\xb6", "string(//a/@title)"},
+               {"caf\xe9 & \"x\"", "caf\xc3\xa9 & 'x'", "string(//span[@title]/@title)"},
+               {"\xd0\x96 picture", "\xd0\x96 picture", "string(//img/@title)"},
+               {"rule \xe9", "rule \xc3\xa9", "string(//hr/@title)"}};
+  for (int I = 0; I < 4; ++I) ASSERT_TRUE(Data.GetItem(I)->SetExtraStrProperty(rvspHint, Hints[I].Stored));
+  for (TRVSaveOptions Options : {TRVSaveOptions{0}, TRVSaveOptions{rvsoUTF8}})
+    for (bool WithCSS : {false, true}) {
+      const std::string Page = WithCSS ? CSS(Options) : Classic(Options);
+      for (const THint& H : Hints)
+        EXPECT_EQ(HTMLXPath(Page, H.XPath), H.Read) << H.XPath << " " << Options << " " << WithCSS << "\n" << Page;
+      if (!(Options & rvsoUTF8)) {
+        EXPECT_TRUE(std::all_of(Page.begin(), Page.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; }))
+            << Page;
+      }
+    }
 }
 
 // Document content must never become markup: link targets, titles, checkpoint names, style

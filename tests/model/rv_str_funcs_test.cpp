@@ -88,6 +88,14 @@ TEST(HTML, EscapingAndAttributes) {
   EXPECT_EQ(URLToHTML("#t\xe6", rvsoUTF8, 1251), "#t\xd0\xb6");
   EXPECT_EQ(TextToHTML("t\xd0\xb6 <&>\xf0\x9f\x98\x80", 0, 1251), "t&#1078; &lt;&amp;&gt;&#128512;");
   EXPECT_EQ(TextToHTML("t\xe6", rvsoUTF8, 1251), "t\xd0\xb6");
+  // Hints and the attributes a handler gives read the same way, in UTF-8 or the code page:
+  // references in an 8-bit page, letters (converted once) in a UTF-8 one.
+  EXPECT_EQ(HintToHTML("Caf\xc3\xa9 \"\xd0\xb6\" &", 0, 1252), "title=\"Caf&#233; '&#1078;' &amp;\"");
+  EXPECT_EQ(HintToHTML("caf\xe9", 0, 1252), "title=\"caf&#233;\"");
+  EXPECT_EQ(HintToHTML("caf\xe9", rvsoUTF8, 1252), "title=\"caf\xc3\xa9\"");
+  EXPECT_EQ(HintToHTML("\xd0\xb6", rvsoUTF8, 1252), "title=\"\xd0\xb6\"");
+  EXPECT_EQ(HintToHTML("", 0, 1252), "");
+  EXPECT_EQ(MarkupToHTML("target=\"_blank\" title=\"\xe6\"", 0, 1251), "target=\"_blank\" title=\"&#1078;\"");
   // Names and hints from a document can never leave their attribute.
   EXPECT_EQ(EscapeHTMLAttribute("\"><a b='c'>&  d"), "&quot;&gt;&lt;a b='c'&gt;&amp;  d");
   EXPECT_EQ(FileNameToHTML("x\"><y.jpg", 0, 1252), "x&quot;&gt;&lt;y.jpg");

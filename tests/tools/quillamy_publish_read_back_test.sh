@@ -28,7 +28,12 @@
 #   scale  Narrowed and widened text (\charscalex) leaves the font's widths to the face: the
 #          words after such a run, in the same letters at their own width, and the words inside
 #          it are read back whole (pdftotext).
-# Usage: quillamy_publish_read_back_test.sh TOOL links|title|html-title|page-links|rtf-bookmarks|rtf-title|scale
+#   page-hints  A written page read in the charset it declares (python's html.parser, strict)
+#          shows the hints of links and pictures (their titles) and the text as the document
+#          has them: with the font tags or CSS, in the default 8-bit page (references) and in a
+#          UTF-8 page (text a code page holds converted, one declaration); the titles of an
+#          HTML page are read back as the hints.
+# Usage: quillamy_publish_read_back_test.sh TOOL links|title|html-title|page-links|page-hints|rtf-bookmarks|rtf-title|scale
 set -u
 tool="$1"
 part="$2"
@@ -280,6 +285,63 @@ scale)
     "$tool" "$dir/scale$scale.rtf" -o "$dir/scale$scale.pdf" > /dev/null 2> "$dir/err.txt" || fail "$scale %: $(cat "$dir/err.txt")"
     got=$(pdftotext "$dir/scale$scale.pdf" - | tr -s ' \n\f' '   ' | sed 's/^ //; s/ $//')
     [ "$got" = "mixwell wax $text" ] || fail "$scale %: pdftotext reads \"$got\""
+  done
+  ;;
+page-hints)
+  python3 - "$dir/pic.png" << 'PY'
+import struct, sys, zlib
+raw = b"".join(b"\0" + b"\x20\x60\xc0" * 8 for _ in range(8))
+def chunk(t, d): return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 8, 8, 8, 2, 0, 0, 0))
+                               + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+PY
+  printf '%s' '<html><body><p><a href="http://example.com/" title="Caf&eacute; &amp; &#1078;">link</a> and' \
+    ' <img src="pic.png" title="Bild &#1046;"> and <a href="http://example.com/p" title="Linked &#1078;">' \
+    '<img src="pic.png"></a></p></body></html>' > "$dir/hints.html"
+  # "жизнь" and a link whose hint is "Guide…" in an RTF file of code page 1251's text.
+  printf '%s' '{\rtf1\ansi\ansicpg1251\deff0{\fonttbl{\f0\fswiss\fcharset204 Arial;}}\pard\plain\f0\fs24 ' \
+    "\\'e6\\'e8\\'e7\\'ed\\'fc " '{\field{\*\fldinst {HYPERLINK "https://example.org/" \\o "Guide' "\\'85" '"}}' \
+    '{\fldrslt the guide}} first.\par}' > "$dir/hints.rtf"
+  # Cases: "page charset,CSS|input|the charset the page declares|what a browser reads (lines joined by "/")".
+  html_read="a: Café & ж/img: Bild Ж/a: Linked ж/img: Linked ж/text: link and and"
+  cases=(
+    ",|hints.html|ISO-8859-1|$html_read"
+    "UTF-8,|hints.html|UTF-8|$html_read"
+    "UTF-8,1|hints.html|UTF-8|$html_read"
+    ",1|hints.html|ISO-8859-1|$html_read"
+    "UTF-8,|hints.rtf|UTF-8|a: Guide…/text: жизнь the guide first."
+    "UTF-8,1|hints.rtf|UTF-8|a: Guide…/text: жизнь the guide first."
+  )
+  # The declared charset, the titles of links, pictures and spans, and the body's words.
+  read_page() {
+    python3 - "$1" << 'PY'
+import html.parser, re, sys
+raw = open(sys.argv[1], "rb").read()
+charsets = re.findall(rb'charset=([-\w]+)', raw)
+class Page(html.parser.HTMLParser):
+    skip, text, read = False, "", []
+    def handle_starttag(self, tag, attrs):
+        self.skip = self.skip or tag in ("title", "style")
+        self.read += [tag + ": " + v for k, v in attrs if k == "title"]
+    def handle_endtag(self, tag): self.skip = self.skip and tag not in ("title", "style")
+    def handle_data(self, data): self.text += "" if self.skip else data
+p = Page(convert_charrefs=True)
+p.feed(raw.decode(charsets[0].decode()) if len(charsets) == 1 else "declares %d charsets" % len(charsets))
+print(charsets[0].decode() if charsets else "")
+print("/".join(p.read + ["text: " + " ".join(p.text.split())]))
+PY
+  }
+  for c in "${cases[@]}"; do
+    IFS='|' read -r settings input charset expected <<< "$c"
+    IFS=',' read -r page_charset use_css <<< "$settings"
+    name="${input/./-}-${page_charset:-default}-${use_css:-0}"
+    mkdir -p "$dir/$name/Ostrabel/Quillamy"
+    printf '[Software\\Ostrabel\\Quillamy]\n"HTMLCharset"=string:"%s"\n"HTMLUseCSS"=string:"%s"\n' \
+      "${page_charset:-Western (Latin 1)}" "${use_css:-0}" > "$dir/$name/Ostrabel/Quillamy/Software.reg"
+    XDG_CONFIG_HOME="$dir/$name" "$tool" "$dir/$input" --html "$dir/$name/page.html" > /dev/null 2> "$dir/err.txt" ||
+      fail "$name: $(cat "$dir/err.txt")"
+    got=$(read_page "$dir/$name/page.html" 2>&1)
+    [ "$got" = "$charset"$'\n'"$expected" ] || fail "$name: the page reads \"$got\", not \"$charset/$expected\""
   done
   ;;
 *)
