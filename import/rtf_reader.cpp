@@ -917,7 +917,8 @@ std::string TRVRTFReader::ExtractFieldParameter(const std::string& Instr, size_t
   const size_t Start = I;
   size_t End;
   if (Instr[Start - 1] == '"') {
-    End = Start + 1;
+    // The closing quote is not the opening one: a quoted argument may start with a blank.
+    End = std::min(Start + 2, N + 1);
     while (End <= N && !(Instr[End - 1] == ' ' && Instr[End - 2] == '"')) ++End;
   } else {
     End = Start;
