@@ -441,6 +441,9 @@ bool TRVRTFReaderPropertiesImpl::ParseHyperlinkField(std::string& Target, std::s
       Target.erase(K - 1, 1);
       --K;
     }
+  // A quoted argument may carry blanks around it, as a bookmark's name may: they are no part
+  // of an address (a browser drops them too).
+  Target = RTFTrim(Target);
   Hint.clear();
   bool Quoted = false;
   for (size_t K = 0; K < Extras.size(); ++K) {
@@ -462,13 +465,18 @@ bool TRVRTFReaderPropertiesImpl::ParseHyperlinkField(std::string& Target, std::s
   }
   // A place given by the \l switch is "#name" in this document, "file#name" in another; the
   // name is spelt as the bookmarks are, in UTF-8.
-  if (std::string File, Location = FieldLocation(U, File); !Location.empty()) Target = File + "#" + Location;
+  if (std::string File, Location = FieldLocation(U, File); !Location.empty()) Target = RTFTrim(File) + "#" + Location;
+  if (Target.starts_with('#')) {
+    // A place in this document names a bookmark: cut and trimmed as the bookmark's own name is.
+    Target = "#" + TRVRTFReader::BookmarkName(DecodePercentEscapes(Target.substr(1)));
+    return true;
+  }
   // A file name may come percent-encoded; a URI keeps its encoding, which is part of it (an
   // escaped space decoded would leave an invalid URI).
   if (!HasURIScheme(Target)) Target = DecodePercentEscapes(Target);
-  // "#name" is a place in this document, and "www.example.com" a web address without its
-  // scheme: joined to a folder either would name a file instead.
-  if (!BasePath.empty() && Target.find(':') == std::string::npos && !Target.starts_with('#') && !IsURL(Target))
+  // "www.example.com" is a web address without its scheme: joined to a folder it would name a
+  // file instead.
+  if (!BasePath.empty() && Target.find(':') == std::string::npos && !IsURL(Target))
     Target = (BasePath / Target).string();
   return true;
 }
