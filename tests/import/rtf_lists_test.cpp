@@ -353,7 +353,8 @@ TEST(RTFImportHyperlinks2, BookmarkNamesAreTheTextLinksGiveThem) {
 }
 
 // A link finds the bookmark it names: the place it gives is cut and trimmed as the bookmark's
-// own name is.
+// own name is, and it is the name as written when that is a bookmark of the file and the
+// decoded name is none (writers that leave "%" as it is, ours among them).
 struct TBookmarkLinkCase {
   const char* Name;
   std::string Header;                  // after \rtf1\ansi
@@ -399,6 +400,11 @@ const TBookmarkLinkCase BookmarkLinkCases[] = {
     {"EncodedPlaceOfADecodedName", "", {"a b"}, "HYPERLINK \"#a%20b\"", "a b"},
     {"EncodedPercentOfADecodedName", "", {"50%"}, "HYPERLINK \"#50%25\"", "50%"},
     {"PercentThatEncodesNothing", "", {"100%"}, "HYPERLINK \"#100%\"", "100%"},
+    {"NameWithAnEscapeAsWritten", "", {"a%20b"}, "HYPERLINK \"#a%20b\"", "a%20b"},
+    {"NameWithAnEscapeBySwitch", "", {"50%25 off"}, "HYPERLINK \\\\l \"50%25 off\"", "50%25 off"},
+    {"NameWithAnEscapeAndBlanks", "", {"a%20b"}, "HYPERLINK \"# a%20b \"", "a%20b"},
+    // Both names are bookmarks: the decoded one, as it always was.
+    {"DecodedNameFirst", "", {"a%20b", "a b"}, "HYPERLINK \"#a%20b\"", "a b"},
 };
 
 class RTFImportBookmarkLinks : public ::testing::TestWithParam<TBookmarkLinkCase> {};
