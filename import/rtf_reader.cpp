@@ -621,8 +621,7 @@ TRVRTFReadResult TRVRTFReader::PutChar(uint8_t Ch) {
       if (TitleBytes_.size() + Title_.size() < MaxTitleLength) TitleBytes_ += static_cast<char>(Ch);
       break;
     case rtf_dk_Bookmark:
-      // A bookmark's name is short: a longer one is no name that a link gives.
-      if (BookmarkNameW_.size() + BookmarkName_.size() < 1024) BookmarkName_ += static_cast<char>(Ch);
+      if (BookmarkNameW_.size() + BookmarkName_.size() < BookmarkNameRead) BookmarkName_ += static_cast<char>(Ch);
       break;
     case rtf_dk_MarkerTextAfter:
       if (CurMarker_) CurMarker_->AfterText += static_cast<char>(Ch);
@@ -750,6 +749,17 @@ std::string TRVRTFReader::BookmarkNameUtf8() const {
   return Utf16ToUtf8(BookmarkNameW_ + AnsiToUnicode(BookmarkName_, CodePage));
 }
 
+std::string TRVRTFReader::BookmarkName(const std::string& Utf8) {
+  size_t Units = 0, End = 0;
+  for (; End < Utf8.size(); ++End) {
+    const auto B = static_cast<unsigned char>(Utf8[End]);
+    if ((B & 0xC0) == 0x80) continue;  // the rest of a character
+    Units += B >= 0xF0 ? 2 : 1;        // four bytes: beyond the BMP, a surrogate pair
+    if (Units > MaxBookmarkNameLength) break;
+  }
+  return RTFTrim(Utf8.substr(0, End));
+}
+
 std::u16string TRVRTFReader::InfoTitle() const {
   return TitleBytes_.empty() ? Title_ : Title_ + AnsiToUnicode(TitleBytes_, CodePage);
 }
@@ -787,7 +797,7 @@ TRVRTFReadResult TRVRTFReader::ApplyUnicode(int32_t Param) {
       SkipLeft_ = Skip;
       BookmarkNameW_ += AnsiToUnicode(BookmarkName_, CodePage);
       BookmarkName_.clear();
-      if (BookmarkNameW_.size() < 1024) BookmarkNameW_ += U;
+      if (BookmarkNameW_.size() < BookmarkNameRead) BookmarkNameW_ += U;
       return rtf_rr_Ok;
     case rtf_dk_Title:
       SkipLeft_ = Skip;
@@ -917,7 +927,8 @@ std::string TRVRTFReader::ExtractFieldParameter(const std::string& Instr, size_t
   const size_t Start = I;
   size_t End;
   if (Instr[Start - 1] == '"') {
-    End = Start + 1;
+    // The closing quote is not the opening one: a quoted argument may start with a blank.
+    End = std::min(Start + 2, N + 1);
     while (End <= N && !(Instr[End - 1] == ' ' && Instr[End - 2] == '"')) ++End;
   } else {
     End = Start;

@@ -214,6 +214,12 @@ class TRVRTFReader {
   static constexpr size_t MaxWordLength = 64;
   // A document's title longer than this (in bytes or characters) is cut there.
   static constexpr size_t MaxTitleLength = 1000;
+  // A bookmark's name is short: a longer one is cut after this many UTF-16 units.
+  static constexpr size_t MaxBookmarkNameLength = 1024;
+  // A name (UTF-8) as a bookmark keeps it and as a link to it must give it: cut after
+  // MaxBookmarkNameLength units (never inside a character), then without blanks and control
+  // characters around it.
+  static std::string BookmarkName(const std::string& Utf8);
 
  private:
   struct TAbortReading {
@@ -327,6 +333,10 @@ class TRVRTFReader {
   std::string BookmarkName_;
   // The name so far in UTF-8, the form links give it in.
   std::string BookmarkNameUtf8() const;
+  // Bytes and characters of a name that are kept as it is read: more than MaxBookmarkNameLength
+  // units in any code page (at most three bytes a unit), so that BookmarkName cuts the name
+  // where it cuts the same name given by a link.
+  static constexpr size_t BookmarkNameRead = 4 * MaxBookmarkNameLength;
   // The title read so far, and its bytes not yet converted: a character of a double-byte code
   // page comes as two \'hh escapes.
   std::u16string Title_;

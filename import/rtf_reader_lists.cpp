@@ -1,11 +1,14 @@
 // RTF numbering onto list styles and list markers (the older paragraph numbering and the list
 // table), and HYPERLINK fields onto hyperlink items.
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "import/rtf_reader_properties.h"
 #include "model/rv_data.h"
+#include "model/rv_item.h"
 #include "model/rv_list_info.h"
 #include "model/rv_marker_item.h"
 #include "model/rv_str_funcs.h"
@@ -419,8 +422,8 @@ bool HasURIScheme(const std::string& S) {
 
 }  // namespace
 
-bool TRVRTFReaderPropertiesImpl::ParseHyperlinkField(std::string& Target, std::string& Hint,
-                                                     std::string& Extras) const {
+bool TRVRTFReaderPropertiesImpl::ParseHyperlinkField(std::string& Target, std::string& Hint, std::string& Extras,
+                                                     std::string& PlaceAsWritten) const {
   if (!Reader) return false;
   const auto Trimmed = [](const std::string& Instr) {
     std::string I = RTFTrim(Instr);
@@ -441,6 +444,9 @@ bool TRVRTFReaderPropertiesImpl::ParseHyperlinkField(std::string& Target, std::s
       Target.erase(K - 1, 1);
       --K;
     }
+  // A quoted argument may carry blanks around it, as a bookmark's name may: they are no part
+  // of an address (a browser drops them too).
+  Target = RTFTrim(Target);
   Hint.clear();
   bool Quoted = false;
   for (size_t K = 0; K < Extras.size(); ++K) {
@@ -462,21 +468,71 @@ bool TRVRTFReaderPropertiesImpl::ParseHyperlinkField(std::string& Target, std::s
   }
   // A place given by the \l switch is "#name" in this document, "file#name" in another; the
   // name is spelt as the bookmarks are, in UTF-8.
-  if (std::string File, Location = FieldLocation(U, File); !Location.empty()) Target = File + "#" + Location;
+  if (std::string File, Location = FieldLocation(U, File); !Location.empty()) Target = RTFTrim(File) + "#" + Location;
+  PlaceAsWritten.clear();
+  if (Target.starts_with('#')) {
+    // A place in this document names a bookmark: cut and trimmed as the bookmark's own name
+    // is. Writers that percent-encode it are read as they always were; the name as written
+    // is kept for a bookmark that has it (our own writer encodes neither name), see
+    // TakeLinksToBookmarksAsWritten.
+    const std::string Place = Target.substr(1);
+    Target = "#" + TRVRTFReader::BookmarkName(DecodePercentEscapes(Place));
+    if (std::string Written = TRVRTFReader::BookmarkName(Place); Written != Target.substr(1))
+      PlaceAsWritten = std::move(Written);
+    return true;
+  }
   // A file name may come percent-encoded; a URI keeps its encoding, which is part of it (an
   // escaped space decoded would leave an invalid URI).
   if (!HasURIScheme(Target)) Target = DecodePercentEscapes(Target);
-  // "#name" is a place in this document, and "www.example.com" a web address without its
-  // scheme: joined to a folder either would name a file instead.
-  if (!BasePath.empty() && Target.find(':') == std::string::npos && !Target.starts_with('#') && !IsURL(Target))
+  // "www.example.com" is a web address without its scheme: joined to a folder it would name a
+  // file instead.
+  if (!BasePath.empty() && Target.find(':') == std::string::npos && !IsURL(Target))
     Target = (BasePath / Target).string();
   return true;
 }
 
+void TRVRTFReaderPropertiesImpl::TakeLinksToBookmarksAsWritten(int FirstItemNo, int EndItemNo) {
+  // "#decoded" -> "#as written": only where the decoded name is no bookmark and exactly one
+  // spelling is (a place that two bookmarks may be is left as it read).
+  std::unordered_map<std::string, std::string> Retarget;
+  for (const auto& [Place, Spellings] : PlacesAsWritten_) {
+    if (BookmarksPlaced_.contains(Place)) continue;
+    const std::string* Found = nullptr;
+    int Count = 0;
+    for (const std::string& Written : Spellings)
+      if (BookmarksPlaced_.contains(Written)) {
+        Found = &Written;
+        ++Count;
+      }
+    if (Count == 1) Retarget.emplace("#" + Place, "#" + *Found);
+  }
+  PlacesAsWritten_.clear();
+  BookmarksPlaced_.clear();
+  if (Retarget.empty()) return;
+  const TCustomRVData::TRVEnumItemsProc Retake = [&Retarget](TCustomRVData* Data, int ItemNo, int&, const std::string&,
+                                                             bool&) {
+    TCustomRVItemInfo* Item = Data->GetItem(ItemNo);
+    if (!Item->Tag.IsString()) return;
+    if (const auto It = Retarget.find(Item->Tag.AsString()); It != Retarget.end()) Item->Tag = TRVTag(It->second);
+  };
+  int Unused = 0;
+  bool Continue = true;
+  for (int I = std::max(FirstItemNo, 0); I < std::min(EndItemNo, RVData->GetItemCount()); ++I) {
+    Retake(RVData, I, Unused, std::string(), Continue);
+    std::unique_ptr<TRVStoreSubRVData> Store;
+    TCustomRVItemInfo* Item = RVData->GetItem(I);
+    for (TCustomRVData* Sub = Item->GetSubRVData(Store, 0); Sub; Sub = Item->GetSubRVData(Store, 4))
+      Sub->GetEditingRVData()->EnumItems(Retake, Unused, std::string());
+  }
+  for (TCustomRVData* Part : {HeaderTarget, FooterTarget})
+    if (Part) Part->EnumItems(Retake, Unused, std::string());
+}
+
 void TRVRTFReaderPropertiesImpl::ReadHyperlink(int32_t& StyleNo, TRVTag& Tag, std::string& ItemText,
                                                std::string& Hint) {
-  std::string Target, Extras;
-  if (!ParseHyperlinkField(Target, Hint, Extras)) return;
+  std::string Target, Extras, PlaceAsWritten;
+  if (!ParseHyperlinkField(Target, Hint, Extras, PlaceAsWritten)) return;
+  if (!PlaceAsWritten.empty()) PlacesAsWritten_[Target.substr(1)].insert(std::move(PlaceAsWritten));
   // Items keep their target in the tag unless the container decides otherwise.
   Tag = TRVTag(Target);
   CurrentData->DoReadHyperlink(Target, Extras, rvlfRTF, StyleNo, Tag, ItemText);

@@ -262,6 +262,8 @@ int TRVRTFReaderPropertiesImpl::Run(TStream* Stream, const std::filesystem::path
   if (!IgnoreTables)
     if (const auto& MakeHandler = GetRTFTableHandlerFactory()) Tables = MakeHandler(*this);
   Warnings.clear();
+  const int CountBefore = RVData->GetItemCount();
+  const int FirstItemNo = InsertMode ? InsertIndex : CountBefore;
   try {
     TableHandler_ = Tables.get();
     Attach(R);
@@ -279,6 +281,7 @@ int TRVRTFReaderPropertiesImpl::Run(TStream* Stream, const std::filesystem::path
   }
   Warnings = std::move(R.Warnings);
   Detach();
+  TakeLinksToBookmarksAsWritten(FirstItemNo, FirstItemNo + RVData->GetItemCount() - CountBefore);
   if (ResultCode == rtf_rr_TablesTooDeep) RVData->SetLastFileError(TablesNestedTooDeeplyText);
   return ResultCode;
 }
@@ -297,6 +300,8 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
   LastMarkerIndex = -1;
   LastMarkerFromListTable = false;
   PendingBookmark.clear();
+  BookmarksPlaced_.clear();
+  PlacesAsWritten_.clear();
   LevelListMap.clear();
   LevelOverrideMap.clear();
   ListTableMap.clear();
@@ -1073,6 +1078,7 @@ void TRVRTFReaderPropertiesImpl::PlaceBookmark(TCustomRVData& Data, int ItemNo) 
   // A list marker only leads its paragraph: the place is the text after it.
   if (PendingBookmark.empty() || Data.GetItem(ItemNo)->StyleNo == rvsListMarker) return;
   auto Checkpoint = std::make_unique<TRVCPInfo>();
+  BookmarksPlaced_.insert(PendingBookmark);
   Checkpoint->Name = std::move(PendingBookmark);
   PendingBookmark.clear();
   Data.InsertCheckpointSorted(std::move(Checkpoint), ItemNo);

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "import/rtf_reader.h"
@@ -81,7 +83,10 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   [[nodiscard]] virtual bool InsertMarkerIfNeeded(int32_t ParaNo);
   virtual bool IsInHyperlinkField() const;
   // The target, hint and remaining switches of the current HYPERLINK field; false outside one.
-  bool ParseHyperlinkField(std::string& Target, std::string& Hint, std::string& Extras) const;
+  // PlaceAsWritten: for a place in this document ("#name"), its name as the field wrote it
+  // when that differs from the name Target gives (percent-encoded), else empty.
+  bool ParseHyperlinkField(std::string& Target, std::string& Hint, std::string& Extras,
+                           std::string& PlaceAsWritten) const;
   // Tag, style and text of an item in a hyperlink field, as the container decides.
   void ReadHyperlink(int32_t& StyleNo, TRVTag& Tag, std::string& ItemText, std::string& Hint);
 
@@ -130,6 +135,10 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   // The table handler of the running import (owned by Run).
   TRVRTFTableHandler* TableHandler_ = nullptr;
   int Run(TStream* Stream, const std::filesystem::path* FileName);
+  // A link read into items FirstItemNo..EndItemNo-1 of RVData (or the documents inside them),
+  // the header or the footer, whose place names no bookmark of the file while the name as the
+  // link wrote it is one, leads to that bookmark.
+  void TakeLinksToBookmarksAsWritten(int FirstItemNo, int EndItemNo);
   void Attach(TRVRTFReader& R);
   void Detach();
   void HeaderFooterHandler(TRVRTFHeaderFooterType HFType, bool Starting, bool& Supported);
@@ -191,6 +200,10 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
     int32_t Answer = -1;
   };
   TExactStyleQuestion LastExactStyle_;
+  // The names of the bookmarks placed in this reading, and the places its links gave (as their
+  // targets read) with the other spellings the links wrote them in.
+  std::unordered_set<std::string> BookmarksPlaced_;
+  std::unordered_map<std::string, std::set<std::string>> PlacesAsWritten_;
 };
 
 // Makes the model create TRVRTFReaderPropertiesImpl for its controls (LoadRTF reaches the reader

@@ -1116,7 +1116,7 @@ TRVRTFReadResult TRVRTFReader::EndDestination(uint8_t Dest) {
     case rtf_dk_Picture:
       return EndPicture();
     case rtf_dk_Bookmark: {
-      const std::string Name = RTFTrim(BookmarkNameUtf8());
+      const std::string Name = BookmarkName(BookmarkNameUtf8());
       BookmarkNameW_.clear();
       BookmarkName_.clear();
       if (Name.empty() || !OnBookmark) break;

@@ -18,6 +18,7 @@
 #include "model/rv_unicode.h"
 #include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
+#include "platform/base/link_targets.h"
 #include "platform/base/random.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
@@ -619,9 +620,12 @@ void TRVRTFWriter::WriteItem(int ItemNo, int StartItemNo, int EndItemNo, int Sta
   if (Item->TestStyledTrait(stJump, Style)) {
     std::string Target, Extras;
     D.DoWriteHyperlink(D.GetFirstJumpNo() + Item->JumpIndex, &D, ItemNo, rvsfRTF, Target, Extras);
+    // A link that would run a script where the file is opened is left out, as the PDF and the
+    // HTML page leave it out: its text is written without the field.
+    const bool Script = IsScriptOrDataTarget(Target);
     Target = MakeRTFHyperlinkTarget(Target);
     Extras = MakeRTFText(Extras, false);
-    if (!Target.empty() || !Extras.empty()) {
+    if (!Script && (!Target.empty() || !Extras.empty())) {
       if (!Extras.empty()) Extras.insert(0, " ");
       Write("{\\field{\\*\\fldinst HYPERLINK \"" + Target + "\"" + Extras + "}{\\fldrslt ");
       LastTextStyle = -1;

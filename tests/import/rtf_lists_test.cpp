@@ -2,6 +2,7 @@
 // read as paragraphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,9 @@ const THyperlinkCase HyperlinkCases[] = {
     {"PlaceByItsSwitch", "HYPERLINK \\\\l \"moorings\"", "/base/", "#moorings", ""},
     {"PlaceByItsSwitchWithAHint", "HYPERLINK \\\\l moorings \\\\o \"tip\"", "", "#moorings", "tip"},
     {"PlaceInAnotherFile", "HYPERLINK \"other.rtf\" \\\\l \"moorings\"", "/base/", "/base/other.rtf#moorings", ""},
+    // Blanks around a quoted argument are no part of the address, as around a bookmark's name.
+    {"BlanksAroundAnAddress", "HYPERLINK \" https://example.com/a b \"", "/base/", "https://example.com/a b", ""},
+    {"BlanksAroundAPlace", "HYPERLINK \" #moorings \"", "/base/", "#moorings", ""},
 };
 
 class RTFImportHyperlinks : public ::testing::TestWithParam<THyperlinkCase> {};
@@ -347,6 +351,84 @@ TEST(RTFImportHyperlinks2, BookmarkNamesAreTheTextLinksGiveThem) {
     if (const TRVCPInfo* C = D.GetItemCheckpoint(I)) Names.push_back(C->Name + "@" + Utf16ToUtf8(D.GetItemTextW(I)));
   EXPECT_EQ(Names, (std::vector<std::string>{"t\u0436@First", "t\u0436x@Second"}));
 }
+
+// A link finds the bookmark it names: the place it gives is cut and trimmed as the bookmark's
+// own name is, and it is the name as written when that is a bookmark of the file and the
+// decoded name is none (writers that leave "%" as it is, ours among them).
+struct TBookmarkLinkCase {
+  const char* Name;
+  std::string Header;                  // after \rtf1\ansi
+  std::vector<std::string> Bookmarks;  // names as the file writes them, each on a paragraph of its own
+  std::string Instr;                   // of the link, which comes first
+  std::string Place;                   // the bookmark that the link leads to (UTF-8)
+};
+
+std::string Repeated(const std::string& S, int N) {
+  std::string R;
+  for (int I = 0; I < N; ++I) R += S;
+  return R;
+}
+
+const TBookmarkLinkCase BookmarkLinkCases[] = {
+    {"BlanksAroundTheSwitchsPlace", "", {"moorings"}, "HYPERLINK \\\\l \" moorings \"", "moorings"},
+    {"BlanksAroundBothNames", "", {" moorings "}, "HYPERLINK \"# moorings \"", "moorings"},
+    {"BlanksAroundTheTarget", "", {"moorings"}, "HYPERLINK \" #moorings \"", "moorings"},
+    {"LongNameBySwitch",
+     "",
+     {Repeated("x", 1100)},
+     "HYPERLINK \\\\l \"" + Repeated("x", 1100) + "\"",
+     Repeated("x", 1024)},
+    {"LongNameAsTarget", "", {Repeated("x", 1100)}, "HYPERLINK \"#" + Repeated("x", 1100) + "\"", Repeated("x", 1024)},
+    // Cut inside blanks: what is left ends without them, on both sides.
+    {"LongNameCutInsideBlanks",
+     "",
+     {Repeated("x", 1020) + "      y"},
+     "HYPERLINK \"#" + Repeated("x", 1020) + "      y\"",
+     Repeated("x", 1020)},
+    // Bytes of the code page on one side, \u characters on the other.
+    {"LongNameOfLettersBeyondAscii",
+     "\\ansicpg1251\\uc1",
+     {Repeated("\\'e6", 1100)},
+     "HYPERLINK \"#" + Repeated("\\u1078?", 1100) + "\"",
+     Repeated("\u0436", 1024)},
+    {"NameInADoubleByteCodePage",
+     "\\ansicpg936\\uc1",
+     {Repeated("\\'d6\\'d0", 600)},
+     "HYPERLINK \\\\l \"" + Repeated("\\u20013?", 600) + "\"",
+     Repeated("\u4e2d", 600)},
+    // Percent-encoded or not, the place is a bookmark's name.
+    {"EncodedPlaceOfADecodedName", "", {"a b"}, "HYPERLINK \"#a%20b\"", "a b"},
+    {"EncodedPercentOfADecodedName", "", {"50%"}, "HYPERLINK \"#50%25\"", "50%"},
+    {"PercentThatEncodesNothing", "", {"100%"}, "HYPERLINK \"#100%\"", "100%"},
+    {"NameWithAnEscapeAsWritten", "", {"a%20b"}, "HYPERLINK \"#a%20b\"", "a%20b"},
+    {"NameWithAnEscapeBySwitch", "", {"50%25 off"}, "HYPERLINK \\\\l \"50%25 off\"", "50%25 off"},
+    {"NameWithAnEscapeAndBlanks", "", {"a%20b"}, "HYPERLINK \"# a%20b \"", "a%20b"},
+    // Both names are bookmarks: the decoded one, as it always was.
+    {"DecodedNameFirst", "", {"a%20b", "a b"}, "HYPERLINK \"#a%20b\"", "a b"},
+};
+
+class RTFImportBookmarkLinks : public ::testing::TestWithParam<TBookmarkLinkCase> {};
+
+TEST_P(RTFImportBookmarkLinks, LinkLeadsToTheBookmarkItNames) {
+  const auto& C = GetParam();
+  auto S = NewStyle();
+  TImportData D(S.get());
+  std::string Rtf = "{\\rtf1\\ansi" + C.Header + "{\\fonttbl{\\f0 Arial;}}{\\field{\\*\\fldinst " + C.Instr +
+                    "}{\\fldrslt link}} after\\par ";
+  for (const std::string& B : C.Bookmarks) Rtf += "{\\*\\bkmkstart " + B + "}{\\*\\bkmkend " + B + "}Place\\par ";
+  ASSERT_EQ(Load(D, Rtf + "}"), 0);
+  std::vector<std::string> Names;
+  for (int I = 0; I < D.GetItemCount(); ++I)
+    if (const TRVCPInfo* Cp = D.GetItemCheckpoint(I)) Names.push_back(Cp->Name);
+  ASSERT_EQ(Names.size(), C.Bookmarks.size());
+  EXPECT_NE(std::find(Names.begin(), Names.end(), C.Place), Names.end());
+  const int Link = FindText(D, u"link");
+  ASSERT_GE(Link, 0);
+  EXPECT_EQ(D.GetItem(Link)->Tag.AsString(), "#" + C.Place);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RTFImportBookmarkLinks, ::testing::ValuesIn(BookmarkLinkCases),
+                         [](const auto& I) { return std::string(I.param.Name); });
 
 TEST(RTFImport, EveryCellOfAnUnclosedLastRowIsKept) {
   auto S = NewStyle();

@@ -363,6 +363,9 @@ TEST(RTFReader, FieldParameters) {
   EXPECT_EQ(TRVRTFReader::GetFieldParameter("INCLUDEPICTURE \"a b.png\" \\d"), "a b.png");
   EXPECT_EQ(TRVRTFReader::GetFieldParameter("HYPERLINK http://x/"), "http://x/");
   EXPECT_EQ(TRVRTFReader::GetFieldParameter("PAGE"), "");
+  // A blank after the opening quote is the argument's, not its end.
+  EXPECT_EQ(TRVRTFReader::GetFieldParameter("HYPERLINK \" #place \" \\o tip"), " #place ");
+  EXPECT_EQ(TRVRTFReader::GetFieldParameter("HYPERLINK \"\" \\l place"), "");
 }
 
 }  // namespace

@@ -376,6 +376,27 @@ TEST_F(RTFWriter, HyperlinksBecomeFields) {
       << Out;
 }
 
+// Links that would run a script or carry their own content are left out, in any spelling, as
+// the PDF and HTML writers leave them out: their text stays, in the link's style. An address
+// that only mentions a scheme stays a link.
+TEST_F(RTFWriter, ScriptLinksLeaveTheirTextWithoutAField) {
+  auto S = PlainStyle();
+  S->TextStyles().Add()->Jump = true;
+  TRTFData D(S.get());
+  D.Targets = {"javascript:alert(1)",  "  JavaScript:alert(2)", "java\tscript:x",
+               "\tvbscript:msgbox(3)", "DATA:text/html,four",   "https://example.org/javascript:ok"};
+  D.LinkExtras = FormatHintAttribute(2, "tip");
+  for (size_t I = 0; I < D.Targets.size(); ++I) {
+    D.AddText("link" + std::to_string(I), 1, I == 0 ? 0 : -1);
+    D.GetItem(static_cast<int>(I))->JumpIndex = static_cast<int>(I);
+  }
+  const std::string Out = Body(Rtf(D));
+  EXPECT_EQ(Out,
+            "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f1\\fs20 link0link1link2link3link4"
+            "{\\field{\\*\\fldinst HYPERLINK \"https://example.org/javascript:ok\" \\\\o \"tip\"}"
+            "{\\fldrslt \\plain \\f1\\fs20 link5}}}");
+}
+
 TEST_F(RTFWriter, CheckpointsBecomeBookmarks) {
   auto S = PlainStyle();
   TRTFData D(S.get());

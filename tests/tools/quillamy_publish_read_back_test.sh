@@ -19,9 +19,13 @@
 #          in-page link whose decoded fragment is its anchor's name, a picture that is found
 #          (python's html.parser, qpdf).
 #   rtf-bookmarks  The RTF written from a page keeps its in-page links: each anchor's name, letters
-#          beyond ASCII, blanks, quotes, backslashes, braces and a long name alike, is the name of
-#          its bookmark and of the links to it, read back by our reader (the PDF's destinations
-#          and its links' /D, qpdf) and by LibreOffice (the anchors of its HTML).
+#          beyond ASCII, blanks, quotes, backslashes, braces, "%" and a long name alike, is the
+#          name of its bookmark and of the links to it, read back by our reader (the PDF's
+#          destinations and its links' /D, qpdf) and by LibreOffice (the anchors of its HTML).
+#   rtf-link-names  The links of an RTF find the bookmarks they name, however the file spells
+#          the name: blanks around it, longer than a bookmark's name is kept, percent-encoded or
+#          with "%" as it is, a link in a table cell; and so do the links of the RTF written from
+#          it (each link's /D is a destination of the PDF, qpdf).
 #   rtf-title  The RTF written from a document with a title carries it (\info\title) escaped:
 #          read back, it is the PDF's title (pdfinfo) and LibreOffice's page title; a document
 #          without one writes none.
@@ -33,7 +37,8 @@
 #          has them: with the font tags or CSS, in the default 8-bit page (references) and in a
 #          UTF-8 page (text a code page holds converted, one declaration); the titles of an
 #          HTML page are read back as the hints.
-# Usage: quillamy_publish_read_back_test.sh TOOL links|title|html-title|page-links|page-hints|rtf-bookmarks|rtf-title|scale
+# Usage: quillamy_publish_read_back_test.sh TOOL links|title|html-title|page-links|page-hints|rtf-bookmarks|
+#          rtf-link-names|rtf-title|scale
 set -u
 tool="$1"
 part="$2"
@@ -44,6 +49,25 @@ export XDG_CONFIG_HOME="$dir/config"
 for program in qpdf xmllint pdfinfo pdftotext; do
   command -v $program > /dev/null || { echo "$program is not installed: skipped"; exit 0; }
 done
+# The names of a PDF's destinations and of its links' /D (a line each, sorted; a link each) into
+# the files DESTS and GOTOS, from qpdf's JSON. Usage: jump_names PDF DESTS GOTOS
+jump_names() {
+  qpdf --json "$1" > "$dir/jumps.json" || return 1
+  python3 - "$dir/jumps.json" "$2" "$3" << 'PY'
+import json, sys
+objs = json.load(open(sys.argv[1], encoding="utf-8", errors="surrogateescape"))["qpdf"][1]
+values = [o.get("value") for o in objs.values() if isinstance(o.get("value"), dict)]
+dests = set()
+for v in values:
+    if "/Dests" in v:
+        d = v["/Dests"]
+        d = objs["obj:" + d]["value"] if isinstance(d, str) else d
+        dests = {k[1:] for k in d}
+gotos = [v["/D"][1:] for v in values if v.get("/S") == "/GoTo"]
+for path, names in ((sys.argv[2], dests), (sys.argv[3], gotos)):
+    open(path, "w", encoding="utf-8", errors="surrogateescape").write("".join(n + "\n" for n in sorted(names)))
+PY
+}
 
 case "$part" in
 links)
@@ -211,7 +235,7 @@ rtf-bookmarks)
   # One page links to each anchor; the names are given as Python literals.
   python3 - "$dir/names.html" << 'PY'
 import html, sys
-names = ["t\u0436", "a b", 'q"x', "back\\slash", "{br}aces", "T\u00e9&<", "long" + "\u0416" * 150]
+names = ["t\u0436", "a b", 'q"x', "back\\slash", "{br}aces", "T\u00e9&<", "long" + "\u0416" * 150, "x%41", "50%25 off"]
 links = "".join(f'<p><a href="#{html.escape(n)}">to {i}</a></p>' for i, n in enumerate(names))
 anchors = "".join(f'<p><a name="{html.escape(n)}">at {i}</a></p>' for i, n in enumerate(names))
 open(sys.argv[1], "w", encoding="utf-8").write("<html><body>" + links + anchors + "</body></html>")
@@ -219,21 +243,13 @@ open(sys.argv[1] + ".names", "w", encoding="utf-8").write("\n".join(names))
 PY
   "$tool" "$dir/names.html" --rtf "$dir/names.rtf" > /dev/null 2> "$dir/err.txt" || fail "--rtf: $(cat "$dir/err.txt")"
   "$tool" "$dir/names.rtf" -o "$dir/names.pdf" > /dev/null 2> "$dir/err.txt" || fail "RTF read back: $(cat "$dir/err.txt")"
-  qpdf --json "$dir/names.pdf" > "$dir/names.json" || fail "qpdf cannot read the PDF"
+  jump_names "$dir/names.pdf" "$dir/dests.txt" "$dir/gotos.txt" || fail "qpdf cannot read the PDF"
   soffice -env:UserInstallation="file://$dir/profile" --headless --convert-to html --outdir "$dir/lo" "$dir/names.rtf" \
     > /dev/null 2>&1 || fail "LibreOffice cannot convert the RTF"
-  python3 - "$dir/names.html.names" "$dir/names.json" "$dir/lo/names.html" << 'PY' || fail "the names differ"
-import html.parser, json, sys
+  python3 - "$dir/names.html.names" "$dir/dests.txt" "$dir/gotos.txt" "$dir/lo/names.html" << 'PY' || fail "the names differ"
+import html.parser, sys
 names = set(open(sys.argv[1], encoding="utf-8").read().split("\n"))
-objs = json.load(open(sys.argv[2], encoding="utf-8", errors="surrogateescape"))["qpdf"][1]
-values = [o.get("value") for o in objs.values() if isinstance(o.get("value"), dict)]
-dests = set()
-for v in values:
-    if "/Dests" in v:
-        d = v["/Dests"]
-        d = objs["obj:" + d]["value"] if isinstance(d, str) else d
-        dests = {k[1:] for k in d}
-gotos = {v["/D"][1:] for v in values if v.get("/S") == "/GoTo"}
+dests, gotos = (set(open(f, encoding="utf-8", errors="surrogateescape").read().split("\n")[:-1]) for f in sys.argv[2:4])
 assert dests == names, ("destinations", sorted(dests ^ names))
 assert gotos == names, ("links", sorted(gotos ^ names))
 class Anchors(html.parser.HTMLParser):
@@ -242,12 +258,39 @@ class Anchors(html.parser.HTMLParser):
         for k, v in attrs:
             if tag == "a" and k in self.found: self.found[k].add(v.removeprefix("#"))
 a = Anchors()
-a.feed(open(sys.argv[3], encoding="utf-8").read())
+a.feed(open(sys.argv[4], encoding="utf-8").read())
 assert a.found["name"] == names, ("LibreOffice's anchors", sorted(a.found["name"] ^ names))
 # LibreOffice keeps the doubled backslash of a field's argument: that link alone is left out.
 plain = {n for n in names if "\\" not in n}
 assert plain <= a.found["href"], ("LibreOffice's links", sorted(plain - a.found["href"]))
 PY
+  ;;
+rtf-link-names)
+  # The links (text, instruction), the bookmarks as the file writes them, and the names that
+  # the links lead to.
+  python3 - "$dir/names.rtf" "$dir/expected.txt" << 'PY'
+import sys
+long = "x" * 1100
+links = [("one", 'HYPERLINK \\\\l " moorings "'), ("two", 'HYPERLINK "# tides "'), ("three", 'HYPERLINK " #sale "'),
+         ("four", 'HYPERLINK "#a%20b"'), ("five", 'HYPERLINK "#50%25 off"'), ("six", 'HYPERLINK \\\\l "' + long + '"')]
+bookmarks = ["moorings", " tides ", "sale", "a b", "50%25 off", long, "x%41"]
+expected = ["moorings", "tides", "sale", "a b", "50%25 off", "x" * 1024, "x%41"]
+field = lambda text, instr: "{\\field{\\*\\fldinst " + instr + "}{\\fldrslt " + text + "}}"
+rtf = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0\n"
+rtf += "".join(field(t, i) + "\\par\n" for t, i in links)
+# The last link in a table cell, its target percent-encoded as it is written.
+rtf += "\\trowd\\cellx4000\\pard\\intbl " + field("seven", 'HYPERLINK "#x%41"') + "\\cell\\row\\pard\\page\n"
+rtf += "".join("{\\*\\bkmkstart " + b + "}{\\*\\bkmkend " + b + "}Place\\par\n" for b in bookmarks) + "}"
+open(sys.argv[1], "w").write(rtf)
+open(sys.argv[2], "w").write("".join(n + "\n" for n in sorted(expected)))
+PY
+  "$tool" "$dir/names.rtf" -o "$dir/names.pdf" --rtf "$dir/again.rtf" > /dev/null 2> "$dir/err.txt" || fail "$(cat "$dir/err.txt")"
+  "$tool" "$dir/again.rtf" -o "$dir/again.pdf" > /dev/null 2> "$dir/err.txt" || fail "RTF read back: $(cat "$dir/err.txt")"
+  for pdf in names again; do
+    jump_names "$dir/$pdf.pdf" "$dir/dests.txt" "$dir/gotos.txt" || fail "qpdf cannot read $pdf.pdf"
+    cmp -s "$dir/gotos.txt" "$dir/expected.txt" || fail "the links of $pdf.pdf lead to $(cut -c1-20 "$dir/gotos.txt")"
+    [ -z "$(LC_ALL=C comm -23 "$dir/gotos.txt" "$dir/dests.txt")" ] || fail "links of $pdf.pdf lead to no destination"
+  done
   ;;
 rtf-title)
   command -v soffice > /dev/null || { echo "soffice is not installed: skipped"; exit 0; }

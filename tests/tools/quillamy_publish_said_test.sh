@@ -26,7 +26,7 @@ xpath() { xmllint --html --nonet --xpath "$2" "$1" 2> /dev/null; }
 printf 'Hello, world\n' > "$dir/hello.txt"
 
 # Links that run a script or carry their own content, in any case and after blanks, are left
-# out of the HTML page as they are out of the PDF; the text of the link stays.
+# out of the HTML page and the RTF as they are out of the PDF; the text of the link stays.
 cat > "$dir/scripts.html" << 'HTML'
 <html><body><p>
 <a href="javascript:alert(1)">one</a> <a href="  JavaScript:alert(2)">two</a>
@@ -34,12 +34,27 @@ cat > "$dir/scripts.html" << 'HTML'
 <a href="https://example.org/ok">five</a>
 </p></body></html>
 HTML
-if "$tool" "$dir/scripts.html" -o "$dir/scripts.pdf" --html "$dir/scripts-out.html" > /dev/null 2> "$dir/err.txt"; then
+if "$tool" "$dir/scripts.html" -o "$dir/scripts.pdf" --html "$dir/scripts-out.html" --rtf "$dir/scripts-out.rtf" \
+  > /dev/null 2> "$dir/err.txt"; then
   [ "$(uris "$dir/scripts.pdf")" = "https://example.org/ok" ] || fail "PDF links: $(uris "$dir/scripts.pdf")"
   hrefs=$(xpath "$dir/scripts-out.html" '//a/@href' | tr -s ' ' | sed 's/^ //')
   [ "$hrefs" = 'href="https://example.org/ok"' ] || fail "HTML links: $hrefs"
   text=$(xpath "$dir/scripts-out.html" 'normalize-space(//body)' | sed 's/\xC2\xA0/ /g')
   [ "$text" = "one two three four five" ] || fail "HTML text of the links: '$text'"
+  fields=$(grep -o 'HYPERLINK [^}]*' "$dir/scripts-out.rtf")
+  [ "$fields" = 'HYPERLINK "https://example.org/ok"' ] || fail "RTF links: $fields"
+  # Read back, by us and by another reader: the links' text, and the one link.
+  if "$tool" "$dir/scripts-out.rtf" -o "$dir/scripts-rtf.pdf" > /dev/null 2> "$dir/err.txt"; then
+    [ "$(uris "$dir/scripts-rtf.pdf")" = "https://example.org/ok" ] || fail "RTF read back: $(uris "$dir/scripts-rtf.pdf")"
+    [ "$(pdftotext "$dir/scripts-rtf.pdf" - | tr -s '[:space:]' ' ' | sed 's/ $//')" = "one two three four five" ] ||
+      fail "RTF read back: text $(pdftotext "$dir/scripts-rtf.pdf" -)"
+  else
+    fail "RTF read back: $(cat "$dir/err.txt")"
+  fi
+  if command -v unrtf > /dev/null; then
+    text=$(unrtf --text "$dir/scripts-out.rtf" 2> /dev/null | grep -v '^###' | tr -s ' \n' ' ')
+    grep -q ' one two three four five $' <<< "$text" || fail "unrtf reads the RTF as '$text'"
+  fi
 else
   fail "script links: $(cat "$dir/err.txt")"
 fi
