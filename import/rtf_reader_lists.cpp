@@ -447,22 +447,25 @@ bool TRVRTFReaderPropertiesImpl::ParseHyperlinkField(std::string& Target, std::s
   // A quoted argument may carry blanks around it, as a bookmark's name may: they are no part
   // of an address (a browser drops them too).
   Target = RTFTrim(Target);
+  // The hint (the \o switch) is kept in UTF-8 as the target is: a file's code page or \u
+  // characters read as the letters they are.
+  const std::string UExtras = TargetPos < U.size() ? U.substr(TargetPos) : std::string();
   Hint.clear();
   bool Quoted = false;
-  for (size_t K = 0; K < Extras.size(); ++K) {
-    if (Extras[K] == '"') {
+  for (size_t K = 0; K < UExtras.size(); ++K) {
+    if (UExtras[K] == '"') {
       Quoted = !Quoted;
       continue;
     }
-    if (Quoted || Extras.compare(K, 3, "\\o ") != 0) continue;
+    if (Quoted || UExtras.compare(K, 3, "\\o ") != 0) continue;
     size_t B = K + 3;
-    while (B < Extras.size() && Extras[B] == ' ') ++B;
-    if (B < Extras.size() && Extras[B] == '"') {
-      const size_t E = Extras.find('"', B + 1);
-      Hint = Extras.substr(B + 1, E == std::string::npos ? std::string::npos : E - B - 1);
+    while (B < UExtras.size() && UExtras[B] == ' ') ++B;
+    if (B < UExtras.size() && UExtras[B] == '"') {
+      const size_t E = UExtras.find('"', B + 1);
+      Hint = UExtras.substr(B + 1, E == std::string::npos ? std::string::npos : E - B - 1);
     } else {
-      const size_t E = Extras.find(' ', B);
-      Hint = Extras.substr(B, E == std::string::npos ? std::string::npos : E - B);
+      const size_t E = UExtras.find(' ', B);
+      Hint = UExtras.substr(B, E == std::string::npos ? std::string::npos : E - B);
     }
     break;
   }

@@ -624,7 +624,8 @@ void TRVRTFWriter::WriteItem(int ItemNo, int StartItemNo, int EndItemNo, int Sta
     // HTML page leave it out: its text is written without the field.
     const bool Script = IsScriptOrDataTarget(Target);
     Target = MakeRTFHyperlinkTarget(Target);
-    Extras = MakeRTFText(Extras, false);
+    // The hint of the switches is the link target's kind of text: UTF-8, or a code page's bytes.
+    Extras = MakeRTFUnicodeText(Extras);
     if (!Script && (!Target.empty() || !Extras.empty())) {
       if (!Extras.empty()) Extras.insert(0, " ");
       Write("{\\field{\\*\\fldinst HYPERLINK \"" + Target + "\"" + Extras + "}{\\fldrslt ");

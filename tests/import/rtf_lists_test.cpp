@@ -276,6 +276,11 @@ const THyperlinkCase HyperlinkCases[] = {
     // Blanks around a quoted argument are no part of the address, as around a bookmark's name.
     {"BlanksAroundAnAddress", "HYPERLINK \" https://example.com/a b \"", "/base/", "https://example.com/a b", ""},
     {"BlanksAroundAPlace", "HYPERLINK \" #moorings \"", "/base/", "#moorings", ""},
+    // A hint is kept in UTF-8, whether the file wrote its letters in its code page or as \u.
+    {"HintInTheCodePage", "HYPERLINK \"https://example.com/\" \\\\o \"Caf\\'e9\"", "", "https://example.com/",
+     "Caf\xc3\xa9"},
+    {"HintInUnicode", "HYPERLINK \"https://example.com/\" \\\\o \"\\u1078?\\u1080?\"", "", "https://example.com/",
+     "\xd0\xb6\xd0\xb8"},
 };
 
 class RTFImportHyperlinks : public ::testing::TestWithParam<THyperlinkCase> {};

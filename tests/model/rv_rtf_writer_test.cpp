@@ -374,6 +374,10 @@ TEST_F(RTFWriter, HyperlinksBecomeFields) {
   EXPECT_NE(Out.find("{\\field{\\*\\fldinst HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\" \\\\o \"caf\\'e9\"}"),
             std::string::npos)
       << Out;
+  // A hint in UTF-8 is written as its characters, which a reader takes in any code page.
+  D.LinkExtras = FormatHintAttribute(2, "caf\xc3\xa9 \xd0\xb6");
+  const std::string Utf8Out = Rtf(D);
+  EXPECT_NE(Utf8Out.find("\\\\o \"caf\\u233? \\u1078?\"}{\\fldrslt"), std::string::npos) << Utf8Out;
 }
 
 // Links that would run a script or carry their own content are left out, in any spelling, as

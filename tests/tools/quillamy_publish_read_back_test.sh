@@ -386,6 +386,13 @@ PY
     got=$(read_page "$dir/$name/page.html" 2>&1)
     [ "$got" = "$charset"$'\n'"$expected" ] || fail "$name: the page reads \"$got\", not \"$charset/$expected\""
   done
+  # The titles go on through our RTF: written as the characters they are, read back as such.
+  "$tool" "$dir/hints.html" --rtf "$dir/hints-out.rtf" > /dev/null 2> "$dir/err.txt" || fail "rtf: $(cat "$dir/err.txt")"
+  grep -q '\\o "Caf\\u233?' "$dir/hints-out.rtf" || fail "rtf: the link's title is not written as its characters"
+  XDG_CONFIG_HOME="$dir/hints-html-UTF-8-0" "$tool" "$dir/hints-out.rtf" --html "$dir/again.html" > /dev/null 2> "$dir/err.txt" ||
+    fail "rtf read again: $(cat "$dir/err.txt")"
+  got=$(read_page "$dir/again.html" 2>&1)
+  case "$got" in *"a: Café & ж/"*) ;; *) fail "rtf read again: the page reads \"$got\"" ;; esac
   ;;
 *)
   fail "no such part"

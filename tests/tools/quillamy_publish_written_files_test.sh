@@ -63,10 +63,10 @@ else
   fail "pandoc_links.rtf: $(cat "$dir/err.txt")"
 fi
 
-# A hint with an accented letter is escaped once in our RTF: our reader gives the hint back
-# whole, and pandoc reads the file with the link's sentence.
+# A hint with an accented letter is written once, as its character, in our RTF: our reader gives
+# the hint back whole, and pandoc reads the file with the link's sentence.
 if publish "$rtf_dir/hint_link_cafe.rtf" --rtf "$dir/cafe.rtf" 2> "$dir/err.txt"; then
-  grep -qF 'HYPERLINK "https://example.org/guide" \\o "Caf\'"'"'e9 guide"}' "$dir/cafe.rtf" ||
+  grep -qF 'HYPERLINK "https://example.org/guide" \\o "Caf\u233? guide"}' "$dir/cafe.rtf" ||
     fail "RTF hint field: $(grep -o 'fldinst.*fldrslt' "$dir/cafe.rtf")"
   publish "$dir/cafe.rtf" --html "$dir/cafe.html" 2> "$dir/err.txt" || fail "our RTF: $(cat "$dir/err.txt")"
   title=$(xpath "$dir/cafe.html" 'string(//a/@title)')
