@@ -628,7 +628,10 @@ void TRVRTFWriter::WriteItem(int ItemNo, int StartItemNo, int EndItemNo, int Sta
     Extras = MakeRTFUnicodeText(Extras);
     if (!Script && (!Target.empty() || !Extras.empty())) {
       if (!Extras.empty()) Extras.insert(0, " ");
-      Write("{\\field{\\*\\fldinst HYPERLINK \"" + Target + "\"" + Extras + "}{\\fldrslt ");
+      // The instruction in a group of its own, as word processors write it: some readers drop a
+      // field whose instruction is not grouped, its text with it; the blank before the field's
+      // name keeps others from reading a grouped target as the field's text.
+      Write("{\\field{\\*\\fldinst { HYPERLINK \"" + Target + "\"" + Extras + "}}{\\fldrslt ");
       LastTextStyle = -1;
       FieldOpen = true;
     }

@@ -358,26 +358,26 @@ TEST_F(RTFWriter, HyperlinksBecomeFields) {
   // No target and no extras: the run "none" stays plain text.
   EXPECT_EQ(Body(Rtf(D)),
             "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 see "
-            "{\\field{\\*\\fldinst HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\"}"
+            "{\\field{\\*\\fldinst { HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\"}}"
             "{\\fldrslt \\plain \\f1\\fs20 here}}\\plain \\f1\\fs20 none\\plain \\f0\\fs20  end}");
   // Extras make a field even without a target.
   D.LinkExtras = "\\o \"{tip}\"";
   EXPECT_EQ(Body(Rtf(D)),
             "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 see "
-            "{\\field{\\*\\fldinst HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\" \\\\o \"\\{tip\\}\"}"
+            "{\\field{\\*\\fldinst { HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\" \\\\o \"\\{tip\\}\"}}"
             "{\\fldrslt \\plain \\f1\\fs20 here}}"
-            "{\\field{\\*\\fldinst HYPERLINK \"\" \\\\o \"\\{tip\\}\"}{\\fldrslt \\plain \\f1\\fs20 none}}"
+            "{\\field{\\*\\fldinst { HYPERLINK \"\" \\\\o \"\\{tip\\}\"}}{\\fldrslt \\plain \\f1\\fs20 none}}"
             "\\plain \\f0\\fs20  end}");
   // A hint with a character above ASCII is escaped once, with the instruction.
   D.LinkExtras = FormatHintAttribute(2, "caf\xe9");
   const std::string Out = Rtf(D);
-  EXPECT_NE(Out.find("{\\field{\\*\\fldinst HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\" \\\\o \"caf\\'e9\"}"),
+  EXPECT_NE(Out.find("{\\field{\\*\\fldinst { HYPERLINK \"http://a.example/\\{x\\}\\\\\\\\y\" \\\\o \"caf\\'e9\"}}"),
             std::string::npos)
       << Out;
   // A hint in UTF-8 is written as its characters, which a reader takes in any code page.
   D.LinkExtras = FormatHintAttribute(2, "caf\xc3\xa9 \xd0\xb6");
   const std::string Utf8Out = Rtf(D);
-  EXPECT_NE(Utf8Out.find("\\\\o \"caf\\u233? \\u1078?\"}{\\fldrslt"), std::string::npos) << Utf8Out;
+  EXPECT_NE(Utf8Out.find("\\\\o \"caf\\u233? \\u1078?\"}}{\\fldrslt"), std::string::npos) << Utf8Out;
 }
 
 // Links that would run a script or carry their own content are left out, in any spelling, as
@@ -397,7 +397,7 @@ TEST_F(RTFWriter, ScriptLinksLeaveTheirTextWithoutAField) {
   const std::string Out = Body(Rtf(D));
   EXPECT_EQ(Out,
             "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f1\\fs20 link0link1link2link3link4"
-            "{\\field{\\*\\fldinst HYPERLINK \"https://example.org/javascript:ok\" \\\\o \"tip\"}"
+            "{\\field{\\*\\fldinst { HYPERLINK \"https://example.org/javascript:ok\" \\\\o \"tip\"}}"
             "{\\fldrslt \\plain \\f1\\fs20 link5}}}");
 }
 

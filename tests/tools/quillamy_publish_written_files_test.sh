@@ -66,13 +66,15 @@ fi
 # A hint with an accented letter is written once, as its character, in our RTF: our reader gives
 # the hint back whole, and pandoc reads the file with the link's sentence.
 if publish "$rtf_dir/hint_link_cafe.rtf" --rtf "$dir/cafe.rtf" 2> "$dir/err.txt"; then
-  grep -qF 'HYPERLINK "https://example.org/guide" \\o "Caf\u233? guide"}' "$dir/cafe.rtf" ||
+  grep -qF '{ HYPERLINK "https://example.org/guide" \\o "Caf\u233? guide"}}' "$dir/cafe.rtf" ||
     fail "RTF hint field: $(grep -o 'fldinst.*fldrslt' "$dir/cafe.rtf")"
   publish "$dir/cafe.rtf" --html "$dir/cafe.html" 2> "$dir/err.txt" || fail "our RTF: $(cat "$dir/err.txt")"
   title=$(xpath "$dir/cafe.html" 'string(//a/@title)')
   [ "$title" = "Café guide" ] || fail "the accented hint read back from our RTF: '$title'"
   if have pandoc; then
-    pandoc -f rtf -t plain "$dir/cafe.rtf" | grep -q '^Read .*first\.$' ||
+    # The link's own words too: a reader that takes only a grouped field instruction drops the
+    # whole field of an ungrouped one.
+    pandoc -f rtf -t plain "$dir/cafe.rtf" | grep -qx 'Read the guide first\.' ||
       fail "pandoc: $(pandoc -f rtf -t plain "$dir/cafe.rtf" 2>&1)"
   fi
 else
