@@ -190,23 +190,35 @@ TCustomRVFormattedData::TGlue TCustomRVFormattedData::GlueAfter(int ItemNo, TCan
   const TRVItemOptions OwnOptions = GetItem(ItemNo)->ItemOptions;
   const int32_t OwnLength = GetItemTextLength(Own, OwnOptions);
   if (OwnLength == 0 || IsItemCharSpace(Own, OwnLength, OwnOptions)) return Glue;
-  const std::u16string OwnEnd =
-      ItemTextW(ItemNo, OwnOptions & rvifUnicodeText ? Own.substr(Own.size() - 2) : Own.substr(Own.size() - 1));
-  if (OwnEnd.empty()) return Glue;
-  char16_t Left = OwnEnd.back();
+  // Whether 8-bit text of CodePage can be read byte by byte: its code page (and the system's,
+  // which stands in for a code page that cannot be read) gives every byte a character of its own.
+  const auto ReadByBytes = [](unsigned CodePage) {
+    return ResolveCodePage(CodePage) != CP_UTF8 && !IsDBCSCodePage(CodePage) && !IsDBCSCodePage(GetACP());
+  };
+  // The item's last character; that of a byte read on its own as the pass learnt it, else
+  // (or when it stands for none) by converting the byte.
+  char16_t Left = 0;
+  if (!(OwnOptions & rvifUnicodeText)) {
+    const unsigned CodePage = GetStyleCodePage(GetItem(ItemNo)->ResolveStyleNo(Pass_->Style));
+    if (ReadByBytes(CodePage)) Left = static_cast<char16_t>(Pass_->ByteChar(CodePage, Own.back()));
+  }
+  if (Left == 0) {
+    const std::u16string OwnEnd =
+        ItemTextW(ItemNo, OwnOptions & rvifUnicodeText ? Own.substr(Own.size() - 2) : Own.substr(Own.size() - 1));
+    if (OwnEnd.empty()) return Glue;
+    Left = OwnEnd.back();
+  }
   bool Measured = false;
   for (int J = ItemNo + 1; J < GetItemCount(); ++J) {
     const TCustomRVItemInfo* Next = GetItem(J);
     if (Next->StyleNo < 0 || !Next->GetContinuesPara() || Next->GetLineBreakBefore()) break;
     const std::string& Raw = GetItemTextRaw(J);
     // Only the item's first characters are looked at: a Unicode item's units are read where
-    // they lie, and an 8-bit item's bytes one by one when its code page (and the system's, which
-    // stands in for a code page that cannot be read) gives every byte a character of its own.
-    // Otherwise the item is converted whole.
+    // they lie, and an 8-bit item's bytes one by one when they can be. Otherwise the item is
+    // converted whole.
     const bool WideItem = (Next->ItemOptions & rvifUnicodeText) != 0;
     const unsigned CodePage = WideItem ? 0 : GetStyleCodePage(Next->ResolveStyleNo(Pass_->Style));
-    const bool ByBytes =
-        !WideItem && ResolveCodePage(CodePage) != CP_UTF8 && !IsDBCSCodePage(CodePage) && !IsDBCSCodePage(GetACP());
+    const bool ByBytes = !WideItem && ReadByBytes(CodePage);
     std::u16string Whole;
     if (WideItem)
       CheckUnicodeTextLength(Raw.size());
