@@ -190,23 +190,35 @@ TCustomRVFormattedData::TGlue TCustomRVFormattedData::GlueAfter(int ItemNo, TCan
   const TRVItemOptions OwnOptions = GetItem(ItemNo)->ItemOptions;
   const int32_t OwnLength = GetItemTextLength(Own, OwnOptions);
   if (OwnLength == 0 || IsItemCharSpace(Own, OwnLength, OwnOptions)) return Glue;
-  const std::u16string OwnEnd =
-      ItemTextW(ItemNo, OwnOptions & rvifUnicodeText ? Own.substr(Own.size() - 2) : Own.substr(Own.size() - 1));
-  if (OwnEnd.empty()) return Glue;
-  char16_t Left = OwnEnd.back();
+  // Whether 8-bit text of CodePage can be read byte by byte: its code page (and the system's,
+  // which stands in for a code page that cannot be read) gives every byte a character of its own.
+  const auto ReadByBytes = [](unsigned CodePage) {
+    return ResolveCodePage(CodePage) != CP_UTF8 && !IsDBCSCodePage(CodePage) && !IsDBCSCodePage(GetACP());
+  };
+  // The item's last character; that of a byte read on its own as the pass learnt it, else
+  // (or when it stands for none) by converting the byte.
+  char16_t Left = 0;
+  if (!(OwnOptions & rvifUnicodeText)) {
+    const unsigned CodePage = GetStyleCodePage(GetItem(ItemNo)->ResolveStyleNo(Pass_->Style));
+    if (ReadByBytes(CodePage)) Left = static_cast<char16_t>(Pass_->ByteChar(CodePage, Own.back()));
+  }
+  if (Left == 0) {
+    const std::u16string OwnEnd =
+        ItemTextW(ItemNo, OwnOptions & rvifUnicodeText ? Own.substr(Own.size() - 2) : Own.substr(Own.size() - 1));
+    if (OwnEnd.empty()) return Glue;
+    Left = OwnEnd.back();
+  }
   bool Measured = false;
   for (int J = ItemNo + 1; J < GetItemCount(); ++J) {
     const TCustomRVItemInfo* Next = GetItem(J);
     if (Next->StyleNo < 0 || !Next->GetContinuesPara() || Next->GetLineBreakBefore()) break;
     const std::string& Raw = GetItemTextRaw(J);
     // Only the item's first characters are looked at: a Unicode item's units are read where
-    // they lie, and an 8-bit item's bytes one by one when its code page (and the system's, which
-    // stands in for a code page that cannot be read) gives every byte a character of its own.
-    // Otherwise the item is converted whole.
+    // they lie, and an 8-bit item's bytes one by one when they can be. Otherwise the item is
+    // converted whole.
     const bool WideItem = (Next->ItemOptions & rvifUnicodeText) != 0;
     const unsigned CodePage = WideItem ? 0 : GetStyleCodePage(Next->ResolveStyleNo(Pass_->Style));
-    const bool ByBytes =
-        !WideItem && ResolveCodePage(CodePage) != CP_UTF8 && !IsDBCSCodePage(CodePage) && !IsDBCSCodePage(GetACP());
+    const bool ByBytes = !WideItem && ReadByBytes(CodePage);
     std::u16string Whole;
     if (WideItem)
       CheckUnicodeTextLength(Raw.size());
@@ -620,8 +632,30 @@ void TCustomRVFormattedData::FinishScreenLine(const TRVScreenDeviceRes& Res, int
   TRVDrawLineInfo* Last = DrawItems[LastNo];
   const TCustomRVItemInfo* LastItem = GetItem(Last->ItemNo);
   if (LastItem->TestTrait(itFullLine)) return;
-  int FirstNo = LastNo;
-  while (FirstNo > PassFirstDrawItem_ && !DrawItems[FirstNo]->FromNewLine) --FirstNo;
+  // The line's pieces and their items, looked up once (the words of a justified item share
+  // theirs), walking back to the piece that opened the line.
+  std::vector<TRVDrawLineInfo*>& Pieces = Pass_->LinePieces;
+  std::vector<const TCustomRVItemInfo*>& Items = Pass_->LineItems;
+  Pieces.clear();
+  Items.clear();
+  {
+    int No = LastNo, ItemNo = Last->ItemNo;
+    TRVDrawLineInfo* D = Last;
+    const TCustomRVItemInfo* Item = LastItem;
+    for (;;) {
+      if (D->ItemNo != ItemNo) {
+        ItemNo = D->ItemNo;
+        Item = GetItem(ItemNo);
+      }
+      Pieces.push_back(D);
+      Items.push_back(Item);
+      if (No <= PassFirstDrawItem_ || D->FromNewLine) break;
+      D = DrawItems[--No];
+    }
+    std::reverse(Pieces.begin(), Pieces.end());
+    std::reverse(Items.begin(), Items.end());
+  }
+  const int N = static_cast<int>(Pieces.size());
   const TParaInfo& Para = *Pass_->Style->ParaStyles().GetItem(LastItem->ParaNo);
   TRVAlignment Alignment = Para.Alignment;
   // Right-to-left lines are not spread: they are laid out from the left and then mirrored. A
@@ -641,9 +675,9 @@ void TCustomRVFormattedData::FinishScreenLine(const TRVScreenDeviceRes& Res, int
   } else if (Para.LineSpacingType == rvlsPercent && Para.LineSpacing >= 50 && Para.LineSpacing != 100) {
     int64_t MinTop = 0, MaxBottom = 0;
     bool AnyText = false;
-    for (int I = FirstNo; I <= LastNo; ++I) {
-      const TRVDrawLineInfo* D = DrawItems[I];
-      if (GetItem(D->ItemNo)->StyleNo < 0) continue;
+    for (int K = 0; K < N; ++K) {
+      const TRVDrawLineInfo* D = Pieces[K];
+      if (Items[K]->StyleNo < 0) continue;
       if (!AnyText || D->Top < MinTop) MinTop = D->Top;
       if (!AnyText || int64_t(D->Top) + D->Height > MaxBottom) MaxBottom = int64_t(D->Top) + D->Height;
       AnyText = true;
@@ -651,56 +685,62 @@ void TCustomRVFormattedData::FinishScreenLine(const TRVScreenDeviceRes& Res, int
     if (AnyText) ExtraSpace = CheckedToInt32((MaxBottom - MinTop) * (int64_t(Para.LineSpacing) - 100) / 100);
   }
   if (ExtraSpace != 0)
-    for (int I = FirstNo; I <= LastNo; ++I) DrawItems[I]->ExtraSpaceBelow = ExtraSpace;
+    for (TRVDrawLineInfo* D : Pieces) D->ExtraSpaceBelow = ExtraSpace;
   if (Alignment != rvaJustify || IsLastLineOfPara) {
     if (Free != 0)
-      for (int I = FirstNo; I <= LastNo; ++I) DrawItems[I]->Left = CheckedAdd(DrawItems[I]->Left, Free);
-  } else if (LastNo > FirstNo) {
+      for (TRVDrawLineInfo* D : Pieces) D->Left = CheckedAdd(D->Left, Free);
+  } else if (N > 1) {
     // An overflowing line has nothing to spread; its spaces keep their widths.
     if (Free < 0) Free = 0;
-    int RunStart = FirstNo + 1;
-    for (int I = LastNo; I > FirstNo; --I)
-      if (GetItem(DrawItems[I]->ItemNo)->StyleNo == rvsTab) {
-        RunStart = I + 1;
+    int RunStart = 1;
+    for (int K = N - 1; K > 0; --K)
+      if (Items[K]->StyleNo == rvsTab) {
+        RunStart = K + 1;
         break;
       }
+    std::vector<char>& StartsWithSpace = Pass_->LineSpaces;
+    StartsWithSpace.assign(static_cast<size_t>(N), 0);
     int Spaces = 0;
-    for (int I = RunStart; I <= LastNo; ++I) {
-      const TRVDrawLineInfo* D = DrawItems[I];
-      const TCustomRVItemInfo* It = GetItem(D->ItemNo);
-      if (It->StyleNo >= 0 && IsItemCharSpace(GetItemTextRaw(D->ItemNo), D->Offs, It->ItemOptions)) ++Spaces;
+    for (int K = RunStart; K < N; ++K) {
+      const TRVDrawLineInfo* D = Pieces[K];
+      const TCustomRVItemInfo* It = Items[K];
+      if (It->StyleNo >= 0 && IsItemCharSpace(GetItemTextRaw(D->ItemNo), D->Offs, It->ItemOptions)) {
+        StartsWithSpace[static_cast<size_t>(K)] = 1;
+        ++Spaces;
+      }
     }
-    for (int I = RunStart; I <= LastNo; ++I) {
-      TRVDrawLineInfo* D = DrawItems[I];
-      const TCustomRVItemInfo* It = GetItem(D->ItemNo);
-      if (Spaces > 0 && It->StyleNo >= 0 && IsItemCharSpace(GetItemTextRaw(D->ItemNo), D->Offs, It->ItemOptions)) {
+    for (int K = RunStart; K < N; ++K) {
+      TRVDrawLineInfo* D = Pieces[K];
+      if (Spaces > 0 && StartsWithSpace[static_cast<size_t>(K)]) {
         D->SpaceBefore = Free / Spaces;
         D->Width = CheckedAdd(D->Width, D->SpaceBefore);
         Free -= D->SpaceBefore;
         --Spaces;
       }
-      if (!D->FromNewLine) D->Left = CheckedAdd(DrawItems[I - 1]->Left, DrawItems[I - 1]->Width);
+      if (!D->FromNewLine) D->Left = CheckedAdd(Pieces[K - 1]->Left, Pieces[K - 1]->Width);
     }
   }
-  ReorderBiDiLine(FirstNo, LastNo, Para, Res, Canvas);
+  ReorderBiDiLine(Para, Res, Canvas);
 }
 
-void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCustomRVParaInfo& Para,
-                                             const TRVScreenDeviceRes& Res, TCanvas& Canvas) {
+void TCustomRVFormattedData::ReorderBiDiLine(const TCustomRVParaInfo& Para, const TRVScreenDeviceRes& Res,
+                                             TCanvas& Canvas) {
   (void)Canvas;
   const TRVBiDiMode Mode = Para.BiDiMode != rvbdUnspecified ? Para.BiDiMode : GetBiDiMode();
   if (Mode == rvbdUnspecified) return;
+  const std::vector<TRVDrawLineInfo*>& Pieces = Pass_->LinePieces;
+  const std::vector<const TCustomRVItemInfo*>& Items = Pass_->LineItems;
+  const int N = static_cast<int>(Pieces.size());
   if (Mode == rvbdRightToLeft) {
-    const TRVDrawLineInfo* First = DrawItems[FirstNo];
-    const TCustomRVItemInfo* Item = GetItem(First->ItemNo);
+    const TRVDrawLineInfo* First = Pieces.front();
+    const TCustomRVItemInfo* Item = Items.front();
     if ((Item->StyleNo < 0 || First->Offs <= 1) && !Item->GetContinuesPara()) {
       const int32_t Shift =
           Item->StyleNo == rvsListMarker ? ScaleX(Res, Item->GetLeftHang()) : -ScaleX(Res, Para.FirstIndent);
-      for (int I = FirstNo; I <= LastNo; ++I) DrawItems[I]->Left = CheckedAdd(DrawItems[I]->Left, Shift);
+      for (TRVDrawLineInfo* D : Pieces) D->Left = CheckedAdd(D->Left, Shift);
     }
   }
-  if (FirstNo == LastNo) return;
-  const int N = LastNo - FirstNo + 1;
+  if (N == 1) return;
   std::vector<TRVBiDiMode>& Starts = Pass_->StartDirs;
   std::vector<TRVBiDiMode>& Ends = Pass_->EndDirs;
   std::vector<int32_t>& Gaps = Pass_->Gaps;
@@ -718,10 +758,10 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
     const TFormatPass::TByteChars* Bytes = nullptr;
     const std::string* Raw = nullptr;
     for (int I = 0; I < N; ++I) {
-      const TRVDrawLineInfo* D = DrawItems[FirstNo + I];
+      const TRVDrawLineInfo* D = Pieces[static_cast<size_t>(I)];
       if (D->ItemNo != LastItemNo) {
         LastItemNo = D->ItemNo;
-        const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
+        const TCustomRVItemInfo* Item = Items[static_cast<size_t>(I)];
         Text = Item->StyleNo >= 0;
         if (Text) {
           const int32_t StyleNo = Item->ResolveStyleNo(Pass_->Style);
@@ -756,9 +796,9 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
   // The pieces are then placed one after another in one walk, each followed by the gap that
   // stood before it, as the placing in order below does.
   if (Mode == rvbdLeftToRight && !ReadDirections(false)) {
-    int32_t X = DrawItems[FirstNo]->Left, PrevLeft = 0, PrevWidth = 0;
+    int32_t X = Pieces.front()->Left, PrevLeft = 0, PrevWidth = 0;
     for (int I = 0; I < N; ++I) {
-      TRVDrawLineInfo* D = DrawItems[FirstNo + I];
+      TRVDrawLineInfo* D = Pieces[static_cast<size_t>(I)];
       const int32_t Gap = I == 0 ? 0 : CheckedToInt32(int64_t(D->Left) - PrevLeft - PrevWidth);
       PrevLeft = D->Left;
       PrevWidth = D->Width;
@@ -770,8 +810,8 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
   Ends.assign(static_cast<size_t>(N), Mode);
   Gaps.assign(static_cast<size_t>(N), 0);
   for (int I = 1; I < N; ++I) {
-    const TRVDrawLineInfo* D = DrawItems[FirstNo + I];
-    const TRVDrawLineInfo* P = DrawItems[FirstNo + I - 1];
+    const TRVDrawLineInfo* D = Pieces[static_cast<size_t>(I)];
+    const TRVDrawLineInfo* P = Pieces[static_cast<size_t>(I) - 1];
     Gaps[static_cast<size_t>(I)] = CheckedToInt32(int64_t(D->Left) - P->Left - P->Width);
   }
   std::vector<int>& Order = Pass_->Order;
@@ -785,9 +825,9 @@ void TCustomRVFormattedData::ReorderBiDiLine(int FirstNo, int LastNo, const TCus
     if (Dir == rvbdLeftToRight && Index < Order.size()) ++Index;
     Order.insert(Order.begin() + static_cast<std::ptrdiff_t>(Index), I);
   }
-  int32_t X = DrawItems[FirstNo]->Left;
+  int32_t X = Pieces.front()->Left;
   for (int K : Order) {
-    TRVDrawLineInfo* D = DrawItems[FirstNo + K];
+    TRVDrawLineInfo* D = Pieces[static_cast<size_t>(K)];
     D->Left = X;
     X = CheckedAdd(X, CheckedAdd(D->Width, Gaps[static_cast<size_t>(K)]));
   }

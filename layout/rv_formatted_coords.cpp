@@ -281,6 +281,9 @@ int32_t TCustomRVFormattedData::CalculateMinItemsWidth(int First, int Last, TCan
                                                        const TRVScreenDeviceRes* Res, int& ParaStartItemNo) {
   if (!Canvas) Canvas = GetCanvas();
   int32_t Result = 0, Indent = 0;
+  // The minimum width of the item before, when this walk measured it: a list marker counts
+  // again with the item after it, and measuring a marker sets its font and measures its text.
+  int32_t PrevW = 0;
   for (int I = First; I <= Last; ++I) {
     TCustomRVItemInfo* Item = GetItem(I);
     if (Item->StartsParagraph()) ParaStartItemNo = I;
@@ -289,9 +292,11 @@ int32_t TCustomRVFormattedData::CalculateMinItemsWidth(int First, int Last, TCan
       Indent = ParaIndentWidth(*this, I, ParaStartItemNo);
       if (Res) Indent = MulDiv(Indent, Res->DevicePpiX, Res->ScreenPpiX);
     }
-    int32_t W = Item->MeasureMinWidth(Res, Canvas, this);
+    const int32_t Own = Item->MeasureMinWidth(Res, Canvas, this);
+    int32_t W = Own;
     if (I > 0 && Item->GetContinuesPara() && GetItem(I - 1)->StyleNo == rvsListMarker)
-      W = CheckedAdd(W, GetItem(I - 1)->MeasureMinWidth(Res, Canvas, this));
+      W = CheckedAdd(W, I > First ? PrevW : GetItem(I - 1)->MeasureMinWidth(Res, Canvas, this));
+    PrevW = Own;
     Result = std::max(Result, CheckedAdd(Indent, W));
   }
   return Result;

@@ -576,8 +576,8 @@ class TCustomRVFormattedData : public TCustomRVData {
   // With hyperlinks live and items holding documents, remakes all hyperlink areas, those of
   // the nested documents included (BuildJumpList); False (nothing done) otherwise.
   bool RebuildNestedJumps();
-  void ReorderBiDiLine(int FirstDrawItemNo, int LastDrawItemNo, const TCustomRVParaInfo& Para,
-                       const TRVScreenDeviceRes& Res, TCanvas& Canvas);
+  // Puts the pieces of the line being finished (the pass's LinePieces) into visual order.
+  void ReorderBiDiLine(const TCustomRVParaInfo& Para, const TRVScreenDeviceRes& Res, TCanvas& Canvas);
   // Stores the item's first draw item unless the items belong to another document.
   void RecordFirstDrawLine(TCustomRVItemInfo* Item, int32_t DrawItemNo);
   // Into List, or Jumps when null.
@@ -628,6 +628,11 @@ class TCustomRVFormattedData : public TCustomRVData {
       std::array<bool, 256> Known{};
     };
     std::vector<TByteChars> ByteChars;
+    // The pieces of the line being finished, first to last, with their items and whether
+    // each starts with a space: finishing a line walks them several times.
+    std::vector<TRVDrawLineInfo*> LinePieces;
+    std::vector<const TCustomRVItemInfo*> LineItems;
+    std::vector<char> LineSpaces;
     // Room for ordering one line's pieces, kept from line to line.
     std::vector<TRVBiDiMode> StartDirs, EndDirs;
     std::vector<int32_t> Gaps;

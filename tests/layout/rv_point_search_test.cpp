@@ -166,6 +166,30 @@ TEST(PointSearch, MinimumWidths) {
   EXPECT_EQ(D.Data->CalculateMinParaWidth(3, ParaStart, nullptr, &Res), 2 * (10 + 5 + 3) + 36 + 24);
 }
 
+// Fault: a list marker's minimum width counts again with the item after it, in a walk over
+// the whole document (which measured the marker just before) and in a range that starts at
+// that item (which did not).
+TEST(PointSearch, AListMarkersMinimumWidthCountsWithTheItemAfterIt) {
+  TLayoutDoc D(96, 400);
+  TRVListLevel* V = D.Style->ListStyles().Add()->Levels().Add();
+  V->ListType = rvlstBullet;
+  V->LeftIndent = V->MarkerIndent = V->FirstIndent = 0;
+  for (int K = 0; K < 2; ++K) {
+    D.Data->AddTextRaw("abc", 0, 0, 0);
+    D.Data->SetListMarker(D.Data->GetItemCount() - 1, 0, 0, 1, 0, false);
+  }
+  ASSERT_EQ(D.Data->GetItemCount(), 4);
+  ASSERT_EQ(D.Data->GetItemStyle(2), rvsListMarker);
+  D.Data->FormatAll();
+  const int32_t Marker = D.Data->GetItem(0)->MeasureMinWidth(nullptr, D.Canvas.get(), D.Data.get());
+  const int32_t Text = D.Data->GetItem(1)->MeasureMinWidth(nullptr, D.Canvas.get(), D.Data.get());
+  ASSERT_GT(Marker, 0);
+  EXPECT_EQ(D.Data->CalculateMinDocWidth(nullptr, nullptr), Marker + Text);
+  EXPECT_EQ(D.Data->GetMinItemsRangeWidth(0, 1), Marker + Text);
+  EXPECT_EQ(D.Data->GetMinItemsRangeWidth(1, 1), Marker + Text);
+  EXPECT_EQ(D.Data->GetMinItemsRangeWidth(3, 3), Marker + Text);
+}
+
 TEST(PointSearch, RightToLeftParagraphsAreSearchedInVisualOrder) {
   TLayoutDoc D(96, 200);
   int P = 0;
