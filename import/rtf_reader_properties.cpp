@@ -655,38 +655,7 @@ int32_t TRVRTFReaderPropertiesImpl::ExactTextStyle(bool Unicode, bool Hyperlink)
     TextStyleIndex_.clear();
     IndexedStyles_ = &Styles;
     IndexedCount_ = 0;
-    LastExactStyle_.Valid = false;
   }
-  TExactStyleQuestion& Q = LastExactStyle_;
-  if (Q.Valid && Q.StyleCount == Styles.Count() && Q.Unicode == Unicode && Q.Hyperlink == Hyperlink &&
-      Q.UseHypertextStyles == UseHypertextStyles && Q.Size == Size && Q.TextColor == C.TextColor &&
-      Q.BackColor == C.BackColor && Q.Styles == C.Styles && Q.CharWidthPct == C.CharWidthPct && Q.Spacing == Spacing &&
-      Q.StyleEx == WantEx && Q.VShift == C.VShift && Q.Charset == Charset && Q.FontName == Name)
-    return Q.Answer;
-  const int32_t Answer = FindExactTextStyle(Unicode, Hyperlink, Name, Charset, Size, Spacing, WantEx);
-  Q.Valid = true;
-  Q.StyleCount = Styles.Count();
-  Q.Unicode = Unicode;
-  Q.Hyperlink = Hyperlink;
-  Q.UseHypertextStyles = UseHypertextStyles;
-  Q.Size = Size;
-  Q.TextColor = C.TextColor;
-  Q.BackColor = C.BackColor;
-  Q.Styles = C.Styles;
-  Q.CharWidthPct = C.CharWidthPct;
-  Q.Spacing = Spacing;
-  Q.StyleEx = WantEx;
-  Q.VShift = C.VShift;
-  Q.Charset = Charset;
-  Q.FontName = Name;
-  Q.Answer = Answer;
-  return Answer;
-}
-
-int32_t TRVRTFReaderPropertiesImpl::FindExactTextStyle(bool Unicode, bool Hyperlink, const std::string& Name,
-                                                       uint8_t Charset, int32_t Size, int32_t Spacing, uint8_t WantEx) {
-  const auto& C = Reader->CurState.CharAttrs;
-  const auto& Styles = RVStyle->TextStyles();
   for (; IndexedCount_ < Styles.Count(); ++IndexedCount_) {
     const TFontInfo* S = Styles.Items(IndexedCount_);
     TextStyleIndex_[TextStyleKey(S->Unicode, S->Size, S->Color, S->BackColor, S->Style.Bits(), S->CharScale,

@@ -160,9 +160,6 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   // file says otherwise.
   int32_t ShownSize(const TRVRTFCharProperties& C) const;
   int32_t ExactTextStyle(bool Unicode, bool Hyperlink);
-  // ExactTextStyle's search of the index, for the current formatting as it asks.
-  int32_t FindExactTextStyle(bool Unicode, bool Hyperlink, const std::string& Name, uint8_t Charset, int32_t Size,
-                             int32_t Spacing, uint8_t WantEx);
   int32_t NewTextStyle(bool Unicode, bool Hyperlink);
   int32_t NewParaStyleNo();
   int32_t ClosestParaStyle();
@@ -182,24 +179,6 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   std::unordered_map<uint64_t, std::vector<int32_t>> TextStyleIndex_;
   const TFontInfos* IndexedStyles_ = nullptr;
   int32_t IndexedCount_ = 0;
-  // The last question ExactTextStyle answered, and its answer: the runs of a paragraph ask
-  // mostly the same one again, one after the other. It holds while the index does and no
-  // style was added (a style added may answer a question that found none).
-  struct TExactStyleQuestion {
-    bool Valid = false;
-    bool Unicode = false, Hyperlink = false, UseHypertextStyles = false;
-    int32_t StyleCount = 0;
-    int32_t Size = 0;
-    TColor TextColor = 0, BackColor = 0;
-    uint8_t Styles = 0;
-    int32_t CharWidthPct = 0, Spacing = 0;
-    uint8_t StyleEx = 0;  // as TRVFontStyles
-    TRVRTFVShift VShift = rtf_vs_None;
-    uint8_t Charset = 0;
-    std::string FontName;
-    int32_t Answer = -1;
-  };
-  TExactStyleQuestion LastExactStyle_;
   // The names of the bookmarks placed in this reading, and the places its links gave (as their
   // targets read) with the other spellings the links wrote them in.
   std::unordered_set<std::string> BookmarksPlaced_;
