@@ -5,6 +5,7 @@
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
 #include "import/html_encoding.h"
+#include "model/rv_html_writer.h"
 #include "pdf/md5.h"
 #include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
@@ -205,7 +206,10 @@ bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& Fi
   if (!Options_.HTMLImgHyperLinkBorder) SaveOptions |= rvsoNoHypertextImageBorders;
   // Text stored in a code page is converted where the page is UTF-8, so it reads as declared.
   if (IsUTF8Page(Options_)) SaveOptions |= rvsoUTF8;
-  Session.OnSaveHTMLExtra = [this](TRVHTMLSaveArea Area, bool CSS, std::string& Code) {
+  Session.OnSaveHTMLExtra = [this, &Session, SaveOptions](TRVHTMLSaveArea Area, bool CSS, std::string& Code) {
+    // Where text style 0 names a charset the writer declares it (the page's text is in it): a
+    // second declaration would contradict the first.
+    if (Area == rv_thms_Head && !html_writer::CharsetName(Session.Style(), SaveOptions, CSS).empty()) return;
     RichSaveHTMLExtra(Area, CSS, Code);
   };
   Session.OnSaveImage2 = [this](TGraphic* G, TRVSaveFormat F, const std::string& Path, const std::string& Prefix,

@@ -432,7 +432,6 @@ bool TRVGraphicItemInfo::ReadRVFDataLine(const std::string& Line, TCustomRVData*
 std::string TRVGraphicItemInfo::GetHTMLImageAttributes(TCustomRVData* RVData, TRVSaveOptions SaveOptions,
                                                        bool UseCSS) const {
   const unsigned CodePage = RVData ? RVData->GetDefaultCodePage() : 1252;
-  const bool UTF8 = (SaveOptions & rvsoUTF8) != 0;
   std::string S;
   if (SaveOptions & rvsoNoHypertextImageBorders)
     AppendWithSpace(S, Format("border=%s", {HTMLIntAttrValue(0, SaveOptions, UseCSS)}));
@@ -440,8 +439,7 @@ std::string TRVGraphicItemInfo::GetHTMLImageAttributes(TCustomRVData* RVData, TR
     AppendWithSpace(S,
                     Format("width=%s height=%s", {HTMLIntAttrValue(GetContentWidth(nullptr), SaveOptions, UseCSS),
                                                   HTMLIntAttrValue(GetContentHeight(nullptr), SaveOptions, UseCSS)}));
-  if (!Alt.empty() || UseCSS)
-    AppendWithSpace(S, Format("alt=\"%s\"", {EscapeHTMLAttribute(UTF8 ? AnsiToUTF8(CodePage, Alt) : Alt)}));
+  if (!Alt.empty() || UseCSS) AppendWithSpace(S, Format("alt=\"%s\"", {TextToHTML(Alt, SaveOptions, CodePage)}));
   const std::string Blank = GetHTMLSpacingAttributes(SaveOptions, UseCSS);
   if (!Blank.empty()) AppendWithSpace(S, Blank);
   if (!Hint.empty()) AppendWithSpace(S, HintToHTML(Hint, SaveOptions, CodePage));

@@ -253,8 +253,14 @@ std::string TCustomRVData::GetHTMLItemText(const std::string& Path, int ItemNo, 
     return (Options & rvsoUTF8) ? RawUnicodeToUTF8HTML(Raw, CodeMode) : RawUnicodeToHTML(Raw, CodeMode);
   }
   if (SymbolFont) return SymbolToHTML(Raw);
+  const unsigned CodePage = GetStyleCodePage(StyleNo);
   Text = MakeHTMLText(Raw, CodeMode);
-  if (Options & rvsoUTF8) Text = AnsiToUTF8(GetStyleCodePage(StyleNo), Text);
+  if (Options & rvsoUTF8) return AnsiToUTF8(CodePage, Text);
+  // An 8-bit page is in the code page of text style 0 (the charset it declares): text stored in
+  // another code page has its letters beyond ASCII as references, or its bytes would be read as
+  // the page's letters. (The escapes are ASCII, which every code page keeps as it is.)
+  if (ResolveCodePage(CodePage) != ResolveCodePage(GetStyleCodePage(0)))
+    return RawUnicodeToHTML(AnsiToRawUnicode(CodePage, Text), true);
   return Text;
 }
 

@@ -200,6 +200,50 @@ TEST_F(HtmlExport, AUTF8PageConvertsTextOfEveryCodePage) {
     }
 }
 
+// An 8-bit page is in the code page of text style 0, declared once: text stored in another
+// code page, and a picture's alternative text in UTF-8 or the document's code page, go out as
+// references, so that xmllint reads every word as the page says.
+TEST_F(HtmlExport, AnEightBitPageReadsTextOfEveryCodePage) {
+  const std::pair<uint8_t, const char*> Words[] = {{RUSSIAN_CHARSET, "\xe6\xe8\xe7\xed\xfc"},
+                                                   {ANSI_CHARSET, "caf\xe9"}};
+  for (const auto& [Charset, Word] : Words) {
+    TFontInfo* F = S.Style().TextStyles().Add();
+    F->Charset = Charset;
+    F->Unicode = false;
+    S.Rich().AddText(Word, S.Style().TextStyles().Count() - 1, 0);
+  }
+  S.Style().DefCodePage = 1252;
+  const std::pair<const char*, const char*> Alts[] = {{"\xd0\xbb\xd0\xb5\xd1\x81", "\xd0\xbb\xd0\xb5\xd1\x81"},
+                                                      {"na\xefve", "na\xc3\xafve"}};
+  for (const auto& [Alt, Read] : Alts) {
+    auto Picture = TRVGraphicItemInfo::CreateWithGraphic(&S.Rich(), Solid(2, 2, clRed), rvvaBaseline);
+    Picture->SetExtraStrProperty(rvspAlt, Alt);
+    S.Rich().AddItem("", std::move(Picture));
+  }
+  for (uint8_t Style0 : {ANSI_CHARSET, RUSSIAN_CHARSET})
+    for (bool UseCSS : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << int{Style0} << " " << UseCSS);
+      S.Style().TextStyles().GetItem(0)->Charset = Style0;
+      Options.HTMLUseCSS = UseCSS;
+      THTMLExportDriver D(Options, nullptr);
+      ASSERT_TRUE(D.ExportHTML(S, Dir / "page.html", "T"));
+      const std::string Page = ReadFileBytes(Dir / "page.html");
+      const size_t Declared = Page.find("charset=");
+      ASSERT_NE(Declared, std::string::npos) << Page;
+      EXPECT_EQ(Declared, Page.rfind("charset=")) << Page;
+      EXPECT_EQ(Page.find(Style0 == ANSI_CHARSET ? "charset=Windows-1251" : "charset=ISO-8859-1"), std::string::npos)
+          << Page;
+      const auto Read = RunTool("xmllint --html --xpath 'string(//body)' " + Quote(Dir / "page.html"));
+      EXPECT_NE(Read.Output.find("\xd0\xb6\xd0\xb8\xd0\xb7\xd0\xbd\xd1\x8c"), std::string::npos) << Read.Output;
+      EXPECT_NE(Read.Output.find("caf\xc3\xa9"), std::string::npos) << Read.Output;
+      for (const auto& [Alt, Text] : Alts) {
+        const auto AltRead = RunTool("xmllint --html --xpath 'string(//img[@alt=\"" + std::string(Text) +
+                                     "\"]/@alt)' " + Quote(Dir / "page.html"));
+        EXPECT_EQ(AltRead.Output, std::string(Text) + "\n") << Page;
+      }
+    }
+}
+
 TEST_F(HtmlExport, HyperlinkedPictureBorderFollowsTheOption) {
   auto Hot = TRVHotGraphicItemInfo::CreateWithGraphic(&S.Rich(), Solid(4, 4, clGreen), rvvaBaseline);
   Hot->Tag = TRVTag(std::string("https://example.org/pic"));
