@@ -8,6 +8,7 @@
 #include <map>
 #include <string_view>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 #include "import/html_encoding.h"
@@ -1311,6 +1312,41 @@ void TRvHtmlImporter::TState::SkipRawText(const std::string& Name, const THtmlAt
   if (!Parser->SelfClosing) SkipTo("/" + Name);
 }
 
+namespace {
+
+// A link to "#name" finds the anchor of that name as written; failing that, a browser takes
+// the name percent-decoded ("#t%D0%B6" finds <a name="t&#1078;">), the form in which pages (ours
+// among them) give names beyond ASCII in an address. Settled once the page is read, as an
+// anchor may come after its links.
+void TakeLinksToDecodedAnchors(TCustomRVData& Data) {
+  std::unordered_set<std::string> Names;
+  bool Encoded = false;
+  int Unused = 0;
+  Data.EnumItems(
+      [&](TCustomRVData* D, int ItemNo, int&, const std::string&, bool&) {
+        const TCustomRVItemInfo* Item = D->GetItem(ItemNo);
+        if (Item->Checkpoint && !Item->Checkpoint->Name.empty()) Names.insert(Item->Checkpoint->Name);
+        if (Item->Tag.IsString() && Item->Tag.AsString().starts_with('#') &&
+            Item->Tag.AsString().find('%') != std::string::npos)
+          Encoded = true;
+      },
+      Unused, std::string());
+  if (!Encoded || Names.empty()) return;
+  Data.EnumItems(
+      [&](TCustomRVData* D, int ItemNo, int&, const std::string&, bool&) {
+        TCustomRVItemInfo* Item = D->GetItem(ItemNo);
+        if (!Item->Tag.IsString()) return;
+        const std::string& Target = Item->Tag.AsString();
+        if (!Target.starts_with('#') || Target.find('%') == std::string::npos || Names.contains(Target.substr(1)))
+          return;
+        if (std::string Decoded = DecodePercentEscapes(Target.substr(1)); Names.contains(Decoded))
+          Item->Tag = TRVTag("#" + Decoded);
+      },
+      Unused, std::string());
+}
+
+}  // namespace
+
 void TRvHtmlImporter::Run(const std::string& Utf8Text) {
   FragmentData_ = nullptr;
   FragmentFirst_ = FragmentLast_ = -1;
@@ -1406,6 +1442,7 @@ void TRvHtmlImporter::Run(const std::string& Utf8Text) {
     S.AppendPendingTable(S.Top());
   }
   S.AppendPendingTable(S.Top());
+  TakeLinksToDecodedAnchors(*RVData);
 }
 
 void TRvHtmlImporter::LoadHtml(const std::string& Page) {

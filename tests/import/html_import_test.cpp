@@ -631,6 +631,32 @@ TEST(HtmlImport, LinksAndPicturesKeepTheirTitlesAsHints) {
   }
 }
 
+// A link to "#name" finds its anchor as written, else percent-decoded, as a browser does,
+// whether the anchor comes before or after it; a name that neither finds stays as written.
+TEST(HtmlImport, LinksFindTheirAnchorsAsWrittenOrDecoded) {
+  struct TCase {
+    const char* Html;
+    const char* Target;
+  } Cases[] = {
+      {"<a href=\"#t%D0%B6\">go</a> <a name=\"t&#1078;\">here</a>", "#t\xd0\xb6"},
+      {"<a name=\"t\xd0\xb6\">here</a> <a href=\"#t%d0%b6\">go</a>", "#t\xd0\xb6"},
+      {"<a href=\"#50%25\">go</a> <a name=\"50%25\">here</a> <a name=\"50%\">there</a>", "#50%25"},
+      {"<a href=\"#50%25\">go</a> <a name=\"50%\">there</a>", "#50%"},
+      {"<a href=\"#a%20b\">go</a> <a name=\"ab\">here</a>", "#a%20b"},
+      {"<a href=\"x%20y.html\">go</a> <a name=\"x y.html\">here</a>", "x%20y.html"},
+  };
+  for (const TCase& C : Cases) {
+    TDoc Doc;
+    TRvHtmlImporter Imp;
+    Imp.RVData = &Doc.D;
+    Imp.LoadHtml(C.Html);
+    std::string Got;
+    for (int I = 0; I < Doc.D.GetItemCount(); ++I)
+      if (Utf16ToUtf8(Doc.D.GetItemTextW(I)) == "go") Got = Doc.D.GetItem(I)->Tag.AsString();
+    EXPECT_EQ(Got, C.Target) << C.Html;
+  }
+}
+
 class HtmlPictures : public ::testing::Test {
  protected:
   void SetUp() override {
