@@ -46,6 +46,17 @@ class HtmlExport : public TScratch {
     S.Rich().AddItem("", TRVGraphicItemInfo::CreateWithGraphic(&S.Rich(), Solid(5, 5, clBlue), rvvaBaseline));
   }
   std::string Mime(const fs::path& F) { return RunTool("file -b --mime-type " + Quote(F)).Output; }
+  // 8-bit text styles of two code pages, each with a word in its code page ("zhizn'", "cafe").
+  void AddWordsOfTwoCodePages() {
+    const std::pair<uint8_t, const char*> Words[] = {{RUSSIAN_CHARSET, "\xe6\xe8\xe7\xed\xfc"},
+                                                     {ANSI_CHARSET, "caf\xe9"}};
+    for (const auto& [Charset, Word] : Words) {
+      TFontInfo* F = S.Style().TextStyles().Add();
+      F->Charset = Charset;
+      F->Unicode = false;
+      S.Rich().AddText(Word, S.Style().TextStyles().Count() - 1, 0);
+    }
+  }
   // The picture files a page refers to, in its order.
   static std::vector<std::string> Pictures(const std::string& Html) {
     std::vector<std::string> R;
@@ -175,15 +186,7 @@ TEST_F(HtmlExport, CSSFileBesideThePage) {
 // A page the option makes UTF-8 holds text stored in a code page as UTF-8, under the one
 // declaration the writer makes: xmllint reads it as the page says.
 TEST_F(HtmlExport, AUTF8PageConvertsTextOfEveryCodePage) {
-  // 8-bit text styles of two code pages, each with a word in its code page.
-  const std::pair<uint8_t, const char*> Words[] = {{RUSSIAN_CHARSET, "\xe6\xe8\xe7\xed\xfc"},
-                                                   {ANSI_CHARSET, "caf\xe9"}};
-  for (const auto& [Charset, Word] : Words) {
-    TFontInfo* F = S.Style().TextStyles().Add();
-    F->Charset = Charset;
-    F->Unicode = false;
-    S.Rich().AddText(Word, S.Style().TextStyles().Count() - 1, 0);
-  }
+  AddWordsOfTwoCodePages();
   for (const char* Charset : {"UTF-8", "utf8"})
     for (bool UseCSS : {false, true}) {
       Options.HTMLCharset = Charset;
@@ -204,14 +207,7 @@ TEST_F(HtmlExport, AUTF8PageConvertsTextOfEveryCodePage) {
 // code page, and a picture's alternative text in UTF-8 or the document's code page, go out as
 // references, so that xmllint reads every word as the page says.
 TEST_F(HtmlExport, AnEightBitPageReadsTextOfEveryCodePage) {
-  const std::pair<uint8_t, const char*> Words[] = {{RUSSIAN_CHARSET, "\xe6\xe8\xe7\xed\xfc"},
-                                                   {ANSI_CHARSET, "caf\xe9"}};
-  for (const auto& [Charset, Word] : Words) {
-    TFontInfo* F = S.Style().TextStyles().Add();
-    F->Charset = Charset;
-    F->Unicode = false;
-    S.Rich().AddText(Word, S.Style().TextStyles().Count() - 1, 0);
-  }
+  AddWordsOfTwoCodePages();
   S.Style().DefCodePage = 1252;
   const std::pair<const char*, const char*> Alts[] = {{"\xd0\xbb\xd0\xb5\xd1\x81", "\xd0\xbb\xd0\xb5\xd1\x81"},
                                                       {"na\xefve", "na\xc3\xafve"}};
