@@ -231,7 +231,6 @@ assert len(srcs) == 1 and os.path.isfile(os.path.join(os.path.dirname(page), url
 PY
   ;;
 rtf-bookmarks)
-  command -v soffice > /dev/null || { echo "soffice is not installed: skipped"; exit 0; }
   # One page links to each anchor; the names are given as Python literals.
   python3 - "$dir/names.html" << 'PY'
 import html, sys
@@ -244,14 +243,23 @@ PY
   "$tool" "$dir/names.html" --rtf "$dir/names.rtf" > /dev/null 2> "$dir/err.txt" || fail "--rtf: $(cat "$dir/err.txt")"
   "$tool" "$dir/names.rtf" -o "$dir/names.pdf" > /dev/null 2> "$dir/err.txt" || fail "RTF read back: $(cat "$dir/err.txt")"
   jump_names "$dir/names.pdf" "$dir/dests.txt" "$dir/gotos.txt" || fail "qpdf cannot read the PDF"
-  soffice -env:UserInstallation="file://$dir/profile" --headless --convert-to html --outdir "$dir/lo" "$dir/names.rtf" \
-    > /dev/null 2>&1 || fail "LibreOffice cannot convert the RTF"
+  # Our own 8-bit page (link names beyond ASCII percent-encoded) read back keeps every link.
+  "$tool" "$dir/names.html" --html "$dir/ours.html" > /dev/null 2> "$dir/err.txt" || fail "--html: $(cat "$dir/err.txt")"
+  "$tool" "$dir/ours.html" -o "$dir/ours.pdf" > /dev/null 2> "$dir/err.txt" || fail "HTML read back: $(cat "$dir/err.txt")"
+  jump_names "$dir/ours.pdf" "$dir/ours-dests.txt" "$dir/ours-gotos.txt" || fail "qpdf cannot read ours.pdf"
+  cmp -s "$dir/gotos.txt" "$dir/ours-gotos.txt" || fail "our HTML read back leads to $(cut -c1-20 "$dir/ours-gotos.txt")"
+  # LibreOffice, when installed, reads our RTF's bookmarks and links too.
+  if command -v soffice > /dev/null; then
+    soffice -env:UserInstallation="file://$dir/profile" --headless --convert-to html --outdir "$dir/lo" "$dir/names.rtf" \
+      > /dev/null 2>&1 || fail "LibreOffice cannot convert the RTF"
+  fi
   python3 - "$dir/names.html.names" "$dir/dests.txt" "$dir/gotos.txt" "$dir/lo/names.html" << 'PY' || fail "the names differ"
-import html.parser, sys
+import html.parser, os, sys
 names = set(open(sys.argv[1], encoding="utf-8").read().split("\n"))
 dests, gotos = (set(open(f, encoding="utf-8", errors="surrogateescape").read().split("\n")[:-1]) for f in sys.argv[2:4])
 assert dests == names, ("destinations", sorted(dests ^ names))
 assert gotos == names, ("links", sorted(gotos ^ names))
+if not os.path.exists(sys.argv[4]): sys.exit(0)
 class Anchors(html.parser.HTMLParser):
     found = {"name": set(), "href": set()}
     def handle_starttag(self, tag, attrs):
