@@ -155,6 +155,7 @@ void TPDFDocument::Reset() {
   // The workers go first: their jobs refer to the pages and lists cleared below.
   FWorkers.reset();
   FEndedWorkers.reset();
+  FAwaitingFonts.reset();
   FPagesFinished = false;
   FObjectCount = 0;
   FDocumentInfo->ObjectNumber = 0;
@@ -246,7 +247,10 @@ void TPDFDocument::NewPage() {
     // thread, as starting and ending them would cost it more than its page does. Room for two
     // pages per thread: enough to keep every thread fed, while each waiting page holds its
     // drawing.
-    if (!FWorkers && FJobs > 1 && !FOnePass) FWorkers = std::make_unique<TPageWorkers>(FJobs, 2 * FJobs);
+    if (!FWorkers && FJobs > 1 && !FOnePass) {
+      FWorkers = std::make_unique<TPageWorkers>(FJobs, 2 * FJobs);
+      FAwaitingFonts = std::make_shared<TPagesAwaitingFonts>();
+    }
     if (FWorkers) {
       HandOver(Compression == ctFlate);
     } else {
@@ -260,8 +264,6 @@ void TPDFDocument::NewPage() {
   });
 }
 
-namespace {
-
 // Who converts a page: a pool thread ahead of the page's turn, or the lane in the turn when no
 // pool thread has begun by then (the lane then never waits for a pool thread that is busy
 // with other pages, or that skips its jobs after an error).
@@ -274,7 +276,8 @@ class TConversionClaim {
     FState = Ahead;
     return true;
   }
-  // Reopen: the conversion missed its turn and the page is offered again.
+  // Reopen: the conversion missed what an earlier page's turn makes, and the page may be
+  // offered again.
   void FinishAhead(bool Reopen) {
     {
       std::lock_guard<std::mutex> G(FLock);
@@ -295,8 +298,6 @@ class TConversionClaim {
   std::condition_variable FDone;
 };
 
-}  // namespace
-
 void TPDFDocument::DrawCurrentPage(std::function<void(TMetafileCanvas& Canvas)> Draw) {
   RaiseIfNotGenerating();
   if (!FCurrentPage) return;
@@ -309,26 +310,69 @@ void TPDFDocument::DrawCurrentPage(std::function<void(TMetafileCanvas& Canvas)> 
   FCurrentPage->SetDrawing(std::move(Draw));
 }
 
+// Pages whose conversion ahead missed a font (or a request's answer) that an earlier page's
+// turn makes: they wait here until a turn makes one, and are offered to the pool again then,
+// side by side, rather than each converted in its own turn on the lane. At the start of a
+// document every page misses the fonts the first page makes; converted in turn, the pages
+// waiting meanwhile would be converted one after another while the pool stood idle.
+class TPagesAwaitingFonts {
+ public:
+  using TWaiting = std::pair<TPDFPage*, std::shared_ptr<TConversionClaim>>;
+  // How many turns have made a font so far.
+  uint64_t Made() {
+    std::lock_guard<std::mutex> G(FLock);
+    return FMade;
+  }
+  // Keeps a page that missed; false, keeping nothing, when a turn has made a font since the
+  // conversion began (Seen = Made() then): the page is to be offered again now.
+  bool Keep(TWaiting Page, uint64_t Seen) {
+    std::lock_guard<std::mutex> G(FLock);
+    if (FMade != Seen) return false;
+    FWaiting.push_back(std::move(Page));
+    return true;
+  }
+  // A turn made a font: the pages kept so far, to be offered again.
+  std::vector<TWaiting> FontMade() {
+    std::lock_guard<std::mutex> G(FLock);
+    ++FMade;
+    std::vector<TWaiting> Pages;
+    Pages.swap(FWaiting);
+    return Pages;
+  }
+
+ private:
+  std::mutex FLock;
+  uint64_t FMade = 0;
+  std::vector<TWaiting> FWaiting;
+};
+
 namespace {
 
 // A pool thread's job: draws the page and converts it ahead of its turn, unless the lane has
-// taken it. The first pages all miss their turn (the fonts they show are made in the turn of
-// the first one to show them) and so do pages that show a font first; such a page is offered
-// once more behind the jobs handed over meanwhile, by when an earlier page's turn has often
-// made what it missed, rather than left for the lane to convert on its own.
-void ConvertAhead(TPageWorkers& Workers, TPDFPage* Page, const std::shared_ptr<TConversionClaim>& Claim, bool Again) {
+// taken it. A page that misses what an earlier page's turn makes (the first pages all do) is
+// kept until a turn makes a font, then offered again (and again while it misses and turns
+// make fonts); a page that misses what only its own turn makes (a font it shows first, a
+// picture) is left for the lane, which converts it in its turn.
+void ConvertAhead(TPageWorkers& Workers, TPDFPage* Page, const std::shared_ptr<TConversionClaim>& Claim,
+                  const std::shared_ptr<TPagesAwaitingFonts>& Awaiting) {
+  const uint64_t Seen = Awaiting->Made();
   if (!Claim->TakeAhead()) return;
   bool Missed = false;
   {
-    const TScopeGuard Finish([&] { Claim->FinishAhead(Missed && Again); });
+    const TScopeGuard Finish([&] { Claim->FinishAhead(Missed); });
     Page->FinishDrawing();
     Missed = !Page->ConvertAhead();
   }
-  if (Missed && Again)
-    Workers.Parallel([&Workers, Page, Claim](TDeflater&) { ConvertAhead(Workers, Page, Claim, false); });
+  if (Missed && !Awaiting->Keep({Page, Claim}, Seen))
+    Workers.Parallel([&Workers, Page, Claim, Awaiting](TDeflater&) { ConvertAhead(Workers, Page, Claim, Awaiting); });
 }
 
 }  // namespace
+
+size_t TPDFDocument::FontsMade() {
+  std::lock_guard<std::mutex> G(FFontLock);
+  return static_cast<size_t>(FFonts.Count()) + FFontAnswers.size();
+}
 
 void TPDFDocument::HandOver(bool Deflate) {
   TPDFPage* Page = FCurrentPage;
@@ -336,16 +380,23 @@ void TPDFDocument::HandOver(bool Deflate) {
   // for the job that runs.
   TPageWorkers* Workers = FWorkers.get();
   auto Claim = std::make_shared<TConversionClaim>();
+  std::shared_ptr<TPagesAwaitingFonts> Awaiting = FAwaitingFonts;
   // Most pages need nothing but fonts the pages before made: they are converted on the pool,
   // side by side, and the lane only hands their fonts' changes over in page order.
   // The page is drawn there too, when its drawing was left for later (DrawCurrentPage).
-  Workers->Parallel([Workers, Page, Claim](TDeflater&) { ConvertAhead(*Workers, Page, Claim, true); });
-  Workers->Ordered([Workers, Page, Deflate, Claim] {
+  Workers->Parallel([Workers, Page, Claim, Awaiting](TDeflater&) { ConvertAhead(*Workers, Page, Claim, Awaiting); });
+  Workers->Ordered([this, Workers, Page, Deflate, Claim, Awaiting] {
     Claim->TakeInTurn();
+    const size_t Fonts = FontsMade();
     Page->FinishDrawing();
     Page->SettleAhead();
     Page->TakeTurn();
     Page->ConvertDrawing();
+    if (FontsMade() != Fonts)
+      for (auto& Waiting : Awaiting->FontMade())
+        Workers->Parallel([Workers, Waiting = std::move(Waiting), Awaiting](TDeflater&) {
+          ConvertAhead(*Workers, Waiting.first, Waiting.second, Awaiting);
+        });
     if (Deflate) Workers->Parallel([Page](TDeflater& Deflater) { Page->FinishContent(Deflater); });
   });
 }

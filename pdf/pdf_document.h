@@ -34,6 +34,7 @@ class TPDFAcroForm;
 class TPDFRadioGroup;
 class TPDFJSFList;
 class TPageWorkers;
+class TPagesAwaitingFonts;
 
 class TPDFDocInfo : public TPersistent {
  public:
@@ -228,6 +229,9 @@ class TPDFDocument {
   // settled or converted in its turn on the ordered lane, and deflated on the pool when
   // Deflate.
   void HandOver(bool Deflate);
+  // The fonts made and requests answered so far (in turn only): a turn that changes it may
+  // have made what a page converted ahead missed.
+  size_t FontsMade();
   bool FPagesFinished = false;
   // Runs Step; on any exception abandons the generation (deleting the partial file) and
   // raises the exception again.
@@ -298,6 +302,7 @@ class TPDFDocument {
   int FJobs = 1;
   std::unique_ptr<TPageWorkers> FWorkers;       // a generation with Jobs above 1, not one-pass
   std::unique_ptr<TPageWorkers> FEndedWorkers;  // the last generation's, ending, not yet joined
+  std::shared_ptr<TPagesAwaitingFonts> FAwaitingFonts;  // with FWorkers
   std::mutex FSpareLock;
   std::mutex FFontLock;
   std::vector<std::string> FSpareBuffers;

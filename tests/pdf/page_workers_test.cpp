@@ -183,6 +183,48 @@ TEST_F(PageWorkersDocument, PagesDrawnOnTheWorkersWriteTheSameFile) {
   for (const int Jobs : {1, 2, 4, 8}) EXPECT_TRUE(Make(Jobs, true, false, true) == One) << Jobs << " threads";
 }
 
+// Pages converted ahead wait for the fonts that earlier pages' turns make, and are converted
+// again each time a turn makes one: here every third page shows a size of its own first (a
+// font of its own, made in its turn), every page shows the sizes of the pages before, a
+// picture now and then keeps a page missing until its own turn, and there are more pages
+// than may wait for the lane. The file is the one a single thread writes.
+TEST_F(PageWorkersDocument, PagesWaitingForFontsMadeInLaterTurnsComeOutAsInTurn) {
+  auto Make = [this](int Jobs, bool Drawn) {
+    SetRandomGenerator(std::make_unique<TSeededRandomGenerator>(20261217));
+    TPDFDocument D;
+    D.SetFileName("waiting.pdf");
+    D.SetResolution(96);
+    D.SetJobs(Jobs);
+    TBitmap Picture(2, 2);
+    Picture.Pixels().SetPixel(0, 0, ColorToRGB(clRed));
+    D.BeginDoc();
+    constexpr int Pages = 40;
+    for (int N = 0; N < Pages; ++N) {
+      auto Draw = [&Picture, N](TMetafileCanvas& C) {
+        for (int Size = 0; Size <= N / 3; ++Size) {
+          C.Font().SetName(Size % 2 ? "Times New Roman" : "Arial");
+          C.Font().SetSize(7 + Size);
+          C.TextOut(40, 40 + 20 * Size, "Size " + std::to_string(7 + Size) + " on page " + std::to_string(N + 1));
+        }
+        C.TextOutW(40, 700, u"\u0421\u0442\u0440\u0430\u043d\u0438\u0446\u0430 " + Utf8ToUtf16(std::to_string(N)));
+        if (N % 7 == 4) C.StretchDraw(TRect{300, 40, 340, 80}, Picture);
+      };
+      if (Drawn)
+        D.DrawCurrentPage(Draw);
+      else
+        Draw(*D.GetCanvas());
+      if (N + 1 < Pages) D.NewPage();
+    }
+    D.FinishPages();
+    D.EndDoc();
+    return ReadFileBytes(Path("waiting.pdf"));
+  };
+  const std::string One = Make(1, false);
+  ExpectQpdfClean(Path("waiting.pdf"));
+  for (const bool Drawn : {false, true})
+    for (const int Jobs : {2, 3, 8}) EXPECT_TRUE(Make(Jobs, Drawn) == One) << Jobs << " threads, drawn " << Drawn;
+}
+
 // An error a page's drawing raises, on a worker or not, ends the generation: it is raised by
 // the call that meets it, and no file is left.
 TEST_F(PageWorkersDocument, ADrawingThatFailsEndsTheGeneration) {
