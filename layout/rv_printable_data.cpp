@@ -450,8 +450,9 @@ void TCustomPrintableRVData::FormatNextPage(TRVPaginationState& S) {
     const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
     const bool Forced = i > 0 && SupportsPageBreaks() && DrawItems[i - 1]->ItemNo != D->ItemNo &&
                         (Item->ItemOptions & rvifPageBreakBefore) != 0 && !StartsWith(i);
-    auto* M = dynamic_cast<TRVMultiDrawItemInfo*>(D);
-    if (M && M->StartPageSplit()) {
+    // Asked of every piece (a virtual call, not a cast): only pieces split over pages
+    // (TRVMultiDrawItemInfo) answer true.
+    if (D->StartPageSplit()) {
       const int32_t SB = SpaceBeforeOf(i), SA = SpaceAfterOf(i);
       if (StartsWith(i)) {
         Pages.Last().StartPart = 1;
@@ -460,7 +461,7 @@ void TCustomPrintableRVData::FormatNextPage(TRVPaginationState& S) {
       S.SplitHeightLeft = Clamp32(int64_t{S.PageTop} + S.PageHeight - D->Top - SA);
       S.NextDrawItemNo = i;
       S.Splitting = true;
-      if (!Forced && (StartsWith(i) || M->CanBreakAtHeight(S.SplitHeightLeft))) {
+      if (!Forced && (StartsWith(i) || D->CanBreakAtHeight(S.SplitHeightLeft))) {
         if (ContinueSplit()) return;
         i = S.NextDrawItemNo - 1;
         continue;
