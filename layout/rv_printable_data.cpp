@@ -445,6 +445,10 @@ void TCustomPrintableRVData::FormatNextPage(TRVPaginationState& S) {
   };
   if (S.Splitting && ContinueSplit()) return;
 
+  // The spacing after the paragraph of the piece looked at, looked up again only when the
+  // paragraph style changes (the pieces of a paragraph share it).
+  bool SpaceAfterKnown = false;
+  int32_t SpaceAfterParaNo = 0, SpaceAfter = 0;
   for (int i = S.NextDrawItemNo; i < Count; ++i) {
     TRVDrawLineInfo* D = DrawItems[i];
     const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
@@ -471,7 +475,12 @@ void TCustomPrintableRVData::FormatNextPage(TRVPaginationState& S) {
       S.SplitHeightLeft = Clamp32(int64_t{S.PageHeight} - SB - SA);
       return;
     }
-    const int64_t Bottom = int64_t{D->Top} + D->Height + SpaceAfterOf(i);
+    if (!SpaceAfterKnown || Item->ParaNo != SpaceAfterParaNo) {
+      SpaceAfterKnown = true;
+      SpaceAfterParaNo = Item->ParaNo;
+      SpaceAfter = SpaceAfterOf(i);
+    }
+    const int64_t Bottom = int64_t{D->Top} + D->Height + SpaceAfter;
     if (int64_t{S.PageTop} + S.PageHeight < Bottom || Forced) {
       SearchBreak(S, i);
       if (S.NextDrawItemNo < Count) return;
