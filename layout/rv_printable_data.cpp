@@ -449,10 +449,17 @@ void TCustomPrintableRVData::FormatNextPage(TRVPaginationState& S) {
   // paragraph style changes (the pieces of a paragraph share it).
   bool SpaceAfterKnown = false;
   int32_t SpaceAfterParaNo = 0, SpaceAfter = 0;
+  // The draw item looked at last (LastNo), its item number and its item: the next piece
+  // mostly shows the same item.
+  int LastNo = -1, LastItemNo = -1;
+  const TCustomRVItemInfo* Item = nullptr;
   for (int i = S.NextDrawItemNo; i < Count; ++i) {
     TRVDrawLineInfo* D = DrawItems[i];
-    const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
-    const bool Forced = i > 0 && SupportsPageBreaks() && DrawItems[i - 1]->ItemNo != D->ItemNo &&
+    const int PrevItemNo = i == 0 ? -1 : LastNo == i - 1 ? LastItemNo : DrawItems[i - 1]->ItemNo;
+    if (!Item || D->ItemNo != LastItemNo) Item = GetItem(D->ItemNo);
+    LastNo = i;
+    LastItemNo = D->ItemNo;
+    const bool Forced = i > 0 && SupportsPageBreaks() && PrevItemNo != D->ItemNo &&
                         (Item->ItemOptions & rvifPageBreakBefore) != 0 && !StartsWith(i);
     // Asked of every piece (a virtual call, not a cast): only pieces split over pages
     // (TRVMultiDrawItemInfo) answer true.
