@@ -57,7 +57,7 @@ void TCustomRVFormattedData::GetIndents(int ItemNo, bool IsParaStart, int32_t& L
   if (ParaStartItemNo < 0 || ParaStartItemNo > ItemNo) ParaStartItemNo = GetFirstParaItem(ItemNo);
   const TRVListLevel* Level = nullptr;
   const TCustomRVItemInfo* First = GetItem(ParaStartItemNo);
-  if (const auto* Marker = dynamic_cast<const TRVMarkerItemInfo*>(First)) Level = Marker->GetLevelInfo(Pass_->Style);
+  if (const auto* Marker = AsMarker(First)) Level = Marker->GetLevelInfo(Pass_->Style);
   if ((StateFlags & rvstFirstParaAborted) && ParaStartItemNo == 0) {
     int32_t ListNo = -1, LevelNo = -1;
     if (!Level && GetFirstParaListLevel(ListNo, LevelNo)) Level = GetListLevel(Pass_->Style, ListNo, LevelNo);
@@ -166,7 +166,7 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
   std::unique_ptr<TRVDrawLineInfo> D;
   if (Pass_->Flags & rvflPrintingLayout) Item->CreatePrintLineInfo(this, Res, D);
   // Painting reads a marker's glyph shift from its own kind of draw item.
-  if (!D && dynamic_cast<TRVMarkerItemInfo*>(Item)) D = std::make_unique<TRVMarkerDrawLineInfo>();
+  if (!D && AsMarker(Item)) D = std::make_unique<TRVMarkerDrawLineInfo>();
   if (!D) D = std::make_unique<TRVDrawLineInfo>();
   int XShift = 0, Descent0 = 0;
   const int32_t Indents = CheckedAdd(CheckedAdd(Para.LeftIndent, Para.RightIndent), Para.FirstIndent);

@@ -445,13 +445,25 @@ void TCustomPrintableRVData::FormatNextPage(TRVPaginationState& S) {
   };
   if (S.Splitting && ContinueSplit()) return;
 
+  // The spacing after the paragraph of the piece looked at, looked up again only when the
+  // paragraph style changes (the pieces of a paragraph share it).
+  bool SpaceAfterKnown = false;
+  int32_t SpaceAfterParaNo = 0, SpaceAfter = 0;
+  // The draw item looked at last (LastNo), its item number and its item: the next piece
+  // mostly shows the same item.
+  int LastNo = -1, LastItemNo = -1;
+  const TCustomRVItemInfo* Item = nullptr;
   for (int i = S.NextDrawItemNo; i < Count; ++i) {
     TRVDrawLineInfo* D = DrawItems[i];
-    const TCustomRVItemInfo* Item = GetItem(D->ItemNo);
-    const bool Forced = i > 0 && SupportsPageBreaks() && DrawItems[i - 1]->ItemNo != D->ItemNo &&
+    const int PrevItemNo = i == 0 ? -1 : LastNo == i - 1 ? LastItemNo : DrawItems[i - 1]->ItemNo;
+    if (!Item || D->ItemNo != LastItemNo) Item = GetItem(D->ItemNo);
+    LastNo = i;
+    LastItemNo = D->ItemNo;
+    const bool Forced = i > 0 && SupportsPageBreaks() && PrevItemNo != D->ItemNo &&
                         (Item->ItemOptions & rvifPageBreakBefore) != 0 && !StartsWith(i);
-    auto* M = dynamic_cast<TRVMultiDrawItemInfo*>(D);
-    if (M && M->StartPageSplit()) {
+    // Asked of every piece (a virtual call, not a cast): only pieces split over pages
+    // (TRVMultiDrawItemInfo) answer true.
+    if (D->StartPageSplit()) {
       const int32_t SB = SpaceBeforeOf(i), SA = SpaceAfterOf(i);
       if (StartsWith(i)) {
         Pages.Last().StartPart = 1;
@@ -460,7 +472,7 @@ void TCustomPrintableRVData::FormatNextPage(TRVPaginationState& S) {
       S.SplitHeightLeft = Clamp32(int64_t{S.PageTop} + S.PageHeight - D->Top - SA);
       S.NextDrawItemNo = i;
       S.Splitting = true;
-      if (!Forced && (StartsWith(i) || M->CanBreakAtHeight(S.SplitHeightLeft))) {
+      if (!Forced && (StartsWith(i) || D->CanBreakAtHeight(S.SplitHeightLeft))) {
         if (ContinueSplit()) return;
         i = S.NextDrawItemNo - 1;
         continue;
@@ -470,7 +482,12 @@ void TCustomPrintableRVData::FormatNextPage(TRVPaginationState& S) {
       S.SplitHeightLeft = Clamp32(int64_t{S.PageHeight} - SB - SA);
       return;
     }
-    const int64_t Bottom = int64_t{D->Top} + D->Height + SpaceAfterOf(i);
+    if (!SpaceAfterKnown || Item->ParaNo != SpaceAfterParaNo) {
+      SpaceAfterKnown = true;
+      SpaceAfterParaNo = Item->ParaNo;
+      SpaceAfter = SpaceAfterOf(i);
+    }
+    const int64_t Bottom = int64_t{D->Top} + D->Height + SpaceAfter;
     if (int64_t{S.PageTop} + S.PageHeight < Bottom || Forced) {
       SearchBreak(S, i);
       if (S.NextDrawItemNo < Count) return;

@@ -115,27 +115,40 @@ int32_t TRVTextWidths::WidthW(const char16_t* Text, int Count) const {
 
 int32_t TRVTextWidths::WidthA(const char* Text, int Count) const {
   if (Count <= 0) return 0;
-  if (!Cur_->SingleByte) {
-    TSize S;
-    Canvas_->GetTextExtentPoint32A(std::string(Text, static_cast<size_t>(Count)), S);
-    return S.cx;
-  }
-  int64_t W = 0;
-  for (int I = 0; I < Count; ++I) {
-    const uint8_t B = static_cast<uint8_t>(Text[I]);
-    int32_t& A = Cur_->Bytes[B];
-    if (A == -1) {
-      const std::u16string U = Cur_->Font->DecodeBytes(std::string(1, static_cast<char>(B)));
-      A = U.size() == 1 ? CheckedAdd(Cur_->Font->CharAdvance(U[0]), Cur_->Extra) : -2;
+  TTable& T = *Cur_;
+  if (T.SingleByte) {
+    // The known widths are summed in a tight loop; a byte not met before is learnt on the way.
+    const auto* P = reinterpret_cast<const uint8_t*>(Text);
+    int64_t W = 0;
+    int I = 0;
+    // Four bytes at a time while all four are known.
+    for (; I + 4 <= Count; I += 4) {
+      const int32_t A0 = T.Bytes[P[I]], A1 = T.Bytes[P[I + 1]], A2 = T.Bytes[P[I + 2]], A3 = T.Bytes[P[I + 3]];
+      if ((A0 | A1 | A2 | A3) < 0) break;
+      W += int64_t{A0} + A1 + A2 + A3;
     }
-    if (A == -2) {
-      TSize S;
-      Canvas_->GetTextExtentPoint32A(std::string(Text, static_cast<size_t>(Count)), S);
-      return S.cx;
+    for (; I < Count; ++I) {
+      int32_t A = T.Bytes[P[I]];
+      if (A < 0) {
+        A = LearnByte(T, P[I]);
+        if (A < 0) break;
+      }
+      W += A;
     }
-    W += A;
+    if (I == Count) return CheckedToInt32(W);
   }
-  return CheckedToInt32(W);
+  TSize S;
+  Canvas_->GetTextExtentPoint32A(std::string(Text, static_cast<size_t>(Count)), S);
+  return S.cx;
+}
+
+int32_t TRVTextWidths::LearnByte(TTable& T, uint8_t B) {
+  int32_t& A = T.Bytes[B];
+  if (A == -1) {
+    const std::u16string U = T.Font->DecodeBytes(std::string(1, static_cast<char>(B)));
+    A = U.size() == 1 ? CheckedAdd(T.Font->CharAdvance(U[0]), T.Extra) : -2;
+  }
+  return A;
 }
 
 int32_t TRVTextWidths::Height() const { return Cur_ ? Cur_->Height : 0; }

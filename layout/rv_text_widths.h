@@ -39,6 +39,9 @@ class TRVTextWidths {
  private:
   struct TTable;
   int32_t Unit(char16_t C) const;
+  // The width of byte B in T (first asked: learnt and kept); -2 when the byte does not decode
+  // to one unit (the canvas measures such text).
+  static int32_t LearnByte(TTable& T, uint8_t B);
   std::vector<std::unique_ptr<TTable>> Tables_;
   TTable* Cur_ = nullptr;
   const TCanvas* Canvas_ = nullptr;

@@ -46,16 +46,18 @@ TRVDrawLineInfo* TRVDrawLineArena::New(const TRVDrawLineInfo& Values) {
     Line = Free_.back();
     Free_.pop_back();
   } else {
-    if (LastBlockUsed_ == LastBlockSize_) {
-      const size_t Size = std::min<size_t>(LastBlockSize_ == 0 ? 1 : LastBlockSize_ * 2, 4096);
-      Blocks_.push_back(std::make_unique<TRVDrawLineInfo[]>(Size));
-      LastBlockSize_ = Size;
-      LastBlockUsed_ = 0;
-    }
+    if (LastBlockUsed_ == LastBlockSize_) AddBlock();
     Line = &Blocks_.back()[LastBlockUsed_++];
   }
   *Line = Values;
   return Line;
+}
+
+void TRVDrawLineArena::AddBlock() {
+  const size_t Size = std::min<size_t>(LastBlockSize_ == 0 ? 1 : LastBlockSize_ * 2, 4096);
+  Blocks_.push_back(std::make_unique<TRVDrawLineInfo[]>(Size));
+  LastBlockSize_ = Size;
+  LastBlockUsed_ = 0;
 }
 
 void TRVDrawLineArena::Free(TRVDrawLineInfo* Line) { Free_.push_back(Line); }

@@ -63,6 +63,8 @@ class TRVDrawLineArena {
   void Clear();
 
  private:
+  // Out of New, which runs for every line: the next block, twice the size of the last.
+  [[gnu::noinline]] void AddBlock();
   std::vector<std::unique_ptr<TRVDrawLineInfo[]>> Blocks_;
   size_t LastBlockSize_ = 0;
   size_t LastBlockUsed_ = 0;

@@ -153,4 +153,13 @@ class TRVMarkerItemInfo : public TRVRectItemInfo {
   TCustomRVData* RVData_ = nullptr;
 };
 
+// Item as a list marker; null for any other item (and for null). The style number is looked
+// at first: layout asks this of many items that are no markers.
+inline TRVMarkerItemInfo* AsMarker(TCustomRVItemInfo* Item) {
+  return Item && Item->StyleNo == rvsListMarker ? dynamic_cast<TRVMarkerItemInfo*>(Item) : nullptr;
+}
+inline const TRVMarkerItemInfo* AsMarker(const TCustomRVItemInfo* Item) {
+  return Item && Item->StyleNo == rvsListMarker ? dynamic_cast<const TRVMarkerItemInfo*>(Item) : nullptr;
+}
+
 }  // namespace quillamy

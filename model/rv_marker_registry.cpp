@@ -13,10 +13,6 @@ namespace quillamy {
 
 namespace {
 
-TRVMarkerItemInfo* AsMarker(TCustomRVItemInfo* Item) {
-  return Item && Item->StyleNo == rvsListMarker ? dynamic_cast<TRVMarkerItemInfo*>(Item) : nullptr;
-}
-
 TRVMarkerItemInfo* LastMarkerIn(TCustomRVData* Data, int From);
 
 // The nested documents of Item from the last one backwards (before Store's position when
