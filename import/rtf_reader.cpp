@@ -53,6 +53,14 @@ constexpr std::array<bool, 256> PlainTextBytes = [] {
   return T;
 }();
 
+// The plain text bytes that are ASCII characters (a blank or a printable one): what may join
+// Unicode text waiting to be reported as the same characters.
+constexpr std::array<bool, 256> PlainAsciiBytes = [] {
+  std::array<bool, 256> T{};
+  for (int B = 0x20; B < 0x7F; ++B) T[static_cast<size_t>(B)] = PlainTextBytes[static_cast<size_t>(B)];
+  return T;
+}();
+
 }  // namespace
 
 TRVRTFReader::TRVRTFReader() = default;
@@ -160,6 +168,7 @@ void TRVRTFReader::Reset() {
   CurState = TRVRTFReaderState();
   PendingText_.clear();
   PendingUnicodeText_.clear();
+  PlainJoinsUnicode_ = false;
   NextPosition_ = rtf_ts_NewPara;
   CurPicture_.reset();
   CurObject_.reset();
@@ -295,15 +304,33 @@ TRVRTFReadResult TRVRTFReader::Parse() {
 void TRVRTFReader::TakePlainText() {
   // A byte of running text has just been put: the bytes after it in the buffer that are plain
   // text too would each take the same way into the pending text, so they are taken at once. Tables were settled and
-  // Unicode text was handed on by the byte before them.
-  if (!PendingUnicodeText_.empty() || CurState.ParseState != rtf_ps_Normal) return;
+  // Unicode text was handed on (or joined, when the byte went into it) by the byte before them.
+  if (CurState.ParseState != rtf_ps_Normal) return;
   const uint8_t* Begin = ReadBuffer_.data() + ReadPos_;
   const uint8_t* End = ReadBuffer_.data() + ReadLen_;
   const uint8_t* P = Begin;
-  while (P != End && PlainTextBytes[*P]) ++P;
-  if (P == Begin) return;
-  PendingText_.append(reinterpret_cast<const char*>(Begin), static_cast<size_t>(P - Begin));
+  if (PendingUnicodeText_.empty()) {
+    while (P != End && PlainTextBytes[*P]) ++P;
+    if (P == Begin) return;
+    PendingText_.append(reinterpret_cast<const char*>(Begin), static_cast<size_t>(P - Begin));
+  } else {
+    if (!PlainJoinsUnicode_) return;
+    while (P != End && PlainAsciiBytes[*P]) ++P;
+    if (P == Begin) return;
+    PendingUnicodeText_.append(Begin, P);
+  }
   ReadPos_ += static_cast<size_t>(P - Begin);
+}
+
+bool TRVRTFReader::PlainJoinsPendingUnicode() {
+  if (!PlainJoinsUnicode_ && OnPlainTextJoinsUnicode) {
+    try {
+      PlainJoinsUnicode_ = OnPlainTextJoinsUnicode(*this, PendingUnicodeText_, NextPosition_);
+    } catch (const EInputError&) {
+      // The text goes its usual way, where the handler meets the same again.
+    }
+  }
+  return PlainJoinsUnicode_;
 }
 
 namespace {
@@ -415,6 +442,7 @@ TRVRTFReadResult TRVRTFReader::ParseControlAcrossBuffers(int C) {
 
 TRVRTFReadResult TRVRTFReader::DispatchKeyword(std::string_view Word, int32_t Param, bool HasParam) {
   const TRVRTFsymbol* S = FindControlWord(Word);
+  if (!S || S->Kind != rtf_kk_Property || S->Action != rtf_pa_Unicode) PlainJoinsUnicode_ = false;
   if (!S) {
     if (StarSeen_) CurState.Destination = rtf_dk_Skip;
     StarSeen_ = false;
@@ -481,6 +509,7 @@ TRVRTFReadResult TRVRTFReader::ApplySpecial(int32_t Action, int32_t Param) {
 
 TRVRTFReadResult TRVRTFReader::PushGroup() {
   if (Depth_ >= MaxDepth) return rtf_rr_OutOfMemory;
+  PlainJoinsUnicode_ = false;
   try {
     StateStack_.push_back(CurState);
   } catch (const std::bad_alloc&) {
@@ -501,6 +530,7 @@ TRVRTFReadResult TRVRTFReader::PushGroup() {
 
 TRVRTFReadResult TRVRTFReader::PopGroup() {
   if (StateStack_.empty()) return rtf_rr_GroupUnderflow;
+  PlainJoinsUnicode_ = false;
   if (StateStack_.size() == 1) {
     UpdateMarker();
     if (OnEndParsing) OnEndParsing(*this);
@@ -585,6 +615,14 @@ TRVRTFReadResult TRVRTFReader::PutChar(uint8_t Ch) {
       // The common case: a plain byte of running text outside tables.
       if (Ch > 13 && PendingUnicodeText_.empty() && TableLevel_ == 0 && !CurState.ParaAttrs.InTable) {
         PendingText_ += static_cast<char>(Ch);
+      } else if (PlainAsciiBytes[Ch] && !PendingUnicodeText_.empty() && OnPlainTextJoinsUnicode) {
+        // As AddChar: the tables first, then the handler is asked about the text as it would
+        // be reported.
+        CheckTables(true);
+        if (PlainJoinsPendingUnicode())
+          PendingUnicodeText_ += static_cast<char16_t>(Ch);
+        else
+          R = AddChar(Ch, true, false);
       } else if (Ch == 10 || Ch == 13) {
         UpdateMarker();
         R = AddChar(Ch, true, true);
@@ -690,6 +728,7 @@ void TRVRTFReader::BeforeParagraphContent(TRVRTFPosition Position) {
 
 TRVRTFReadResult TRVRTFReader::DoTextEvent(TRVRTFPosition Position) {
   CurState.ParaAttrs.Complete();
+  PlainJoinsUnicode_ = false;
   try {
     BeforeParagraphContent(Position);
     if (OnNewUnicodeText && !PendingUnicodeText_.empty()) {

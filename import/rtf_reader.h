@@ -164,6 +164,15 @@ class TRVRTFReader {
   // Events.
   std::function<void(TRVRTFReader&, const std::string& Text, TRVRTFPosition Position)> OnNewText;
   std::function<void(TRVRTFReader&, const std::u16string& Text, TRVRTFPosition Position)> OnNewUnicodeText;
+  // Asked when plain ASCII text (a blank or a printable character) comes after Unicode text
+  // not yet reported (Pending, to be reported at Position), nothing but \u words between:
+  // true lets that text, and the Unicode text after it, go into the same report until a
+  // control word or a group ends it. A writer of Greek or Cyrillic words with blanks between
+  // gives one report where there were two a word. The handler answers true only where it
+  // makes of the joined text what it makes of its pieces one after the other. Unset, every
+  // piece is reported by itself.
+  std::function<bool(TRVRTFReader&, const std::u16string& Pending, TRVRTFPosition Position)>
+      OnPlainTextJoinsUnicode;
   // A handler that inserts the picture sets Inserted and takes Graphic (moves it out).
   std::function<void(TRVRTFReader&, TRVRTFPicture* RTFPicture, std::unique_ptr<TGraphic>& Graphic,
                      TRVRTFPosition Position, const std::string& FileName, bool& Inserted)>
@@ -266,6 +275,9 @@ class TRVRTFReader {
   TRVRTFReadResult PutChar(uint8_t Ch);
   // After a byte of running text: the plain text that follows it in the read buffer.
   void TakePlainText();
+  // Whether the plain byte just read goes into the Unicode text waiting to be reported
+  // (OnPlainTextJoinsUnicode, asked once for each piece of such text).
+  bool PlainJoinsPendingUnicode();
   TRVRTFReadResult PutUnicodeChar(char16_t U);
   TRVRTFReadResult AddChar(uint8_t Ch, bool TableClosing, bool TableCheck);
   TRVRTFReadResult DoTextEvent(TRVRTFPosition Position);
@@ -299,6 +311,9 @@ class TRVRTFReader {
   size_t ReadPos_ = 0, ReadLen_ = 0;
   std::string PendingText_;
   std::u16string PendingUnicodeText_;
+  // OnPlainTextJoinsUnicode answered true for the Unicode text waiting: forgotten when that
+  // text is reported, at a group's start or end and at any control word but \u.
+  bool PlainJoinsUnicode_ = false;
   TRVRTFPosition NextPosition_ = rtf_ts_NewPara;
   bool ForceTextEvent_ = false;
   int Depth_ = 0;
