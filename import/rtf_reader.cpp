@@ -63,7 +63,10 @@ constexpr std::array<bool, 256> PlainAsciiBytes = [] {
 
 }  // namespace
 
-TRVRTFReader::TRVRTFReader() = default;
+// A word read across buffers is kept in MaxWordLength bytes, which ControlWordHead reads eight of.
+static_assert(TRVRTFReader::MaxWordLength >= sizeof(uint64_t));
+
+TRVRTFReader::TRVRTFReader() : WordIndex_(&ControlWordIndex()) {}
 TRVRTFReader::~TRVRTFReader() = default;
 
 // ---------------------------------------------------------------------------------------------
@@ -129,7 +132,7 @@ TRVRTFReadResult TRVRTFReader::ReadFromStream(TStream& Stream) {
     StreamRead_ = Stream.GetPosition();
     StreamSize_ = Stream.GetSize();
     Reset();
-    ReadBuffer_.resize(4096);
+    ReadBuffer_.resize(ReadBlock + sizeof(uint64_t));
     ReadPos_ = ReadLen_ = 0;
     ProgressOn_ = StreamSize_ - StreamRead_ > 20480 && OnProgress;
     if (ProgressOn_) OnProgress(*this, rvprtfprStarting, 0);
@@ -208,7 +211,7 @@ int TRVRTFReader::FillBuffer() {
     const int64_t Pct = (StreamRead_ * 100 + StreamSize_ / 2) / StreamSize_;
     OnProgress(*this, rvprtfprRunning, static_cast<uint8_t>(std::clamp<int64_t>(Pct, 0, 100)));
   }
-  const int64_t Want = std::min<int64_t>(4096, StreamSize_ - StreamRead_);
+  const int64_t Want = std::min<int64_t>(ReadBlock, StreamSize_ - StreamRead_);
   const int64_t Got = Want > 0 ? InputStream_->Read(ReadBuffer_.data(), Want) : 0;
   if (Got <= 0) {
     StreamRead_ = StreamSize_;
@@ -376,8 +379,8 @@ TRVRTFReadResult TRVRTFReader::ParseControl() {
   if (!IsLetter(C)) {
     TRVRTFReadResult R;
     if (C == '\'' && TakeHexEscape(R)) return R;
-    const char Symbol = static_cast<char>(C);
-    return DispatchKeyword(std::string_view(&Symbol, 1), 0, false);
+    const char Symbol[sizeof(uint64_t)] = {static_cast<char>(C)};
+    return DispatchKeyword(std::string_view(Symbol, 1), 0, false);
   }
   // Nearly always the word, its parameter and the byte after them are in the read buffer: they
   // are read there, the word looked up where it stands.
@@ -412,7 +415,7 @@ TRVRTFReadResult TRVRTFReader::ParseControl() {
 }
 
 TRVRTFReadResult TRVRTFReader::ParseControlAcrossBuffers(int C) {
-  char Word[MaxWordLength];
+  char Word[MaxWordLength] = {};
   size_t WordLength = 0;
   while (C >= 0 && IsLetter(C)) {
     if (WordLength < sizeof(Word)) Word[WordLength++] = static_cast<char>(C);
@@ -441,7 +444,7 @@ TRVRTFReadResult TRVRTFReader::ParseControlAcrossBuffers(int C) {
 }
 
 TRVRTFReadResult TRVRTFReader::DispatchKeyword(std::string_view Word, int32_t Param, bool HasParam) {
-  const TRVRTFsymbol* S = FindControlWord(Word);
+  const TRVRTFsymbol* S = WordIndex_->Find(Word, ControlWordHead(Word.data(), Word.size()));
   if (!S || S->Kind != rtf_kk_Property || S->Action != rtf_pa_Unicode) PlainJoinsUnicode_ = false;
   if (!S) {
     if (StarSeen_) CurState.Destination = rtf_dk_Skip;

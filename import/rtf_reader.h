@@ -19,6 +19,7 @@ namespace quillamy {
 
 class TGraphic;
 class TStream;
+struct TRVRTFWordIndex;
 
 enum TRVRTFReadResult : uint8_t {
   rtf_rr_Ok = 0,
@@ -250,6 +251,8 @@ class TRVRTFReader {
   // \' and its two digits taken at once, where that is what the hexadecimal state would do
   // with them; false (nothing read) otherwise.
   bool TakeHexEscape(TRVRTFReadResult& R);
+  // Word has eight bytes to read from its start (ControlWordHead), in the read buffer's margin
+  // when the word ends at its data's end.
   TRVRTFReadResult DispatchKeyword(std::string_view Word, int32_t Param, bool HasParam);
   TRVRTFReadResult ApplySpecial(int32_t Action, int32_t Param);
   TRVRTFReadResult ApplyProperty(int32_t Action, int32_t Value);
@@ -304,9 +307,12 @@ class TRVRTFReader {
   TRVRTFListLevel97& LastLevel();
   TRVRTFFont& LastFont();
 
+  const TRVRTFWordIndex* WordIndex_;
   TStream* InputStream_ = nullptr;
   int64_t StreamSize_ = 0;
   int64_t StreamRead_ = 0;
+  // The bytes read: at most ReadBlock at a time, then a margin for ControlWordHead.
+  static constexpr size_t ReadBlock = 4096;
   std::vector<uint8_t> ReadBuffer_;
   size_t ReadPos_ = 0, ReadLen_ = 0;
   std::string PendingText_;
