@@ -244,6 +244,22 @@ struct TRVRTFsymbol {
   TRVRTFKeywordKind Kind;
   int32_t Action;
   TRVRTFKeywordCategory Category;
+  // The side a padding or spacing word names by its last letter: 1 top (t), 2 right (r),
+  // 3 bottom (b), 0 left (any other), as TRVRTFSide numbers them.
+  uint8_t Side = SideOfWord(KeyText);
+
+  static constexpr uint8_t SideOfWord(std::string_view W) {
+    switch (W.empty() ? '\0' : W.back()) {
+      case 't':
+        return 1;
+      case 'r':
+        return 2;
+      case 'b':
+        return 3;
+      default:
+        return 0;
+    }
+  }
 };
 
 // The table indexed by the words' first eight letters (packed into a number, as ControlWordHead

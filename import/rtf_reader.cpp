@@ -63,6 +63,10 @@ constexpr std::array<bool, 256> PlainAsciiBytes = [] {
 
 }  // namespace
 
+// The side a word names is a TRVRTFSide.
+static_assert(TRVRTFsymbol::SideOfWord("brdrt") == rtf_sd_Top && TRVRTFsymbol::SideOfWord("brdrr") == rtf_sd_Right &&
+              TRVRTFsymbol::SideOfWord("brdrb") == rtf_sd_Bottom && TRVRTFsymbol::SideOfWord("brdrl") == rtf_sd_Left);
+
 // A word read across buffers is kept in MaxWordLength bytes, which ControlWordHead reads eight of.
 static_assert(TRVRTFReader::MaxWordLength >= sizeof(uint64_t));
 
@@ -464,21 +468,7 @@ TRVRTFReadResult TRVRTFReader::DispatchKeyword(std::string_view Word, int32_t Pa
     case rtf_kk_Property: {
       const int32_t Value = S->ForceDefault || !HasParam ? S->DefaultParam : Param;
       if (!Accepts(S->Action)) return rtf_rr_Ok;
-      // The padding and spacing words name their side by their last letter.
-      switch (S->KeyText.back()) {
-        case 't':
-          WordSide_ = rtf_sd_Top;
-          break;
-        case 'r':
-          WordSide_ = rtf_sd_Right;
-          break;
-        case 'b':
-          WordSide_ = rtf_sd_Bottom;
-          break;
-        default:
-          WordSide_ = rtf_sd_Left;
-          break;
-      }
+      WordSide_ = static_cast<TRVRTFSide>(S->Side);
       if (CurState.Destination == rtf_dk_Normal && S->Category == rtf_kc_Char) RTF_TRY(AddChar(0, false, true));
       return ApplyProperty(S->Action, Value);
     }
