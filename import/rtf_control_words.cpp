@@ -417,66 +417,29 @@ const std::vector<TRVRTFsymbol>& Sorted() {
 
 }  // namespace
 
-namespace {
-
-// The first eight letters of a word packed into a number: with the length they tell almost
-// every word apart, and compare as one number.
-uint64_t WordHead(std::string_view Word) {
-  uint64_t Head = 0;
-  const size_t N = std::min<size_t>(Word.size(), 8);
-  for (size_t I = 0; I < N; ++I) Head |= static_cast<uint64_t>(static_cast<unsigned char>(Word[I])) << (8 * I);
-  return Head;
-}
-
-// An open-addressing index of the sorted table (the first entry of a word wins), at most
-// half full. Every control word of a document is looked up here.
-struct TWordIndex {
-  struct TSlot {
-    uint64_t Head = 0;
-    size_t Length = 0;
-    const TRVRTFsymbol* Symbol = nullptr;
-  };
-  std::vector<TSlot> Slots;
-  uint32_t Mask = 0;
-  int Shift = 64;
-
-  uint32_t SlotOf(uint64_t Head, size_t Length) const {
-    return static_cast<uint32_t>(((Head + Length) * 0x9E3779B97F4A7C15ull) >> Shift) & Mask;
-  }
-
-  TWordIndex() {
+const TRVRTFWordIndex& ControlWordIndex() {
+  static const TRVRTFWordIndex Index = [] {
+    TRVRTFWordIndex X;
     size_t Size = 16;
     while (Size < Sorted().size() * 2) {
       Size *= 2;
-      --Shift;
+      --X.Shift;
     }
-    Shift -= 4;
-    Slots.assign(Size, TSlot());
-    Mask = static_cast<uint32_t>(Size - 1);
+    X.Shift -= 4;
+    X.Slots.assign(Size, TRVRTFWordIndex::TSlot());
+    X.Mask = static_cast<uint32_t>(Size - 1);
     for (const auto& E : Sorted()) {
-      const uint64_t Head = WordHead(E.KeyText);
-      uint32_t I = SlotOf(Head, E.KeyText.size());
-      while (Slots[I].Symbol && Slots[I].Symbol->KeyText != E.KeyText) I = (I + 1) & Mask;
-      if (!Slots[I].Symbol) Slots[I] = TSlot{Head, E.KeyText.size(), &E};
+      // The head of the word from a copy with room after it.
+      char Letters[8] = {};
+      E.KeyText.copy(Letters, sizeof Letters);
+      const uint64_t Head = ControlWordHead(Letters, E.KeyText.size());
+      uint32_t I = X.SlotOf(Head, E.KeyText.size());
+      while (X.Slots[I].Symbol && X.Slots[I].Symbol->KeyText != E.KeyText) I = (I + 1) & X.Mask;
+      if (!X.Slots[I].Symbol) X.Slots[I] = TRVRTFWordIndex::TSlot{Head, E.KeyText.size(), &E};
     }
-  }
-
-  const TRVRTFsymbol* Find(std::string_view Word) const {
-    const uint64_t Head = WordHead(Word);
-    for (uint32_t I = SlotOf(Head, Word.size());; I = (I + 1) & Mask) {
-      const TSlot& S = Slots[I];
-      if (!S.Symbol) return nullptr;
-      // Words of eight letters or fewer are equal when their heads are.
-      if (S.Head == Head && S.Length == Word.size() && (Word.size() <= 8 || S.Symbol->KeyText == Word)) return S.Symbol;
-    }
-  }
-};
-
-}  // namespace
-
-const TRVRTFsymbol* FindControlWord(std::string_view Word) {
-  static const TWordIndex Index;
-  return Index.Find(Word);
+    return X;
+  }();
+  return Index;
 }
 
 }  // namespace quillamy

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace quillamy {
 
@@ -242,9 +244,58 @@ struct TRVRTFsymbol {
   TRVRTFKeywordKind Kind;
   int32_t Action;
   TRVRTFKeywordCategory Category;
+  // The side a padding or spacing word names by its last letter: 1 top (t), 2 right (r),
+  // 3 bottom (b), 0 left (any other), as TRVRTFSide numbers them.
+  uint8_t Side = SideOfWord(KeyText);
+
+  static constexpr uint8_t SideOfWord(std::string_view W) {
+    switch (W.empty() ? '\0' : W.back()) {
+      case 't':
+        return 1;
+      case 'r':
+        return 2;
+      case 'b':
+        return 3;
+      default:
+        return 0;
+    }
+  }
 };
 
-// The entry of the word (exact, case-sensitive), or null.
-const TRVRTFsymbol* FindControlWord(std::string_view Word);
+// The table indexed by the words' first eight letters (packed into a number, as ControlWordHead
+// packs them) and their length: open addressing, at most half full, the first entry of a
+// word winning. Built once, on first use; every control word of a document is looked up here.
+struct TRVRTFWordIndex {
+  struct TSlot {
+    uint64_t Head = 0;
+    size_t Length = 0;
+    const TRVRTFsymbol* Symbol = nullptr;
+  };
+  std::vector<TSlot> Slots;
+  uint32_t Mask = 0;
+  int Shift = 64;
+
+  uint32_t SlotOf(uint64_t Head, size_t Length) const {
+    return static_cast<uint32_t>(((Head + Length) * 0x9E3779B97F4A7C15ull) >> Shift) & Mask;
+  }
+  // The entry of the word (exact, case-sensitive), or null; Head is ControlWordHead's.
+  const TRVRTFsymbol* Find(std::string_view Word, uint64_t Head) const {
+    for (uint32_t I = SlotOf(Head, Word.size());; I = (I + 1) & Mask) {
+      const TSlot& S = Slots[I];
+      if (!S.Symbol) return nullptr;
+      // Words of eight letters or fewer are equal when their heads are.
+      if (S.Head == Head && S.Length == Word.size() && (Word.size() <= 8 || S.Symbol->KeyText == Word)) return S.Symbol;
+    }
+  }
+};
+const TRVRTFWordIndex& ControlWordIndex();
+
+// The first eight letters of a word packed into a number (the bytes after a shorter word do not
+// count). Eight bytes are read from Letters: a shorter word must have bytes after it to read.
+inline uint64_t ControlWordHead(const char* Letters, size_t Length) {
+  uint64_t Head;
+  std::memcpy(&Head, Letters, sizeof Head);
+  return Length >= 8 ? Head : Head & ((uint64_t{1} << (8 * Length)) - 1);
+}
 
 }  // namespace quillamy

@@ -53,9 +53,24 @@ constexpr std::array<bool, 256> PlainTextBytes = [] {
   return T;
 }();
 
+// The plain text bytes that are ASCII characters (a blank or a printable one): what may join
+// Unicode text waiting to be reported as the same characters.
+constexpr std::array<bool, 256> PlainAsciiBytes = [] {
+  std::array<bool, 256> T{};
+  for (int B = 0x20; B < 0x7F; ++B) T[static_cast<size_t>(B)] = PlainTextBytes[static_cast<size_t>(B)];
+  return T;
+}();
+
 }  // namespace
 
-TRVRTFReader::TRVRTFReader() = default;
+// The side a word names is a TRVRTFSide.
+static_assert(TRVRTFsymbol::SideOfWord("brdrt") == rtf_sd_Top && TRVRTFsymbol::SideOfWord("brdrr") == rtf_sd_Right &&
+              TRVRTFsymbol::SideOfWord("brdrb") == rtf_sd_Bottom && TRVRTFsymbol::SideOfWord("brdrl") == rtf_sd_Left);
+
+// A word read across buffers is kept in MaxWordLength bytes, which ControlWordHead reads eight of.
+static_assert(TRVRTFReader::MaxWordLength >= sizeof(uint64_t));
+
+TRVRTFReader::TRVRTFReader() : WordIndex_(&ControlWordIndex()) {}
 TRVRTFReader::~TRVRTFReader() = default;
 
 // ---------------------------------------------------------------------------------------------
@@ -121,7 +136,7 @@ TRVRTFReadResult TRVRTFReader::ReadFromStream(TStream& Stream) {
     StreamRead_ = Stream.GetPosition();
     StreamSize_ = Stream.GetSize();
     Reset();
-    ReadBuffer_.resize(4096);
+    ReadBuffer_.resize(ReadBlock + sizeof(uint64_t));
     ReadPos_ = ReadLen_ = 0;
     ProgressOn_ = StreamSize_ - StreamRead_ > 20480 && OnProgress;
     if (ProgressOn_) OnProgress(*this, rvprtfprStarting, 0);
@@ -160,6 +175,7 @@ void TRVRTFReader::Reset() {
   CurState = TRVRTFReaderState();
   PendingText_.clear();
   PendingUnicodeText_.clear();
+  PlainJoinsUnicode_ = false;
   NextPosition_ = rtf_ts_NewPara;
   CurPicture_.reset();
   CurObject_.reset();
@@ -199,7 +215,7 @@ int TRVRTFReader::FillBuffer() {
     const int64_t Pct = (StreamRead_ * 100 + StreamSize_ / 2) / StreamSize_;
     OnProgress(*this, rvprtfprRunning, static_cast<uint8_t>(std::clamp<int64_t>(Pct, 0, 100)));
   }
-  const int64_t Want = std::min<int64_t>(4096, StreamSize_ - StreamRead_);
+  const int64_t Want = std::min<int64_t>(ReadBlock, StreamSize_ - StreamRead_);
   const int64_t Got = Want > 0 ? InputStream_->Read(ReadBuffer_.data(), Want) : 0;
   if (Got <= 0) {
     StreamRead_ = StreamSize_;
@@ -295,15 +311,33 @@ TRVRTFReadResult TRVRTFReader::Parse() {
 void TRVRTFReader::TakePlainText() {
   // A byte of running text has just been put: the bytes after it in the buffer that are plain
   // text too would each take the same way into the pending text, so they are taken at once. Tables were settled and
-  // Unicode text was handed on by the byte before them.
-  if (!PendingUnicodeText_.empty() || CurState.ParseState != rtf_ps_Normal) return;
+  // Unicode text was handed on (or joined, when the byte went into it) by the byte before them.
+  if (CurState.ParseState != rtf_ps_Normal) return;
   const uint8_t* Begin = ReadBuffer_.data() + ReadPos_;
   const uint8_t* End = ReadBuffer_.data() + ReadLen_;
   const uint8_t* P = Begin;
-  while (P != End && PlainTextBytes[*P]) ++P;
-  if (P == Begin) return;
-  PendingText_.append(reinterpret_cast<const char*>(Begin), static_cast<size_t>(P - Begin));
+  if (PendingUnicodeText_.empty()) {
+    while (P != End && PlainTextBytes[*P]) ++P;
+    if (P == Begin) return;
+    PendingText_.append(reinterpret_cast<const char*>(Begin), static_cast<size_t>(P - Begin));
+  } else {
+    if (!PlainJoinsUnicode_) return;
+    while (P != End && PlainAsciiBytes[*P]) ++P;
+    if (P == Begin) return;
+    PendingUnicodeText_.append(Begin, P);
+  }
   ReadPos_ += static_cast<size_t>(P - Begin);
+}
+
+bool TRVRTFReader::PlainJoinsPendingUnicode() {
+  if (!PlainJoinsUnicode_ && OnPlainTextJoinsUnicode) {
+    try {
+      PlainJoinsUnicode_ = OnPlainTextJoinsUnicode(*this, PendingUnicodeText_, NextPosition_);
+    } catch (const EInputError&) {
+      // The text goes its usual way, where the handler meets the same again.
+    }
+  }
+  return PlainJoinsUnicode_;
 }
 
 namespace {
@@ -349,8 +383,8 @@ TRVRTFReadResult TRVRTFReader::ParseControl() {
   if (!IsLetter(C)) {
     TRVRTFReadResult R;
     if (C == '\'' && TakeHexEscape(R)) return R;
-    const char Symbol = static_cast<char>(C);
-    return DispatchKeyword(std::string_view(&Symbol, 1), 0, false);
+    const char Symbol[sizeof(uint64_t)] = {static_cast<char>(C)};
+    return DispatchKeyword(std::string_view(Symbol, 1), 0, false);
   }
   // Nearly always the word, its parameter and the byte after them are in the read buffer: they
   // are read there, the word looked up where it stands.
@@ -385,7 +419,7 @@ TRVRTFReadResult TRVRTFReader::ParseControl() {
 }
 
 TRVRTFReadResult TRVRTFReader::ParseControlAcrossBuffers(int C) {
-  char Word[MaxWordLength];
+  char Word[MaxWordLength] = {};
   size_t WordLength = 0;
   while (C >= 0 && IsLetter(C)) {
     if (WordLength < sizeof(Word)) Word[WordLength++] = static_cast<char>(C);
@@ -414,7 +448,8 @@ TRVRTFReadResult TRVRTFReader::ParseControlAcrossBuffers(int C) {
 }
 
 TRVRTFReadResult TRVRTFReader::DispatchKeyword(std::string_view Word, int32_t Param, bool HasParam) {
-  const TRVRTFsymbol* S = FindControlWord(Word);
+  const TRVRTFsymbol* S = WordIndex_->Find(Word, ControlWordHead(Word.data(), Word.size()));
+  if (!S || S->Kind != rtf_kk_Property || S->Action != rtf_pa_Unicode) PlainJoinsUnicode_ = false;
   if (!S) {
     if (StarSeen_) CurState.Destination = rtf_dk_Skip;
     StarSeen_ = false;
@@ -433,21 +468,7 @@ TRVRTFReadResult TRVRTFReader::DispatchKeyword(std::string_view Word, int32_t Pa
     case rtf_kk_Property: {
       const int32_t Value = S->ForceDefault || !HasParam ? S->DefaultParam : Param;
       if (!Accepts(S->Action)) return rtf_rr_Ok;
-      // The padding and spacing words name their side by their last letter.
-      switch (S->KeyText.back()) {
-        case 't':
-          WordSide_ = rtf_sd_Top;
-          break;
-        case 'r':
-          WordSide_ = rtf_sd_Right;
-          break;
-        case 'b':
-          WordSide_ = rtf_sd_Bottom;
-          break;
-        default:
-          WordSide_ = rtf_sd_Left;
-          break;
-      }
+      WordSide_ = static_cast<TRVRTFSide>(S->Side);
       if (CurState.Destination == rtf_dk_Normal && S->Category == rtf_kc_Char) RTF_TRY(AddChar(0, false, true));
       return ApplyProperty(S->Action, Value);
     }
@@ -481,6 +502,7 @@ TRVRTFReadResult TRVRTFReader::ApplySpecial(int32_t Action, int32_t Param) {
 
 TRVRTFReadResult TRVRTFReader::PushGroup() {
   if (Depth_ >= MaxDepth) return rtf_rr_OutOfMemory;
+  PlainJoinsUnicode_ = false;
   try {
     StateStack_.push_back(CurState);
   } catch (const std::bad_alloc&) {
@@ -501,6 +523,7 @@ TRVRTFReadResult TRVRTFReader::PushGroup() {
 
 TRVRTFReadResult TRVRTFReader::PopGroup() {
   if (StateStack_.empty()) return rtf_rr_GroupUnderflow;
+  PlainJoinsUnicode_ = false;
   if (StateStack_.size() == 1) {
     UpdateMarker();
     if (OnEndParsing) OnEndParsing(*this);
@@ -585,6 +608,14 @@ TRVRTFReadResult TRVRTFReader::PutChar(uint8_t Ch) {
       // The common case: a plain byte of running text outside tables.
       if (Ch > 13 && PendingUnicodeText_.empty() && TableLevel_ == 0 && !CurState.ParaAttrs.InTable) {
         PendingText_ += static_cast<char>(Ch);
+      } else if (PlainAsciiBytes[Ch] && !PendingUnicodeText_.empty() && OnPlainTextJoinsUnicode) {
+        // As AddChar: the tables first, then the handler is asked about the text as it would
+        // be reported.
+        CheckTables(true);
+        if (PlainJoinsPendingUnicode())
+          PendingUnicodeText_ += static_cast<char16_t>(Ch);
+        else
+          R = AddChar(Ch, true, false);
       } else if (Ch == 10 || Ch == 13) {
         UpdateMarker();
         R = AddChar(Ch, true, true);
@@ -690,6 +721,7 @@ void TRVRTFReader::BeforeParagraphContent(TRVRTFPosition Position) {
 
 TRVRTFReadResult TRVRTFReader::DoTextEvent(TRVRTFPosition Position) {
   CurState.ParaAttrs.Complete();
+  PlainJoinsUnicode_ = false;
   try {
     BeforeParagraphContent(Position);
     if (OnNewUnicodeText && !PendingUnicodeText_.empty()) {

@@ -19,6 +19,7 @@ namespace quillamy {
 
 class TGraphic;
 class TStream;
+struct TRVRTFWordIndex;
 
 enum TRVRTFReadResult : uint8_t {
   rtf_rr_Ok = 0,
@@ -164,6 +165,15 @@ class TRVRTFReader {
   // Events.
   std::function<void(TRVRTFReader&, const std::string& Text, TRVRTFPosition Position)> OnNewText;
   std::function<void(TRVRTFReader&, const std::u16string& Text, TRVRTFPosition Position)> OnNewUnicodeText;
+  // Asked when plain ASCII text (a blank or a printable character) comes after Unicode text
+  // not yet reported (Pending, to be reported at Position), nothing but \u words between:
+  // true lets that text, and the Unicode text after it, go into the same report until a
+  // control word or a group ends it. A writer of Greek or Cyrillic words with blanks between
+  // gives one report where there were two a word. The handler answers true only where it
+  // makes of the joined text what it makes of its pieces one after the other. Unset, every
+  // piece is reported by itself.
+  std::function<bool(TRVRTFReader&, const std::u16string& Pending, TRVRTFPosition Position)>
+      OnPlainTextJoinsUnicode;
   // A handler that inserts the picture sets Inserted and takes Graphic (moves it out).
   std::function<void(TRVRTFReader&, TRVRTFPicture* RTFPicture, std::unique_ptr<TGraphic>& Graphic,
                      TRVRTFPosition Position, const std::string& FileName, bool& Inserted)>
@@ -241,6 +251,8 @@ class TRVRTFReader {
   // \' and its two digits taken at once, where that is what the hexadecimal state would do
   // with them; false (nothing read) otherwise.
   bool TakeHexEscape(TRVRTFReadResult& R);
+  // Word has eight bytes to read from its start (ControlWordHead), in the read buffer's margin
+  // when the word ends at its data's end.
   TRVRTFReadResult DispatchKeyword(std::string_view Word, int32_t Param, bool HasParam);
   TRVRTFReadResult ApplySpecial(int32_t Action, int32_t Param);
   TRVRTFReadResult ApplyProperty(int32_t Action, int32_t Value);
@@ -266,6 +278,9 @@ class TRVRTFReader {
   TRVRTFReadResult PutChar(uint8_t Ch);
   // After a byte of running text: the plain text that follows it in the read buffer.
   void TakePlainText();
+  // Whether the plain byte just read goes into the Unicode text waiting to be reported
+  // (OnPlainTextJoinsUnicode, asked once for each piece of such text).
+  bool PlainJoinsPendingUnicode();
   TRVRTFReadResult PutUnicodeChar(char16_t U);
   TRVRTFReadResult AddChar(uint8_t Ch, bool TableClosing, bool TableCheck);
   TRVRTFReadResult DoTextEvent(TRVRTFPosition Position);
@@ -292,13 +307,19 @@ class TRVRTFReader {
   TRVRTFListLevel97& LastLevel();
   TRVRTFFont& LastFont();
 
+  const TRVRTFWordIndex* WordIndex_;
   TStream* InputStream_ = nullptr;
   int64_t StreamSize_ = 0;
   int64_t StreamRead_ = 0;
+  // The bytes read: at most ReadBlock at a time, then a margin for ControlWordHead.
+  static constexpr size_t ReadBlock = 4096;
   std::vector<uint8_t> ReadBuffer_;
   size_t ReadPos_ = 0, ReadLen_ = 0;
   std::string PendingText_;
   std::u16string PendingUnicodeText_;
+  // OnPlainTextJoinsUnicode answered true for the Unicode text waiting: forgotten when that
+  // text is reported, at a group's start or end and at any control word but \u.
+  bool PlainJoinsUnicode_ = false;
   TRVRTFPosition NextPosition_ = rtf_ts_NewPara;
   bool ForceTextEvent_ = false;
   int Depth_ = 0;

@@ -310,6 +310,10 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
   R.OnNewText = [this](TRVRTFReader&, const std::string& T, TRVRTFPosition P) { TextHandler(T, P); };
   if (UnicodeMode == rvruMixed || UnicodeMode == rvruOnlyUnicode)
     R.OnNewUnicodeText = [this](TRVRTFReader&, const std::u16string& T, TRVRTFPosition P) { UnicodeTextHandler(T, P); };
+  if (UnicodeMode == rvruMixed && TextStyleMode == rvrsAddIfNeeded && JoinsRuns)
+    R.OnPlainTextJoinsUnicode = [this](TRVRTFReader&, const std::u16string& Pending, TRVRTFPosition P) {
+      return PlainTextJoinsUnicode(Pending, P);
+    };
   if (!IgnorePictures) {
     R.OnNewPicture = [this](TRVRTFReader&, TRVRTFPicture* Pic, std::unique_ptr<TGraphic>& G, TRVRTFPosition P,
                             const std::string& Name, bool& Inserted) { PictureHandler(Pic, G, P, Name, Inserted); };
@@ -461,6 +465,39 @@ bool TRVRTFReaderPropertiesImpl::ContinuesUnicodeRun(TRVRTFPosition Position, in
     return false;
   StyleNo = Item->StyleNo;
   return true;
+}
+
+namespace {
+
+// Code pages that read every ASCII byte as the character of that number.
+bool KeepsAscii(unsigned CodePage) { return CodePage == 874 || (CodePage >= 1250 && CodePage <= 1258); }
+
+}  // namespace
+
+bool TRVRTFReaderPropertiesImpl::PlainTextJoinsUnicode(const std::u16string& Pending, TRVRTFPosition Position) {
+  // Plain text after Unicode text is reported by itself, and continues the Unicode run when
+  // the Unicode text made or continued one (ContinuesUnicodeRun): then so does all the text
+  // after it, each piece going into the run as it comes (AppendToRun) or joining it after the
+  // reading. Where that is sure to happen, the joined text makes the same run. It is sure in
+  // the main text and its tables (not the first item, which the container may refuse; not a
+  // link, whose items ReadHyperlink makes), in a style that lets runs join, and when the text
+  // goes into the run as it is: a known font whose code page reads ASCII unchanged.
+  if (FirstItem || HFKind != 0 || IsInHyperlinkField()) return false;
+  if (CurrentData == RVData && InsertIndex != RVData->GetItemCount()) return false;
+  const auto& C = Reader->CurState.CharAttrs;
+  const auto& Fonts = Reader->FontTable.Items;
+  if ((SkipHiddenText && C.Hidden) || C.FontUndefined || C.FontPos < 0 ||
+      C.FontPos >= static_cast<int32_t>(Fonts.size()))
+    return false;
+  unsigned CP = CharsetToCodePage(Fonts[static_cast<size_t>(C.FontPos)].FontCharset);
+  if (CP == 0) CP = Reader->CodePage;
+  if (CP == 0 || !KeepsAscii(ResolveCodePage(CP))) return false;
+  const int32_t StyleNo = ExactTextStyle(true, false);
+  if (StyleNo >= 0 &&
+      (RVStyle->TextStyles().GetItem(StyleNo)->Protection & (rvprModifyProtect | rvprConcateProtect)))
+    return false;
+  int32_t RunStyleNo;
+  return !CanConvertRawUnicodeToAnsi(CP, Utf16ToRawLE(Pending)) || ContinuesUnicodeRun(Position, RunStyleNo);
 }
 
 void TRVRTFReaderPropertiesImpl::UnicodeTextHandler(const std::u16string& Text, TRVRTFPosition Position) {

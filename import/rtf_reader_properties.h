@@ -150,6 +150,10 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   // Mixed mode: whether text at Position continues a Unicode run of the current formatting
   // (and so is kept in Unicode too); when it does, StyleNo is that run's text style.
   bool ContinuesUnicodeRun(TRVRTFPosition Position, int32_t& StyleNo);
+  // Whether plain ASCII text after the Unicode text Pending (to be reported at Position) may
+  // come in one report with it (TRVRTFReader::OnPlainTextJoinsUnicode): only where the pieces
+  // would go into one Unicode run as they come.
+  bool PlainTextJoinsUnicode(const std::u16string& Pending, TRVRTFPosition Position);
   void PictureHandler(TRVRTFPicture* RTFPicture, std::unique_ptr<TGraphic>& Graphic, TRVRTFPosition Position,
                       const std::string& FileName, bool& Inserted);
   // The font name (kept by the reader or the style sheet) and charset that text is shown in.

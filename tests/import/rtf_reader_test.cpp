@@ -21,6 +21,17 @@ namespace {
 // Text events are T (8-bit) or U (UTF-16) with the position digit and the text in brackets
 // (UTF-16 units above 127 as \uXXXX, bytes above 127 as \xHH); other events are |PB (page
 // break), |E (end of parsing), |t0 to |t3 (table events), |P<kind>:<bytes> (pictures).
+// UTF-16 text as the log shows it.
+std::string UnitsText(const std::u16string& T) {
+  std::string S;
+  for (char16_t C : T) {
+    char B[10];
+    std::snprintf(B, sizeof B, "\\u%04X", static_cast<unsigned>(C));
+    S += C < 128 ? std::string(1, static_cast<char>(C)) : std::string(B);
+  }
+  return S;
+}
+
 struct TRecorder {
   std::string Log;
   void Attach(TRVRTFReader& R, bool Unicode) {
@@ -39,13 +50,7 @@ struct TRecorder {
     };
     if (Unicode)
       R.OnNewUnicodeText = [this](TRVRTFReader&, const std::u16string& T, TRVRTFPosition P) {
-        Log += "U" + std::to_string(P) + "[";
-        for (char16_t C : T) {
-          char B[10];
-          std::snprintf(B, sizeof B, "\\u%04X", static_cast<unsigned>(C));
-          Log += C < 128 ? std::string(1, static_cast<char>(C)) : std::string(B);
-        }
-        Log += "]";
+        Log += "U" + std::to_string(P) + "[" + UnitsText(T) + "]";
       };
     R.OnRequiredPageBreak = [this](TRVRTFReader&) { Log += "|PB"; };
     R.OnEndParsing = [this](TRVRTFReader&) { Log += "|E"; };
@@ -201,6 +206,39 @@ const TCase Cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, RTFReaderEvents, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<TCase>& I) { return std::string(I.param.Name); });
+
+// Plain text after Unicode text goes into the same report where the handler lets it, until a
+// control word, a group or a byte that is no ASCII character ends it; ?<position>[...] is a
+// question to the handler with the Unicode text waiting.
+TEST(RTFReader, PlainTextJoinsUnicodeWhereTheHandlerLetsIt) {
+  struct TJoinCase {
+    const char* Rtf;
+    bool Answer;
+    const char* Events;
+  };
+  const TJoinCase JoinCases[] = {
+      {"{\\rtf1 \\u945\\'3f a \\u946\\'3f b}", true, "?2[\\u03B1]|EU2[\\u03B1 a \\u03B2 b]"},
+      {"{\\rtf1 \\u945\\'3f a \\u946\\'3f b}", false,
+       "?2[\\u03B1]U2[\\u03B1]T0[ a ]?0[\\u03B2]U0[\\u03B2]|ET0[ b]"},
+      {"{\\rtf1 x\\u945\\'3f a\\b b}", true, "T2[x]?0[\\u03B1]U0[\\u03B1 a]|ET0[b]"},
+      {"{\\rtf1 \\u945\\'3f a\\uc1 b\\{ c}", true, "?2[\\u03B1]?2[\\u03B1 a]U2[\\u03B1 ab]|ET0[{ c]"},
+      {"{\\rtf1 \\u945\\'3f a{ b}c}", true, "?2[\\u03B1]?2[\\u03B1 a]U2[\\u03B1 a b]|ET0[c]"},
+      {"{\\rtf1 \\u945\\'3f a\\'e9\\tab b}", true, "?2[\\u03B1]U2[\\u03B1 a]|ET0[\\xE9\tb]"},
+  };
+  for (const auto& C : JoinCases) {
+    SCOPED_TRACE(C.Rtf);
+    TRVRTFReader R;
+    TRecorder Rec;
+    Rec.Attach(R, true);
+    R.OnPlainTextJoinsUnicode = [&](TRVRTFReader&, const std::u16string& Pending, TRVRTFPosition P) {
+      Rec.Log += "?" + std::to_string(P) + "[" + UnitsText(Pending) + "]";
+      return C.Answer;
+    };
+    TMemoryStream M(std::string(C.Rtf));
+    EXPECT_EQ(R.ReadFromStream(M), rtf_rr_Ok);
+    EXPECT_EQ(Rec.Log, C.Events);
+  }
+}
 
 TEST(RTFReader, TablesOfTheDocument) {
   TRVRTFReader R;

@@ -578,7 +578,23 @@ TEST(RtfTables, LoadingJoinsRunsAsTheJoinAfterTheReading) {
       "\\u1488?{\\u1489?}{ \\u1490?} x{ y}\\par" +
       Row("\\clvmgf\\cellx1000\\cellx2000", {"a{ b}{\\i c}{\\i  d}", "e{ f}"}) +
       Row("\\clvmrg\\cellx1000\\cellx2000", {"g{ h}", "i{ j}"}) + "\\pard tail{ end}\\par";
-  std::vector<std::string> Documents{Rtf(Body)};
+  // Unicode words with plain text between them (as LibreOffice writes Greek), in fonts and
+  // places where the plain text goes into the Unicode run and where it does not.
+  const std::string Words =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}"
+      "{\\f2\\fcharset2 Symbol;}{\\f3\\fcharset128 MS Mincho;}}"
+      "\\u945\\'3f\\u946\\'3f \\u947\\'3f, \\u948\\'3f.\\par "
+      "caf\\u233\\'e9 au \\u945\\'3f lait\\par x \\u233\\'e9 y \\u945\\'3f z\\par "
+      "{\\f1 \\u1078\\'e6\\u1080\\'e8 \\u1079\\'e7 abc \\u945\\'3f d}\\par "
+      "{\\f1 \\u945\\'3f b \\u1078\\'e6 c}\\par {\\f2 \\u945\\'3f a \\u61473\\'21 b}\\par "
+      "{\\f3 \\u945\\'3f a\\u946\\'3f}\\par {\\f9 \\u945\\'3f a \\u61623\\'b7 b}\\par "
+      "{\\v \\u945\\'3f a}\\u946\\'3f b{\\b \\u947\\'3f c}\\par "
+      "{\\field{\\*\\fldinst HYPERLINK \"http://b.example/\"}{\\fldrslt \\u945\\'3f a \\u946\\'3f}} c\\par "
+      "\\u945\\'3f{\\*\\bkmkstart g}{\\*\\bkmkend g} a \\u946\\'3f b\\par "
+      "\\page \\u945\\'3f a \\u946\\'3f\\par \\uc0\\u945 a\\u946  b\\{ c\\u947 \\tab d\\par " +
+      Row("\\cellx1000\\cellx2000", {"\\u945\\'3f a \\u946\\'3f b", "\\page \\u945\\'3f a"}) +
+      "\\pard \\u945\\'3f end}";
+  std::vector<std::string> Documents{Rtf(Body), Words};
   for (const char* File : {"libreoffice_tables.rtf", "abiword_tables.rtf", "pandoc_tables.rtf",
                            "libreoffice_scripts.rtf", "pandoc_links.rtf", "libreoffice_lists.rtf", "hint_link.rtf"})
     Documents.push_back(ReadFileBytes(Data / File));
