@@ -172,8 +172,7 @@ class TRVRTFReader {
   // gives one report where there were two a word. The handler answers true only where it
   // makes of the joined text what it makes of its pieces one after the other. Unset, every
   // piece is reported by itself.
-  std::function<bool(TRVRTFReader&, const std::u16string& Pending, TRVRTFPosition Position)>
-      OnPlainTextJoinsUnicode;
+  std::function<bool(TRVRTFReader&, const std::u16string& Pending, TRVRTFPosition Position)> OnPlainTextJoinsUnicode;
   // A handler that inserts the picture sets Inserted and takes Graphic (moves it out).
   std::function<void(TRVRTFReader&, TRVRTFPicture* RTFPicture, std::unique_ptr<TGraphic>& Graphic,
                      TRVRTFPosition Position, const std::string& FileName, bool& Inserted)>

@@ -493,8 +493,7 @@ bool TRVRTFReaderPropertiesImpl::PlainTextJoinsUnicode(const std::u16string& Pen
   if (CP == 0) CP = Reader->CodePage;
   if (CP == 0 || !KeepsAscii(ResolveCodePage(CP))) return false;
   const int32_t StyleNo = ExactTextStyle(true, false);
-  if (StyleNo >= 0 &&
-      (RVStyle->TextStyles().GetItem(StyleNo)->Protection & (rvprModifyProtect | rvprConcateProtect)))
+  if (StyleNo >= 0 && (RVStyle->TextStyles().GetItem(StyleNo)->Protection & (rvprModifyProtect | rvprConcateProtect)))
     return false;
   int32_t RunStyleNo;
   return !CanConvertRawUnicodeToAnsi(CP, Utf16ToRawLE(Pending)) || ContinuesUnicodeRun(Position, RunStyleNo);

@@ -235,8 +235,7 @@ int32_t ParaIndentWidth(TCustomRVFormattedData& Data, int ItemNo, int ParaStartI
   const TParaInfo& Para = *Style->ParaStyles().GetItem(Item->ParaNo);
   const TRVListLevel* Level = nullptr;
   if (ParaStartItemNo >= 0)
-    if (const auto* Marker = AsMarker(Data.GetItem(ParaStartItemNo)))
-      Level = Marker->GetLevelInfo(Style);
+    if (const auto* Marker = AsMarker(Data.GetItem(ParaStartItemNo))) Level = Marker->GetLevelInfo(Style);
   if (!Level && (Data.StateFlags & rvstFirstParaAborted) && ParaStartItemNo == 0) {
     int32_t ListNo = -1, LevelNo = -1;
     if (Data.GetFirstParaListLevel(ListNo, LevelNo)) Level = GetListLevel(Style, ListNo, LevelNo);

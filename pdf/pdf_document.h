@@ -300,8 +300,8 @@ class TPDFDocument {
   std::unique_ptr<TObjectList<TPDFRadioGroup>> FRadioGroups;
   std::unique_ptr<TPDFJSFList> FJSFunctions;
   int FJobs = 1;
-  std::unique_ptr<TPageWorkers> FWorkers;       // a generation with Jobs above 1, not one-pass
-  std::unique_ptr<TPageWorkers> FEndedWorkers;  // the last generation's, ending, not yet joined
+  std::unique_ptr<TPageWorkers> FWorkers;               // a generation with Jobs above 1, not one-pass
+  std::unique_ptr<TPageWorkers> FEndedWorkers;          // the last generation's, ending, not yet joined
   std::shared_ptr<TPagesAwaitingFonts> FAwaitingFonts;  // with FWorkers
   std::mutex FSpareLock;
   std::mutex FFontLock;

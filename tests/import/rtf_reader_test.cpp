@@ -218,8 +218,7 @@ TEST(RTFReader, PlainTextJoinsUnicodeWhereTheHandlerLetsIt) {
   };
   const TJoinCase JoinCases[] = {
       {"{\\rtf1 \\u945\\'3f a \\u946\\'3f b}", true, "?2[\\u03B1]|EU2[\\u03B1 a \\u03B2 b]"},
-      {"{\\rtf1 \\u945\\'3f a \\u946\\'3f b}", false,
-       "?2[\\u03B1]U2[\\u03B1]T0[ a ]?0[\\u03B2]U0[\\u03B2]|ET0[ b]"},
+      {"{\\rtf1 \\u945\\'3f a \\u946\\'3f b}", false, "?2[\\u03B1]U2[\\u03B1]T0[ a ]?0[\\u03B2]U0[\\u03B2]|ET0[ b]"},
       {"{\\rtf1 x\\u945\\'3f a\\b b}", true, "T2[x]?0[\\u03B1]U0[\\u03B1 a]|ET0[b]"},
       {"{\\rtf1 \\u945\\'3f a\\uc1 b\\{ c}", true, "?2[\\u03B1]?2[\\u03B1 a]U2[\\u03B1 ab]|ET0[{ c]"},
       {"{\\rtf1 \\u945\\'3f a{ b}c}", true, "?2[\\u03B1]?2[\\u03B1 a]U2[\\u03B1 a b]|ET0[c]"},
