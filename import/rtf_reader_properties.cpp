@@ -39,15 +39,25 @@ int VShiftKind(int32_t V) { return V < 0 ? 1 : V > 0 ? 2 : 0; }
 
 // The properties an exact text-style match requires equal, mixed into one number (the
 // name's letters and the charset are compared by the match itself).
-uint64_t TextStyleKey(bool Unicode, int32_t Size, TColor Color, TColor BackColor, int64_t StyleBits, int32_t Scale,
-                      int32_t Spacing, int64_t StyleEx, int VShift, size_t NameLength) {
-  uint64_t Key = Unicode ? 1 : 0;
-  for (const int64_t V : {int64_t{Size}, int64_t{Color}, int64_t{BackColor}, StyleBits, int64_t{Scale},
-                          int64_t{Spacing}, StyleEx, int64_t{VShift}, static_cast<int64_t>(NameLength)}) {
+uint64_t MixKey(uint64_t Key, std::initializer_list<int64_t> Values) {
+  for (const int64_t V : Values) {
     Key = (Key ^ static_cast<uint64_t>(V)) * 0x9E3779B97F4A7C15ull;
     Key ^= Key >> 29;
   }
   return Key;
+}
+
+uint64_t TextStyleKey(bool Unicode, int32_t Size, TColor Color, TColor BackColor, int64_t StyleBits, int32_t Scale,
+                      int32_t Spacing, int64_t StyleEx, int VShift, size_t NameLength) {
+  return MixKey(Unicode ? 1 : 0, {int64_t{Size}, int64_t{Color}, int64_t{BackColor}, StyleBits, int64_t{Scale},
+                                  int64_t{Spacing}, StyleEx, int64_t{VShift}, static_cast<int64_t>(NameLength)});
+}
+
+// The properties an exact paragraph-style match requires equal first (alignment, indents and
+// spacing), mixed into one number; the match itself compares the rest.
+uint64_t ParaStyleKey(TRVAlignment Alignment, int32_t Left, int32_t Right, int32_t First, int32_t Before,
+                      int32_t After) {
+  return MixKey(Alignment, {Left, Right, First, Before, After});
 }
 
 // One RTF border side as a paragraph-style border: kind, width and internal width.
@@ -352,7 +362,8 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
   PageBreakPending = false;
   PageBreakData = nullptr;
   InsertedCount = 0;
-  IndexedStyles_ = nullptr;
+  TextStyleIndex_.Reset();
+  ParaStyleIndex_.Reset();
   FirstItem = true;
   Refused = false;
   FullReformat = false;
@@ -687,22 +698,17 @@ int32_t TRVRTFReaderPropertiesImpl::ExactTextStyle(bool Unicode, bool Hyperlink)
   const int32_t Spacing = ToPixels(C.SpacingTw);
   const TRVFontStyles WantEx = (C.ExtraStyles & rtf_es_Caps) ? rvfsAllCaps : 0;
   const auto& Styles = RVStyle->TextStyles();
-  if (IndexedStyles_ != &Styles || IndexedCount_ > Styles.Count()) {
-    TextStyleIndex_.clear();
-    IndexedStyles_ = &Styles;
-    IndexedCount_ = 0;
-  }
-  for (; IndexedCount_ < Styles.Count(); ++IndexedCount_) {
-    const TFontInfo* S = Styles.Items(IndexedCount_);
-    TextStyleIndex_[TextStyleKey(S->Unicode, S->Size, S->Color, S->BackColor, S->Style.Bits(), S->CharScale,
-                                 S->CharSpacing, S->StyleEx, VShiftKind(S->VShift), S->FontName.size())]
-        .push_back(IndexedCount_);
-  }
-  const auto Found = TextStyleIndex_.find(TextStyleKey(Unicode, Size, C.TextColor, C.BackColor, C.Styles,
-                                                       C.CharWidthPct, Spacing, WantEx, C.VShift, Name.size()));
-  if (Found == TextStyleIndex_.end()) return -1;
+  const std::vector<int32_t>* Found = TextStyleIndex_.Find(
+      Styles,
+      [](const TFontInfo& S) {
+        return TextStyleKey(S.Unicode, S.Size, S.Color, S.BackColor, S.Style.Bits(), S.CharScale, S.CharSpacing,
+                            S.StyleEx, VShiftKind(S.VShift), S.FontName.size());
+      },
+      TextStyleKey(Unicode, Size, C.TextColor, C.BackColor, C.Styles, C.CharWidthPct, Spacing, WantEx, C.VShift,
+                   Name.size()));
+  if (!Found) return -1;
   // The styles of the key in their order: the first that matches, as a walk of all would find.
-  for (const int32_t I : Found->second) {
+  for (const int32_t I : *Found) {
     const TFontInfo* S = Styles.Items(I);
     if (S->Unicode != Unicode) continue;
     if (Hyperlink && !S->Jump) continue;
@@ -847,7 +853,15 @@ int32_t TRVRTFReaderPropertiesImpl::NewParaStyleNo() {
   const auto& Styles = RVStyle->ParaStyles();
   const int32_t LinePct = LinePercent(P);
   const int32_t ExactLine = P.LineSpacingMult == 0 && P.LineSpacing != 0 ? ExactLineSpace() : 0;
-  for (int I = 0; I < Styles.Count(); ++I) {
+  const std::vector<int32_t>* Found = ParaStyleIndex_.Find(
+      Styles,
+      [](const TParaInfo& S) {
+        return ParaStyleKey(S.Alignment, S.LeftIndent, S.RightIndent, S.FirstIndent, S.SpaceBefore, S.SpaceAfter);
+      },
+      ParaStyleKey(VisualAlignment(P), V.L, V.R, V.F, V.SB, V.SA));
+  // The styles of the key in their order: the first that matches, as a walk of all would find.
+  static const std::vector<int32_t> None;
+  for (const int32_t I : Found ? *Found : None) {
     const TParaInfo* S = Styles.Items(I);
     if (S->Alignment != VisualAlignment(P) || S->LeftIndent != V.L || S->RightIndent != V.R || S->FirstIndent != V.F ||
         S->SpaceBefore != V.SB || S->SpaceAfter != V.SA)

@@ -176,13 +176,32 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
 
   int32_t TextStyleNo_ = 0;
   int32_t ParaStyleNo_ = 0;
-  // The text styles by the key of what an exact match compares as numbers (TextStyleKey),
-  // each list in the collection's order: every run of text asks for its style, and a
-  // document has them by the dozen. Only this reader adds text styles while it reads: the
-  // index takes the styles added since it last looked, and starts afresh at every reading.
-  std::unordered_map<uint64_t, std::vector<int32_t>> TextStyleIndex_;
-  const TFontInfos* IndexedStyles_ = nullptr;
-  int32_t IndexedCount_ = 0;
+  // Style numbers by the key of what an exact match compares as numbers, each list in the
+  // collection's order (the first style that matches wins, as a walk of all would find). Only
+  // this reader adds styles while it reads: an index takes the styles added since it last
+  // looked, and starts afresh at every reading.
+  struct TStyleIndex {
+    std::unordered_map<uint64_t, std::vector<int32_t>> ByKey;
+    const void* Styles = nullptr;
+    int32_t Count = 0;
+    void Reset() { Styles = nullptr; }
+    // The styles of Key (null: none), after indexing the styles added to Collection.
+    template <class TInfos, class TKeyOf>
+    const std::vector<int32_t>* Find(const TInfos& Collection, const TKeyOf& KeyOf, uint64_t Key) {
+      if (Styles != &Collection || Count > Collection.Count()) {
+        ByKey.clear();
+        Styles = &Collection;
+        Count = 0;
+      }
+      for (; Count < Collection.Count(); ++Count) ByKey[KeyOf(*Collection.Items(Count))].push_back(Count);
+      const auto Found = ByKey.find(Key);
+      return Found == ByKey.end() ? nullptr : &Found->second;
+    }
+  };
+  // Every run of text asks for its style (TextStyleKey), every paragraph for its paragraph
+  // style (ParaStyleKey), and a document has them by the dozen.
+  TStyleIndex TextStyleIndex_;
+  TStyleIndex ParaStyleIndex_;
   // The names of the bookmarks placed in this reading, and the places its links gave (as their
   // targets read) with the other spellings the links wrote them in.
   std::unordered_set<std::string> BookmarksPlaced_;

@@ -128,6 +128,14 @@ void TCustomRVData::AddMarkerToList(int ItemNo) {
   if (!Marker) return;
   TRVMarkerList* List = GetMarkers(true);
   if (!List || Marker->GetIndexInList(List) >= 0) return;
+  // A marker that ends the top-level document (a reader appending) follows every marker the
+  // list holds: the list's last one is its predecessor, without walking the items and their
+  // tables back to it.
+  if (ItemNo == GetItemCount() - 1 && GetAbsoluteRootData() == this) {
+    const int Index = List->InsertAfter(Marker, List->Count() > 0 ? List->Items(List->Count() - 1) : nullptr);
+    List->UpdateCounters(Index, GetRVStyle());
+    return;
+  }
   // The nearest marker on either side of this data's items places the new one: a paragraph
   // next to other list paragraphs does not walk the whole document back to the previous one.
   const int Count = GetItemCount();
