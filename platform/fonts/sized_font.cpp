@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -51,6 +52,17 @@ struct TRecentFonts {
   size_t Next = 0;  // the entry to replace
 };
 thread_local TRecentFonts RecentFonts;
+// A == B, told faster: the face names by their length and then as a block of memory (the
+// string's own equality compares UTF-16 text unit by unit, even when the lengths differ).
+bool SameRequest(const TLogFont& A, const TLogFont& B) {
+  return A.lfHeight == B.lfHeight && A.lfWidth == B.lfWidth && A.lfEscapement == B.lfEscapement &&
+         A.lfOrientation == B.lfOrientation && A.lfWeight == B.lfWeight && A.lfItalic == B.lfItalic &&
+         A.lfUnderline == B.lfUnderline && A.lfStrikeOut == B.lfStrikeOut && A.lfCharSet == B.lfCharSet &&
+         A.lfOutPrecision == B.lfOutPrecision && A.lfClipPrecision == B.lfClipPrecision &&
+         A.lfQuality == B.lfQuality && A.lfPitchAndFamily == B.lfPitchAndFamily &&
+         A.lfFaceName.size() == B.lfFaceName.size() &&
+         std::memcmp(A.lfFaceName.data(), B.lfFaceName.data(), A.lfFaceName.size() * sizeof(char16_t)) == 0;
+}
 }  // namespace
 
 std::shared_ptr<const TSizedFont> TSizedFont::Get(const TLogFont& LogFont, int Dpi) {
@@ -60,7 +72,7 @@ std::shared_ptr<const TSizedFont> TSizedFont::Get(const TLogFont& LogFont, int D
   const uint64_t Generation = SizedCacheGeneration.load(std::memory_order_acquire);
   for (const TRecentSized& E : Recent.Entries)
     if (E.Sized && E.Generation == Generation && E.Font.lfHeight == LogFont.lfHeight && E.Dpi == Key.Dpi &&
-        E.Font == LogFont)
+        SameRequest(E.Font, LogFont))
       return E.Sized;
   std::shared_ptr<const TSizedFont> F;
   uint64_t Now = 0;

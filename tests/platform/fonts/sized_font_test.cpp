@@ -32,6 +32,37 @@ int HmtxAdvance(const TFontFace& Face, uint32_t Glyph) {
   return BE16(Hmtx, Index * 4);
 }
 
+// A font asked for just before answers only a request equal in every part, the face name
+// included (one of the same length too).
+TEST(SizedFont, ARecentFontAnswersOnlyTheVeryRequest) {
+  const TLogFont Base = Font(u"Arial", -16);
+  const struct {
+    const char* Part;
+    void (*Change)(TLogFont&);
+  } Cases[] = {
+      {"height", [](TLogFont& F) { F.lfHeight = -17; }},
+      {"width", [](TLogFont& F) { F.lfWidth = 5; }},
+      {"escapement", [](TLogFont& F) { F.lfEscapement = 900; }},
+      {"orientation", [](TLogFont& F) { F.lfOrientation = 900; }},
+      {"weight", [](TLogFont& F) { F.lfWeight = FW_BOLD; }},
+      {"italic", [](TLogFont& F) { F.lfItalic = 1; }},
+      {"underline", [](TLogFont& F) { F.lfUnderline = 1; }},
+      {"strike-out", [](TLogFont& F) { F.lfStrikeOut = 1; }},
+      {"charset", [](TLogFont& F) { F.lfCharSet = RUSSIAN_CHARSET; }},
+      {"pitch and family", [](TLogFont& F) { F.lfPitchAndFamily = 1; }},
+      {"face of the same length", [](TLogFont& F) { F.lfFaceName = u"Arimo"; }},
+      {"longer face", [](TLogFont& F) { F.lfFaceName = u"Arial Black"; }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Part);
+    TLogFont Other = Base;
+    C.Change(Other);
+    EXPECT_EQ(TSizedFont::Get(Base)->LogFont(), Base);
+    EXPECT_EQ(TSizedFont::Get(Other)->LogFont(), Other);
+    EXPECT_EQ(TSizedFont::Get(Base)->LogFont(), Base);
+  }
+}
+
 TEST(SizedFont, ExtentIsTheSumOfAdvancesPlusCharacterExtra) {
   auto F = TSizedFont::Get(Font(u"Arial", -16));
   const std::u16string Text = u"Quillamy measures Text, 123!";
