@@ -58,9 +58,8 @@ bool SameRequest(const TLogFont& A, const TLogFont& B) {
   return A.lfHeight == B.lfHeight && A.lfWidth == B.lfWidth && A.lfEscapement == B.lfEscapement &&
          A.lfOrientation == B.lfOrientation && A.lfWeight == B.lfWeight && A.lfItalic == B.lfItalic &&
          A.lfUnderline == B.lfUnderline && A.lfStrikeOut == B.lfStrikeOut && A.lfCharSet == B.lfCharSet &&
-         A.lfOutPrecision == B.lfOutPrecision && A.lfClipPrecision == B.lfClipPrecision &&
-         A.lfQuality == B.lfQuality && A.lfPitchAndFamily == B.lfPitchAndFamily &&
-         A.lfFaceName.size() == B.lfFaceName.size() &&
+         A.lfOutPrecision == B.lfOutPrecision && A.lfClipPrecision == B.lfClipPrecision && A.lfQuality == B.lfQuality &&
+         A.lfPitchAndFamily == B.lfPitchAndFamily && A.lfFaceName.size() == B.lfFaceName.size() &&
          std::memcmp(A.lfFaceName.data(), B.lfFaceName.data(), A.lfFaceName.size() * sizeof(char16_t)) == 0;
 }
 }  // namespace
