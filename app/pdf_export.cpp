@@ -9,6 +9,7 @@
 #include "commands/print_actions.h"
 #include "model/rv_data.h"
 #include "model/rv_item.h"
+#include "model/rv_str_funcs.h"
 #include "model/rv_unicode.h"
 #include "pdf/pdf_document.h"
 #include "platform/base/arith.h"
@@ -125,7 +126,9 @@ void TPdfExportDriver::DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TR
   // The link action takes UTF-8, as the program keeps targets; an older document's target
   // is in its code page.
   const std::string URL =
-      Tag.AsString()[0] == '#' ? Tag.AsString() : LinkTargetToUTF8(RVData->GetDefaultCodePage(), Tag.AsString());
+      Tag.AsString()[0] == '#'
+          ? Tag.AsString()
+          : PdfLinkTarget(LinkTargetToUTF8(RVData->GetDefaultCodePage(), Tag.AsString()), DocumentFolder_, LinkFolder_);
   TRect Moved = R;
   OffsetRect(Moved, PdfLeftMargin, PdfTopMargin);
   if (Drawn->Link && Drawn->Link->URL == URL) {
@@ -155,6 +158,20 @@ void TPdfExportDriver::FlushLink(TDrawnPage& Drawn) {
     Drawn.Page->AddGoToLink(Link.Rect, Target);
   else
     Drawn.Page->AddURLLink(Link.Rect, Target);
+}
+
+std::string PdfLinkTarget(const std::string& Target, const std::string& DocumentFolder, const std::string& PdfFolder) {
+  // A file name without a scheme, a drive or an address (as the readers join to the document's
+  // folder): the document's folder is where it lies.
+  const bool Relative = !Target.empty() && Target[0] != '/' && Target[0] != '#' && Target[0] != '\\' &&
+                        Target.find(':') == std::string::npos && !IsURL(Target) && !IsEmailAddress(Target);
+  const std::string Full = Relative && !DocumentFolder.empty() ? DocumentFolder + Target : Target;
+  // Only a rooted local path ("/home/...", not "//host/..."); "../" in it is resolved by its
+  // words, as a viewer does.
+  if (PdfFolder.empty() || Full.size() < 2 || Full[0] != '/' || Full[1] == '/') return Full;
+  const std::string Normal = fs::path(Full).lexically_normal().string();
+  if (Normal.size() <= PdfFolder.size() || Normal.compare(0, PdfFolder.size(), PdfFolder) != 0) return Full;
+  return Normal.substr(PdfFolder.size());
 }
 
 bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReportHelper& Helper,
@@ -204,6 +221,15 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   PDF.AutoLaunch = Options_.AutoLaunch && Shell_ != nullptr;
   if (Shell_) PDF.OnAutoLaunch = [Shell = Shell_](const fs::path& F) { ShellOpenFile(*Shell, F); };
 
+  const auto FolderName = [](const fs::path& Folder) {
+    std::error_code E;
+    const fs::path Absolute = fs::absolute(Folder.empty() ? fs::path(".") : Folder, E).lexically_normal();
+    return E ? std::string() : (Absolute / "").string();
+  };
+  LinkFolder_ = !LinkFolder ? FolderName(FileName.parent_path()) : LinkFolder->empty() ? "" : FolderName(*LinkFolder);
+  DocumentFolder_ = DocumentFolder ? (DocumentFolder->empty() ? "" : FolderName(*DocumentFolder))
+                    : Session.ProjectFileName.has_parent_path() ? FolderName(Session.ProjectFileName.parent_path())
+                                                                : "";
   PDF.SetFileName(FileName);
   PDF.BeginDoc();
   // The current page stands for "page i" throughout: in one-pass mode earlier pages are gone

@@ -91,6 +91,14 @@ class TPdfExportDriver {
   const THFInfo* Footer = nullptr;
   int FirstPageNumber = 1;
 
+  // The folder the PDF will be read from. A link to a file in it or below it is written relative
+  // to it, so that the PDF and its files can move together; other file links stay as they are.
+  // Unset: the folder of the file the pass writes; empty: none (the PDF goes to a stream).
+  std::optional<std::filesystem::path> LinkFolder;
+  // The folder of the document the links were written for: a relative file link is joined to
+  // it first. Unset: the folder of the session's project file where it has one; empty: none.
+  std::optional<std::filesystem::path> DocumentFolder;
+
   // The margins of the current pass in drawing units.
   int PdfLeftMargin = 0;
   int PdfTopMargin = 0;
@@ -139,7 +147,15 @@ class TPdfExportDriver {
   TShellHost* Shell_;
   // The checkpoint names of the document being published: a "#name" link jumps there.
   std::set<std::string> Checkpoints_;
+  // LinkFolder and DocumentFolder of the current pass, absolute and with a trailing slash;
+  // empty: none.
+  std::string LinkFolder_, DocumentFolder_;
 };
+
+// The target a PDF link action gets for a document's link Target. A relative file name is
+// joined to DocumentFolder; a local file then in PdfFolder or below it is named relative to
+// PdfFolder; anything else stays as it is. Both folders absolute and ending in a slash, or empty.
+std::string PdfLinkTarget(const std::string& Target, const std::string& DocumentFolder, const std::string& PdfFolder);
 
 // Printable width and height of a page of Session's PDF settings in drawing units (the page's
 // size less the four margins); the pass refuses either under MinPrintableSize. A negative margin

@@ -239,8 +239,20 @@ int ConverterSeconds(const TRVOfficeConverter& Converter) {
   return Default;
 }
 
-// Reads FileName through the installed converter Index, which turns it into RTF.
-void LoadConverted(TDocumentSession& S, const fs::path& FileName, TRVOfficeConverter& Converter, int Index) {
+// The folder a document's relative links and pictures are joined to: the input's own, made
+// absolute, so that a link names the same file whichever way the input was named and wherever
+// the outputs go (as the desktop, which opens documents by their full names, has it).
+fs::path DocumentFolder(const fs::path& FileName) {
+  std::error_code E;
+  const fs::path Absolute = fs::absolute(FileName, E);
+  if (E) return FileName.parent_path().empty() ? fs::path(".") : FileName.parent_path();
+  return Absolute.lexically_normal().parent_path();
+}
+
+// Reads FileName through the installed converter Index, which turns it into RTF; its relative
+// links and pictures are joined to Folder.
+void LoadConverted(TDocumentSession& S, const fs::path& FileName, const fs::path& Folder, TRVOfficeConverter& Converter,
+                   int Index) {
   const std::string Name = Converter.ImportConverters()[static_cast<size_t>(Index)].Name;
   const int Seconds = ConverterSeconds(Converter);
   Converter.TimeoutMs = Seconds * 1000;
@@ -251,21 +263,9 @@ void LoadConverted(TDocumentSession& S, const fs::path& FileName, TRVOfficeConve
     const std::string Why = ConverterErrorLine(Converter.ConverterMessages);
     throw TPublishError(FileName, "the converter for " + Name + " failed" + (Why.empty() ? "" : ": " + Why));
   }
-  // The RTF reader reads files: the converted document goes through a private temporary one.
-  std::string Temp = (fs::temp_directory_path() / "quillamy-converted-XXXXXX").string();
-  const int Fd = ::mkstemp(Temp.data());
-  if (Fd < 0) throw TPublishSystemError(FileName, std::string("cannot make a temporary file: ") + std::strerror(errno));
-  ::close(Fd);
-  struct TRemove {
-    fs::path P;
-    ~TRemove() {
-      std::error_code E;
-      fs::remove(P, E);
-    }
-  } Remove{Temp};
-  Converter.Stream.SaveToFile(Temp);
   RegisterRTFReader();
-  const int Result = S.Rich().LoadRTF(Temp);
+  Converter.Stream.SetPosition(0);
+  const int Result = S.Rich().LoadRTFFromStream(Converter.Stream, Folder);
   if (Result != 0)
     throw TPublishError(
         FileName, "the converter for " + Name + " wrote RTF that cannot be read: " + RTFReadFailure(S.Rich(), Result));
@@ -443,7 +443,7 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
       RegisterRTFReader();
       // From the bytes read above: a file replaced meanwhile cannot give half of each.
       TReadOnlyMemoryStream Stream(Input.Data(), static_cast<int64_t>(Input.Size()));
-      const int Result = S.Rich().LoadRTFFromStream(Stream, FileName.parent_path());
+      const int Result = S.Rich().LoadRTFFromStream(Stream, DocumentFolder(FileName));
       if (Result != 0) {
         // The reader's own reason when it gave one (tables nested too deep), else what and where.
         const std::string& Why = S.Rich().GetLastFileError();
@@ -462,7 +462,7 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
         Importer.RVData = &S.Rich();
         // The page's background picture and colour are the document's, as the page showed them.
         Importer.Background = &S.Background;
-        Importer.BasePath = FileName.parent_path().empty() ? std::string("./") : FileName.parent_path().string() + "/";
+        Importer.BasePath = (DocumentFolder(FileName) / "").string();
         Importer.LoadHtml(std::string(Input.View()));
         S.HtmlReadWarnings = std::move(Importer.Warnings);
         if (S.Style().Color != Importer.DefaultBGColor) S.Color = S.Style().Color;
@@ -485,7 +485,7 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
         TRVOfficeConverter Converter;
         const int Index = Converter.FindImportConverter(Shown);
         if (Index >= 0 && (IsOfficeDocument(Ext) || !IsNotADocument(Bytes))) {
-          LoadConverted(S, FileName, Converter, Index);
+          LoadConverted(S, FileName, DocumentFolder(FileName), Converter, Index);
           break;
         }
         if (IsOfficeDocument(Ext)) {
@@ -1021,8 +1021,8 @@ std::unique_ptr<TDocumentSession> OpenDocument(const TPublishRun& R, const fs::p
 
 // Lays the document out on pages into its staged PDF file. Progress shows on a terminal only
 // when one document is published at a time.
-void RenderPdf(const TPublishRun& R, TDocumentSession& S, TPdfReportHelper& Helper, const fs::path& Staged,
-               const fs::path& Target, std::ostream& Err, bool ShowProgress) {
+void RenderPdf(const TPublishRun& R, TDocumentSession& S, const fs::path& In, TPdfReportHelper& Helper,
+               const fs::path& Staged, const fs::path& Target, std::ostream& Err, bool ShowProgress) {
   TTerminalProgress Progress(Err, ShowProgress);
   TCollectingMessages Messages;
   TPdfExportDriver Driver(R.Options, Progress, Messages, nullptr);
@@ -1035,6 +1035,12 @@ void RenderPdf(const TPublishRun& R, TDocumentSession& S, TPdfReportHelper& Help
     FooterInfo.Text = *R.O.Footer;
     Driver.Footer = &FooterInfo;
   }
+  // Links to files beside the PDF's final place are written relative to it (the pass writes
+  // a staged file elsewhere); a PDF on standard output has no place.
+  Driver.LinkFolder = Target == "-" ? fs::path() : Target.parent_path().empty() ? fs::path(".") : Target.parent_path();
+  // A project's or RVF document's relative links name files beside it (the readers of the other
+  // kinds have joined them already); standard input has no folder.
+  Driver.DocumentFolder = In == "-" ? fs::path() : DocumentFolder(In);
   bool Ok = false;
   try {
     Ok = Driver.RenderDocumentToPdf(S, Helper, Staged);
@@ -1439,12 +1445,12 @@ void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, 
   if (Single) {
     if (O.Html) HtmlPictures = WriteHtmlPage(R, *Single, *Staged.Html);
     WriteRtfAndText(O, *Single, Staged);
-    if (WantPdf) RenderPdf(R, *Single, *Helper, Staged.Pdf.front(), PdfFiles.front(), Err, true);
+    if (WantPdf) RenderPdf(R, *Single, O.Inputs.front(), *Helper, Staged.Pdf.front(), PdfFiles.front(), Err, true);
     SaveFontAnswers();
   } else {
     const auto PublishOne = [&](size_t I, std::ostream& Said) {
       std::unique_ptr<TDocumentSession> S = OpenDocument(R, O.Inputs[I], Stdin, Said);
-      RenderPdf(R, *S, *Helper, Staged.Pdf[I], PdfFiles[I], Said, false);
+      RenderPdf(R, *S, O.Inputs[I], *Helper, Staged.Pdf[I], PdfFiles[I], Said, false);
       SaveFontAnswers();
     };
     if (Workers > 1) {

@@ -25,10 +25,14 @@ void TPDFURLAction::SetURL(const std::string& URL) {
 }
 
 namespace {
-// A URI action holds 7-bit ASCII: a target typed with other letters (UTF-8) goes out
-// percent-encoded, as a browser sends it; what is ASCII already, escapes included, stays.
+// A URI action holds a URI in 7-bit ASCII: a target typed with other letters (UTF-8), a blank
+// (a file name has them) and the marks a URI never holds go out percent-encoded, as a browser
+// sends them; the rest, escapes included, stays.
 std::string AsciiURI(const std::string& URL) {
-  return PercentEncode(URL, [](unsigned char C) { return C >= 0x20 && C < 0x7F; });
+  return PercentEncode(URL, [](unsigned char C) {
+    return C > 0x20 && C < 0x7F && C != '"' && C != '<' && C != '>' && C != '^' && C != '`' && C != '{' && C != '|' &&
+           C != '}';
+  });
 }
 
 // A target that begins with "www." (in any case) is a web page, one with "ftp." a file server:

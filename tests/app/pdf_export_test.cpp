@@ -220,6 +220,37 @@ TEST_F(PdfExport, HyperlinksBecomeAnnotationsOnTheirPages) {
       << J.Output;
 }
 
+TEST(PdfLinkTarget, FilesInThePdfsFolderAreNamedRelatively) {
+  // Document folder, PDF folder, the document's target, what the PDF's link names.
+  const struct {
+    const char *Document, *Pdf, *Target, *Written;
+  } Cases[] = {
+      {"", "/home/u/docs/", "/home/u/docs/a b.txt", "a b.txt"},
+      {"", "/home/u/docs/", "/home/u/docs/sub/../sub/a.txt", "sub/a.txt"},
+      {"", "/home/u/docs/", "/home/u/docs/./a%20b.txt", "a%20b.txt"},
+      {"", "/home/u/docs/", "/home/u/other/a.txt", "/home/u/other/a.txt"},      // outside: its full name
+      {"", "/home/u/docs/", "/home/u/docs/../a.txt", "/home/u/docs/../a.txt"},  // above the folder
+      {"", "/home/u/docs/", "/home/u/docsx/a.txt", "/home/u/docsx/a.txt"},      // a folder that starts alike
+      {"", "/home/u/docs/", "/home/u/docs/", "/home/u/docs/"},                  // the folder itself
+      {"", "/", "//host/docs/a.txt", "//host/docs/a.txt"},                      // a network path
+      {"", "/home/u/docs/", "/home/u/docs/a.txt", "a.txt"},
+      {"", "", "/home/u/docs/a.txt", "/home/u/docs/a.txt"},  // no folder: a PDF on a stream
+      // A relative name lies in the document's folder, wherever the PDF goes.
+      {"/home/u/docs/", "/home/u/docs/", "sub/a.txt", "sub/a.txt"},
+      {"/home/u/docs/", "/home/u/out/", "sub/a.txt", "/home/u/docs/sub/a.txt"},
+      {"/home/u/docs/", "/home/u/", "sub/a.txt", "docs/sub/a.txt"},
+      {"", "/home/u/out/", "sub/a.txt", "sub/a.txt"},  // no document folder: as written
+      // Addresses are no file names.
+      {"/home/u/docs/", "/home/u/docs/", "https://example.org/a", "https://example.org/a"},
+      {"/home/u/docs/", "/home/u/docs/", "www.example.org", "www.example.org"},
+      {"/home/u/docs/", "/home/u/docs/", "team@example.org", "team@example.org"},
+      {"/home/u/docs/", "/home/u/docs/", "C:\\notes.txt", "C:\\notes.txt"},
+      {"/home/u/docs/", "/home/u/docs/", "#place", "#place"},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(PdfLinkTarget(C.Target, C.Document, C.Pdf), C.Written) << C.Target << " in " << C.Document;
+}
+
 TEST_F(PdfExport, FailureLeavesNoFileAndTheDocumentIdle) {
   const fs::path F = Dir / "fail.pdf";
   WriteFileAtomically(F, "previous");

@@ -756,8 +756,11 @@ TEST_F(PdfDocument, LinkTargetsGoOutAsAsciiURIs) {
   TPDFDocument D;
   const std::string File = Generate(D, "uri.pdf", [](TPDFDocument& D) {
     D.CurrentPage()->AddURLLink(Rect(100, 50, 300, 70), "https://example.org/\xD0\xA1\xD0\xBF a%20b?q=1");
+    D.CurrentPage()->AddURLLink(Rect(100, 80, 300, 100), "docs/my notes {1}|\"x\".txt");
   });
-  EXPECT_TRUE(Contains(File, "/URI (https://example.org/%D0%A1%D0%BF a%20b?q=1)")) << File;
+  // Blanks and the marks a URI never holds are escaped too; escapes already there stay.
+  EXPECT_TRUE(Contains(File, "/URI (https://example.org/%D0%A1%D0%BF%20a%20b?q=1)")) << File;
+  EXPECT_TRUE(Contains(File, "/URI (docs/my%20notes%20%7B1%7D%7C%22x%22.txt)")) << File;
   ExpectQpdfClean(Path("uri.pdf"));
 }
 

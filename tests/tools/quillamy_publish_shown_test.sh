@@ -141,9 +141,9 @@ wwwtarget)
   qpdf --check "$dir/targets.pdf" > /dev/null || fail "qpdf --check"
   qpdf --qdf --object-streams=disable "$dir/targets.pdf" - > "$dir/targets.qdf"
   sed -n 's/^ *\/URI (\(.*\))$/\1/p' "$dir/targets.qdf" > "$dir/uris.txt"
-  # File names are found beside the document.
-  printf '%s\n' 'http://www.example.com' 'http://WWW.Example.org/a' 'mailto:team@example.org' "$dir/notes.txt" \
-    "$dir/wwwhat.txt" > "$dir/want.txt"
+  # File names are found beside the document, where the PDF is: named relative to it.
+  printf '%s\n' 'http://www.example.com' 'http://WWW.Example.org/a' 'mailto:team@example.org' notes.txt \
+    wwwhat.txt > "$dir/want.txt"
   diff "$dir/want.txt" "$dir/uris.txt" > /dev/null || fail "link targets: $(cat "$dir/uris.txt")"
   grep -aq '/S /GoTo' "$dir/targets.qdf" || fail "the place in the document is no jump"
   pdftotext "$dir/targets.pdf" - | grep -q 'See the site, the page, the team, the notes, the other notes and the harbour.' ||

@@ -90,6 +90,12 @@ printf '[Converters]\nFake=1\n[Fake]\nName=Fake documents\nProgram=%s\nExtension
 printf 'words' > "$dir/doc.fake"
 "$tool" "$dir/doc.fake" --txt "$dir/fake-out.txt" 2> "$dir/err.txt" || fail "converted input: $(cat "$dir/err.txt")"
 [ "$(cat "$dir/fake-out.txt")" = "Converted words" ] || fail "converted input: $(cat "$dir/fake-out.txt")"
+# A converted document's relative link names a file beside the document, not beside the
+# converter's output.
+printf '%s' '{\field{\*\fldinst HYPERLINK "note.txt"}{\fldrslt the note}}' > "$dir/linked.fake"
+"$tool" "$dir/linked.fake" -o "$dir/linked.pdf" > /dev/null 2> "$dir/err.txt" || fail "converted link: $(cat "$dir/err.txt")"
+qpdf --json "$dir/linked.pdf" | grep -q '"/URI": "u:note.txt"' ||
+  fail "converted link: $(qpdf --json "$dir/linked.pdf" | grep '/URI')"
 rm "$dir/config/Ostrabel/Quillamy/converters.ini"
 printf 'PK\003\004' > "$dir/report.docx"
 PATH=/nonexistent "$tool" "$dir/report.docx" --txt "$dir/new.txt" 2> "$dir/err.txt" && fail "docx without a converter"

@@ -55,12 +55,39 @@ if publish "$rtf_dir/pandoc_links.rtf" -o "$dir/links.pdf" --html "$dir/links.ht
   if have qpdf; then
     uris "$dir/links.pdf" > "$dir/uris.txt"
     grep -qx 'https://example.org/x%20y' "$dir/uris.txt" || fail "PDF URI: $(cat "$dir/uris.txt")"
-    grep -q 'docs/a b.txt$' "$dir/uris.txt" || fail "PDF file link: $(cat "$dir/uris.txt")"
+    grep -q 'docs/a%20b.txt$' "$dir/uris.txt" || fail "PDF file link: $(cat "$dir/uris.txt")"
   fi
   href=$(xpath "$dir/links.html" 'string(//a[1]/@href)')
   [ "$href" = "https://example.org/x%20y" ] || fail "HTML href: '$href'"
 else
   fail "pandoc_links.rtf: $(cat "$dir/err.txt")"
+fi
+
+# A relative file link leads to the file from where the PDF lies, however the input was named:
+# relative to the PDF where the file is in its folder or below (the two can move together),
+# else by its full name. The input's folder is named relatively, from another folder.
+if have qpdf; then
+  mkdir -p "$dir/tree/docs/sub" "$dir/tree/elsewhere" "$dir/tree/out"
+  echo note > "$dir/tree/docs/sub/a b.txt"
+  printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 See {\\field{\\*\\fldinst HYPERLINK "sub/a%%20b.txt"}{\\fldrslt the note}}.\\par}' \
+    > "$dir/tree/docs/link.rtf"
+  # A document of ours keeps the relative name as it was typed.
+  cp "$rtf_dir/../../links/relative_link.rvf" "$dir/tree/docs/kept.rvf"
+  # What -> input, PDF and options (as the publisher is run from the tree's top).
+  for run in "beside:docs/link.rtf:docs/link.pdf:" "outdir:docs/link.rtf:out/link.pdf:--outdir out" \
+    "named:docs/link.rtf:elsewhere/x.pdf:-o elsewhere/x.pdf" "rvf beside:docs/kept.rvf:docs/kept.pdf:" \
+    "rvf outdir:docs/kept.rvf:out/kept.pdf:--outdir out"; do
+    IFS=: read -r what input pdf args <<< "$run"
+    # shellcheck disable=SC2086
+    if (cd "$dir/tree" && publish "$input" $args 2> "$dir/err.txt"); then
+      uri=$(uris "$dir/tree/$pdf")
+      case "$uri" in /*) path="$uri" ;; *) path="$(dirname "$dir/tree/$pdf")/$uri" ;; esac
+      [ "${what#* }" != beside ] || [ "$uri" = "sub/a%20b.txt" ] || fail "$what: a link beside the PDF is not relative: $uri"
+      [ -f "$(printf '%b' "${path//%/\\x}")" ] || fail "$what: the PDF's link leads nowhere: $uri"
+    else
+      fail "$what: $(cat "$dir/err.txt")"
+    fi
+  done
 fi
 
 # A hint with an accented letter is written once, as its character, in our RTF: our reader gives
