@@ -227,9 +227,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
     return E ? std::string() : (Absolute / "").string();
   };
   LinkFolder_ = !LinkFolder ? FolderName(FileName.parent_path()) : LinkFolder->empty() ? "" : FolderName(*LinkFolder);
-  DocumentFolder_ = DocumentFolder ? (DocumentFolder->empty() ? "" : FolderName(*DocumentFolder))
-                    : Session.ProjectFileName.has_parent_path() ? FolderName(Session.ProjectFileName.parent_path())
-                                                                : "";
+  DocumentFolder_ = DocumentFolder.empty() ? "" : FolderName(DocumentFolder);
   PDF.SetFileName(FileName);
   PDF.BeginDoc();
   // The current page stands for "page i" throughout: in one-pass mode earlier pages are gone

@@ -96,8 +96,8 @@ class TPdfExportDriver {
   // Unset: the folder of the file the pass writes; empty: none (the PDF goes to a stream).
   std::optional<std::filesystem::path> LinkFolder;
   // The folder of the document the links were written for: a relative file link is joined to
-  // it first. Unset: the folder of the session's project file where it has one; empty: none.
-  std::optional<std::filesystem::path> DocumentFolder;
+  // it first. Empty: none (the link stays relative, to the PDF).
+  std::filesystem::path DocumentFolder;
 
   // The margins of the current pass in drawing units.
   int PdfLeftMargin = 0;
