@@ -44,6 +44,7 @@
 #include "platform/base/atomic_file_stream.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/heap_reserve.h"
 #include "platform/base/interrupt_cleanup.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
@@ -58,6 +59,10 @@ namespace quillamy {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A document that fills less heap than a large page or two is read without help.
+constexpr std::size_t HeapAheadFrom = std::size_t{1} << 20;
+constexpr std::size_t HeapAheadPerByte = 4;
 
 // The publisher's failures are of the engine's kinds, so that the one classifier
 // (ClassifyFailure) answers for them as for every other error.
@@ -410,10 +415,15 @@ bool IsNotADocument(const std::string& Bytes) {
   return !ReadsAsText(Bytes);
 }
 
-TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const fs::path& DisplayName) {
+TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const fs::path& DisplayName,
+                            bool SpareCores) {
   const fs::path Shown = DisplayName.empty() ? FileName : DisplayName;
   // RTF and RVF are read in place; the other kinds take a string of their own.
   const TInputBytes Input = ReadInputBytes(FileName, false, "document");
+  // Reading a document and laying it out fill about five times its size of heap (an RTF file of
+  // 20 MB: 100 MB), from where its bytes end on.
+  if (SpareCores && Input.Size() >= HeapAheadFrom)
+    FaultInReserveAhead(Input.Data() + Input.Size(), HeapAheadPerByte * Input.Size());
   const auto NotADocument = [&] { return TPublishError(Shown, "not a document we can read"); };
   S.Caption = Shown.stem().string();
   S.PDF().DocumentInfo().Title = InfoText(S.Caption);
@@ -968,7 +978,8 @@ std::unique_ptr<TDocumentSession> OpenDocument(const TPublishRun& R, const fs::p
   const std::string Shown = In == "-" ? std::string("stdin") : In.string();
   TInputKind Kind = ikText;
   try {
-    Kind = In == "-" ? LoadPublishInput(S, Stdin.File(), "stdin") : LoadPublishInput(S, In);
+    Kind = In == "-" ? LoadPublishInput(S, Stdin.File(), "stdin", R.PageJobs > 1)
+                     : LoadPublishInput(S, In, {}, R.PageJobs > 1);
   } catch (const std::exception&) {
     std::rethrow_exception(NamedFailure(std::current_exception(), Shown));  // a reader's own error names no file
   }

@@ -47,8 +47,10 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
 
 // Reads one input into Session; raises with a reason (the file name is added by the caller).
 // DisplayName names the document in messages and its default title (the file name by default).
+// SpareCores: other cores are idle while the document is read and laid out, and may make the
+// heap it is about to fill present meanwhile (FaultInReserveAhead).
 TInputKind LoadPublishInput(TDocumentSession& Session, const std::filesystem::path& FileName,
-                            const std::filesystem::path& DisplayName = {});
+                            const std::filesystem::path& DisplayName = {}, bool SpareCores = false);
 // What reading Session's document left out and went on without (a damaged picture, controls
 // that only the desktop program shows), one line each, for the reader of the document to see.
 std::vector<std::string> LoadWarnings(TDocumentSession& Session);

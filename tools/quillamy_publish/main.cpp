@@ -16,6 +16,7 @@
 
 #include "app/engine_registration.h"
 #include "app/publish_job.h"
+#include "platform/base/heap_reserve.h"
 #include "platform/base/interrupt_cleanup.h"
 
 namespace {
@@ -44,8 +45,9 @@ void PrepareHeap() {
     const std::uintptr_t After = reinterpret_cast<std::uintptr_t>(sbrk(0));
     const std::uintptr_t Page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const std::uintptr_t Begin = (Before + Page - 1) & ~(Page - 1);
-    if (Before != static_cast<std::uintptr_t>(-1) && After > Begin + LargePageReserve / 2)
-      ::madvise(reinterpret_cast<void*>(Begin), (After - Begin) & ~(Page - 1), MADV_HUGEPAGE);
+    if (Before != static_cast<std::uintptr_t>(-1) && After > Begin + LargePageReserve / 2 &&
+        ::madvise(reinterpret_cast<void*>(Begin), (After - Begin) & ~(Page - 1), MADV_HUGEPAGE) == 0)
+      quillamy::NoteLargePageReserve(Begin, Begin + ((After - Begin) & ~(Page - 1)));
     std::free(Block);
   }
 #endif
