@@ -186,6 +186,8 @@ void TPDFDocument::Reset() {
   FPackedOffsets.clear();
   FPackedBody.clear();
   FPackedIn.clear();
+  FWaiting.clear();
+  FWritingWaiting = false;
 }
 
 void TPDFDocument::CalcFileID() {

@@ -3,7 +3,9 @@
 // writer (pdf_file_writer.cpp) through which every object of the file is written.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -248,8 +250,12 @@ class TPDFDocument {
   void WriteTrailer();
   // Object streams (compressed files): objects without a stream of their own are gathered and
   // written a hundred to a stream, and the cross-reference table becomes a stream too.
+  // With page workers an object stream is deflated on their pool; the objects and text after
+  // it wait in FWaiting, in order, and WriteWaiting writes what its deflated length lets go
+  // (All: everything, waiting for the workers).
   void FinishObject();
   void FlushObjectStream();
+  void WriteWaiting(bool All = false);
   void WriteXrefStream();
 
   std::filesystem::path FFileName;
@@ -282,6 +288,18 @@ class TPDFDocument {
   std::vector<size_t> FPackedOffsets;
   std::string FPackedBody;
   std::vector<std::pair<int, int>> FPackedIn;  // per object: its object stream and index there
+  struct TDeflatingStream {
+    std::string Bytes;  // the stream's text, then (once Deflated) its deflated bytes
+    std::vector<std::string> Entries;
+    std::atomic<bool> Deflated = false;
+  };
+  struct TWaitingOutput {
+    std::shared_ptr<TDeflatingStream> Stream;  // an object stream; else Text
+    int Number = 0;                            // the object's number; 0 for text between objects
+    std::string Text;
+  };
+  std::deque<TWaitingOutput> FWaiting;
+  bool FWritingWaiting = false;
 
   std::string FFileID;
   int32_t FPermissions = 0;
