@@ -104,6 +104,10 @@ class TPDFDocument {
   int Jobs() const { return FJobs; }
   void SetJobs(int Value);
   static constexpr int MaxJobs = 64;
+  // From this many objects on, a compressed file's cross-reference stream is deflated on the
+  // pool while the file so far is flushed to the disk: below, the second flush would cost
+  // more than it saves.
+  static constexpr int XrefBesideFlush = 2000;
   // Whether pages of this generation are finished on worker threads: a page's work on the
   // document (its object number, its links and destinations) then waits for its turn there.
   // The threads start with the second page; a document of one page takes its turn at the end.

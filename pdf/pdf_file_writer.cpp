@@ -370,8 +370,19 @@ void TPDFDocument::WriteXrefStream() {
     Put(Type == 2 ? static_cast<uint64_t>(Index) : 0, 2);
   }
   // The cross-reference stream is never encrypted.
-  if (!FDeflater) FDeflater = std::make_unique<TDeflater>(dlDefault);
-  const std::string Data = FDeflater->Compress(Entries);
+  std::string Data;
+  if (FWorkers && FObjectCount >= XrefBesideFlush) {
+    // A large table takes as long to deflate as the disk takes to store the file so far: the
+    // pool deflates it while this thread flushes the file, and the commit has only the rest.
+    auto Table = std::make_shared<std::string>(std::move(Entries));
+    FWorkers->Parallel([Table](TDeflater& Deflater) { *Table = Deflater.Compress(*Table); });
+    FStream->FlushWritten();
+    FWorkers->Wait();
+    Data = std::move(*Table);
+  } else {
+    if (!FDeflater) FDeflater = std::make_unique<TDeflater>(dlDefault);
+    Data = FDeflater->Compress(Entries);
+  }
   WriteLine(std::to_string(Number) + " 0 obj");
   WriteLine("<< /Type /XRef /Size " + std::to_string(FObjectCount + 1) + " /W [1 " + std::to_string(Width) +
             " 2] /Root " + Ref(FCatalogNumber) + " /Info " + Ref(FDocumentInfo->ObjectNumber) +
