@@ -105,8 +105,8 @@ class TPDFDocument {
   void SetJobs(int Value);
   static constexpr int MaxJobs = 64;
   // From this many objects on, a compressed file's cross-reference stream is deflated on the
-  // pool while the file so far is flushed to the disk: below, the second flush would cost
-  // more than it saves.
+  // pool while the file so far is flushed to the disk there and the calling thread lets go of
+  // the pages: below, the second flush would cost more than it saves.
   static constexpr int XrefBesideFlush = 2000;
   // Whether pages of this generation are finished on worker threads: a page's work on the
   // document (its object number, its links and destinations) then waits for its turn there.
@@ -227,6 +227,8 @@ class TPDFDocument {
   void RaiseIfGenerating() const;
   void RaiseIfNotGenerating() const;
   void Reset();
+  // Lets go of what the file's objects were written from (pages, fonts, images, actions, ...).
+  void ReleaseWritten();
   void CalcFileID();
   void CalcFileKey();
   void StartPage();

@@ -373,10 +373,12 @@ void TPDFDocument::WriteXrefStream() {
   std::string Data;
   if (FWorkers && FObjectCount >= XrefBesideFlush) {
     // A large table takes as long to deflate as the disk takes to store the file so far: the
-    // pool deflates it while this thread flushes the file, and the commit has only the rest.
+    // pool deflates it and flushes the file side by side, and the commit has only the rest.
     auto Table = std::make_shared<std::string>(std::move(Entries));
     FWorkers->Parallel([Table](TDeflater& Deflater) { *Table = Deflater.Compress(*Table); });
-    FStream->FlushWritten();
+    FWorkers->Parallel([Stream = FStream.get()](TDeflater&) { Stream->FlushWritten(); });
+    // Every object is written: what they were written from goes meanwhile too.
+    ReleaseWritten();
     FWorkers->Wait();
     Data = std::move(*Table);
   } else {
