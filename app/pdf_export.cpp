@@ -205,7 +205,10 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   Helper.ShareDocument(Session);
   struct TRelease {
     TPdfReportHelper& H;
-    ~TRelease() { H.ReleaseDocument(); }
+    bool Leave = false;
+    ~TRelease() {
+      if (!Leave) H.ReleaseDocument();
+    }
   } Release{Helper};
 
   if (Options_.FirstTimeExecute) {
@@ -297,10 +300,12 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
       Draw(*PDF.GetCanvas());
     Progress_.StepProgress();
   }
-  // Every page is drawn: the layout goes before the fonts are cut and the file is written.
+  // Every page is drawn: the layout goes before the fonts are cut and the file is written
+  // (it holds much of the memory the process takes), unless the process ends anyway.
   PDF.FinishPages();
-  Helper.ReleaseDocument();
+  if (!ProcessEndsAfter) Helper.ReleaseDocument();
   PDF.EndDoc();
+  Release.Leave = ProcessEndsAfter;
   // Only an export that succeeded has used up the first-export question.
   Options_.FirstTimeExecute = false;
   return true;

@@ -99,6 +99,10 @@ class TPdfExportDriver {
   // it first. Empty: none (the link stays relative, to the PDF).
   std::filesystem::path DocumentFolder;
 
+  // The process ends right after a pass that succeeds: the layout of its pages is left to the
+  // system instead of being taken apart line by line (milliseconds at thousands of pages).
+  bool ProcessEndsAfter = false;
+
   // The margins of the current pass in drawing units.
   int PdfLeftMargin = 0;
   int PdfTopMargin = 0;

@@ -1031,12 +1031,15 @@ std::unique_ptr<TDocumentSession> OpenDocument(const TPublishRun& R, const fs::p
 }
 
 // Lays the document out on pages into its staged PDF file. Progress shows on a terminal only
-// when one document is published at a time.
+// when one document is published at a time. ProcessEndsAfter: nothing is published after it
+// and the process ends then, leaving the layout to the system.
 void RenderPdf(const TPublishRun& R, TDocumentSession& S, const fs::path& In, TPdfReportHelper& Helper,
-               const fs::path& Staged, const fs::path& Target, std::ostream& Err, bool ShowProgress) {
+               const fs::path& Staged, const fs::path& Target, std::ostream& Err, bool ShowProgress,
+               bool ProcessEndsAfter) {
   TTerminalProgress Progress(Err, ShowProgress);
   TCollectingMessages Messages;
   TPdfExportDriver Driver(R.Options, Progress, Messages, nullptr);
+  Driver.ProcessEndsAfter = ProcessEndsAfter;
   THFInfo HeaderInfo, FooterInfo;
   if (R.O.Header) {
     HeaderInfo.Text = *R.O.Header;
@@ -1456,12 +1459,14 @@ void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, 
   if (Single) {
     if (O.Html) HtmlPictures = WriteHtmlPage(R, *Single, *Staged.Html);
     WriteRtfAndText(O, *Single, Staged);
-    if (WantPdf) RenderPdf(R, *Single, O.Inputs.front(), *Helper, Staged.Pdf.front(), PdfFiles.front(), Err, true);
+    if (WantPdf)
+      RenderPdf(R, *Single, O.Inputs.front(), *Helper, Staged.Pdf.front(), PdfFiles.front(), Err, true,
+                ProcessEndsAfter);
     SaveFontAnswers();
   } else {
     const auto PublishOne = [&](size_t I, std::ostream& Said) {
       std::unique_ptr<TDocumentSession> S = OpenDocument(R, O.Inputs[I], Stdin, Said);
-      RenderPdf(R, *S, O.Inputs[I], *Helper, Staged.Pdf[I], PdfFiles[I], Said, false);
+      RenderPdf(R, *S, O.Inputs[I], *Helper, Staged.Pdf[I], PdfFiles[I], Said, false, false);
       SaveFontAnswers();
     };
     if (Workers > 1) {

@@ -163,19 +163,8 @@ void TPDFDocument::Reset() {
   FCatalogNumber = 0;
   FEncryptNumber = 0;
   FOffsets.clear();
-  FCurrentPage = nullptr;
-  FPages.Clear();
-  FImages.Clear();
-  FImageKeys.clear();
-  FFonts.Clear();
-  FFontAnswers.clear();
-  FActions.Clear();
-  FDestinations.clear();
-  FOutlines->Clear();
+  ReleaseWritten();
   FOutlines->ObjectNumber = 0;
-  FAcroForm->Clear();
-  FRadioGroups->Clear();
-  FJSFunctions->Clear();
   FStream.reset();
   FDeflater.reset();
   FMaxDeflater.reset();
@@ -186,6 +175,23 @@ void TPDFDocument::Reset() {
   FPackedOffsets.clear();
   FPackedBody.clear();
   FPackedIn.clear();
+  FWaiting.clear();
+  FWritingWaiting = false;
+}
+
+void TPDFDocument::ReleaseWritten() {
+  FCurrentPage = nullptr;
+  FPages.Clear();
+  FImages.Clear();
+  FImageKeys.clear();
+  FFonts.Clear();
+  FFontAnswers.clear();
+  FActions.Clear();
+  FDestinations.clear();
+  FOutlines->Clear();
+  FAcroForm->Clear();
+  FRadioGroups->Clear();
+  FJSFunctions->Clear();
 }
 
 void TPDFDocument::CalcFileID() {

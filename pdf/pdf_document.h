@@ -3,7 +3,9 @@
 // writer (pdf_file_writer.cpp) through which every object of the file is written.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -102,6 +104,10 @@ class TPDFDocument {
   int Jobs() const { return FJobs; }
   void SetJobs(int Value);
   static constexpr int MaxJobs = 64;
+  // From this many objects on, a compressed file's cross-reference stream is deflated on the
+  // pool while the file so far is flushed to the disk there and the calling thread lets go of
+  // the pages: below, the second flush would cost more than it saves.
+  static constexpr int XrefBesideFlush = 2000;
   // Whether pages of this generation are finished on worker threads: a page's work on the
   // document (its object number, its links and destinations) then waits for its turn there.
   // The threads start with the second page; a document of one page takes its turn at the end.
@@ -221,6 +227,8 @@ class TPDFDocument {
   void RaiseIfGenerating() const;
   void RaiseIfNotGenerating() const;
   void Reset();
+  // Lets go of what the file's objects were written from (pages, fonts, images, actions, ...).
+  void ReleaseWritten();
   void CalcFileID();
   void CalcFileKey();
   void StartPage();
@@ -248,8 +256,12 @@ class TPDFDocument {
   void WriteTrailer();
   // Object streams (compressed files): objects without a stream of their own are gathered and
   // written a hundred to a stream, and the cross-reference table becomes a stream too.
+  // With page workers an object stream is deflated on their pool; the objects and text after
+  // it wait in FWaiting, in order, and WriteWaiting writes what its deflated length lets go
+  // (All: everything, waiting for the workers).
   void FinishObject();
   void FlushObjectStream();
+  void WriteWaiting(bool All = false);
   void WriteXrefStream();
 
   std::filesystem::path FFileName;
@@ -282,6 +294,18 @@ class TPDFDocument {
   std::vector<size_t> FPackedOffsets;
   std::string FPackedBody;
   std::vector<std::pair<int, int>> FPackedIn;  // per object: its object stream and index there
+  struct TDeflatingStream {
+    std::string Bytes;  // the stream's text, then (once Deflated) its deflated bytes
+    std::vector<std::string> Entries;
+    std::atomic<bool> Deflated = false;
+  };
+  struct TWaitingOutput {
+    std::shared_ptr<TDeflatingStream> Stream;  // an object stream; else Text
+    int Number = 0;                            // the object's number; 0 for text between objects
+    std::string Text;
+  };
+  std::deque<TWaitingOutput> FWaiting;
+  bool FWritingWaiting = false;
 
   std::string FFileID;
   int32_t FPermissions = 0;

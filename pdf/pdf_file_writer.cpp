@@ -1,6 +1,7 @@
 // The byte-level writer of TPDFDocument: lines, objects, streams, the cross-reference table,
 // and the order in which EndDoc writes the document.
 #include <algorithm>
+#include <stdexcept>
 
 #include "pdf/compression_stream.h"
 #include "pdf/page_workers.h"
@@ -13,6 +14,7 @@
 #include "pdf/security_handler.h"
 #include "platform/base/atomic_file_stream.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
 
 namespace quillamy {
@@ -26,6 +28,11 @@ void TPDFDocument::WriteString(const std::string& S, bool NewLine) {
   if (FCapturing) {
     FObject += S;
     if (NewLine) FObject += "\r\n";
+    return;
+  }
+  if (!FWaiting.empty() && !FWritingWaiting) {
+    // Behind an object stream still being deflated: its length is not known yet.
+    FWaiting.push_back({nullptr, 0, NewLine ? S + "\r\n" : S});
     return;
   }
   if (!NewLine) {
@@ -77,6 +84,12 @@ void TPDFDocument::FinishObject() {
   FCapturing = false;
   const size_t Index = static_cast<size_t>(FObjectNumber - 1);
   if (FObjectHasStream || FKeepDirect) {
+    if (!FWaiting.empty() && !FWritingWaiting) {
+      FWaiting.push_back({nullptr, FObjectNumber, std::move(FObject)});
+      FObject.clear();
+      WriteWaiting();
+      return;
+    }
     FOffsets[Index] = Position();
     FStream->WriteString(FObject);
     FObject.clear();
@@ -107,9 +120,46 @@ void TPDFDocument::FlushObjectStream() {
     Head += std::to_string(Packed[I]) + " " + std::to_string(Offsets[I]) + (I + 1 < Packed.size() ? " " : "\n");
     FPackedIn[static_cast<size_t>(Packed[I] - 1)] = {Number, static_cast<int>(I)};
   }
-  const std::string First = std::to_string(Head.size());
-  WriteStreamObject(Number, Head + Body, true,
-                    {"/Type /ObjStm", "/N " + std::to_string(Packed.size()), "/First " + First});
+  std::vector<std::string> Entries{"/Type /ObjStm", "/N " + std::to_string(Packed.size()),
+                                   "/First " + std::to_string(Head.size())};
+  if (!FWorkers) {
+    WriteStreamObject(Number, Head + Body, true, Entries);
+    return;
+  }
+  // Deflated on the pool: what is written after it waits in order (FWaiting) until its length
+  // is known, and goes to the file then, as it would have gone here.
+  auto Stream = std::make_shared<TDeflatingStream>();
+  Stream->Bytes = Head + Body;
+  Stream->Entries = std::move(Entries);
+  FWorkers->Parallel([Stream](TDeflater& Deflater) {
+    Stream->Bytes = Deflater.Compress(Stream->Bytes);
+    Stream->Deflated.store(true, std::memory_order_release);
+  });
+  FWaiting.push_back({std::move(Stream), Number, {}});
+}
+
+void TPDFDocument::WriteWaiting(bool All) {
+  if (FWritingWaiting) return;
+  // Every stream is deflated once the workers are idle; Wait raises a deflate's error.
+  if (All && !FWaiting.empty()) FWorkers->Wait();
+  FWritingWaiting = true;
+  const TScopeGuard Done([this] { FWritingWaiting = false; });
+  while (!FWaiting.empty()) {
+    TWaitingOutput& Front = FWaiting.front();
+    if (Front.Stream && !Front.Stream->Deflated.load(std::memory_order_acquire)) {
+      if (!All) return;
+      throw std::logic_error("An object stream was not deflated");
+    }
+    const TWaitingOutput Out = std::move(Front);
+    FWaiting.pop_front();
+    int Number = Out.Number;
+    if (Out.Stream) {
+      WriteStreamData(Number, Out.Stream->Bytes, true, Out.Stream->Entries);
+    } else {
+      if (Number > 0) FOffsets[static_cast<size_t>(Number - 1)] = Position();
+      FStream->WriteString(Out.Text);
+    }
+  }
 }
 
 std::string TPDFDocument::DeflateBytes(const std::string& Bytes) {
@@ -296,6 +346,7 @@ void TPDFDocument::WriteXref() {
 
 void TPDFDocument::WriteXrefStream() {
   FlushObjectStream();
+  WriteWaiting(true);
   int Number = NewObjectNumber();
   FXrefPosition = Position();
   FOffsets[static_cast<size_t>(Number - 1)] = FXrefPosition;
@@ -319,8 +370,21 @@ void TPDFDocument::WriteXrefStream() {
     Put(Type == 2 ? static_cast<uint64_t>(Index) : 0, 2);
   }
   // The cross-reference stream is never encrypted.
-  if (!FDeflater) FDeflater = std::make_unique<TDeflater>(dlDefault);
-  const std::string Data = FDeflater->Compress(Entries);
+  std::string Data;
+  if (FWorkers && FObjectCount >= XrefBesideFlush) {
+    // A large table takes as long to deflate as the disk takes to store the file so far: the
+    // pool deflates it and flushes the file side by side, and the commit has only the rest.
+    auto Table = std::make_shared<std::string>(std::move(Entries));
+    FWorkers->Parallel([Table](TDeflater& Deflater) { *Table = Deflater.Compress(*Table); });
+    FWorkers->Parallel([Stream = FStream.get()](TDeflater&) { Stream->FlushWritten(); });
+    // Every object is written: what they were written from goes meanwhile too.
+    ReleaseWritten();
+    FWorkers->Wait();
+    Data = std::move(*Table);
+  } else {
+    if (!FDeflater) FDeflater = std::make_unique<TDeflater>(dlDefault);
+    Data = FDeflater->Compress(Entries);
+  }
   WriteLine(std::to_string(Number) + " 0 obj");
   WriteLine("<< /Type /XRef /Size " + std::to_string(FObjectCount + 1) + " /W [1 " + std::to_string(Width) +
             " 2] /Root " + Ref(FCatalogNumber) + " /Info " + Ref(FDocumentInfo->ObjectNumber) +

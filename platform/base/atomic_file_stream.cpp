@@ -203,6 +203,11 @@ void TAtomicFileStream::SetSize(int64_t NewSize) {
   File().SetSize(NewSize);
 }
 
+void TAtomicFileStream::FlushWritten() {
+  FlushBuffer();
+  File().Flush();
+}
+
 void TAtomicFileStream::Commit() {
   File();
   try {

@@ -54,6 +54,9 @@ class TAtomicFileStream : public TStream {
   // permissions of a regular file it replaces), or writes a direct target. Raises EWriteError / EFCreateError; the
   // temporary file is removed then too.
   void Commit();
+  // Flushes what was written so far to the disk, so that Commit then waits only for what
+  // comes after: for a caller with other work to do meanwhile elsewhere. Raises EWriteError.
+  void FlushWritten();
   // Removes the temporary file now; the stream is unusable afterwards.
   void Discard();
 

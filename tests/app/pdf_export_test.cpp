@@ -274,6 +274,28 @@ TEST_F(PdfExport, FailureLeavesNoFileAndTheDocumentIdle) {
   EXPECT_EQ(RunTool("qpdf --check " + Quote(F)).Status, 0);
 }
 
+// The layout is let go when the pass ends (the desktop and a batch go on with other
+// documents), except after a pass that succeeded in a process that ends right after it.
+TEST_F(PdfExport, TheLayoutGoesUnlessTheProcessEndsAfterThePass) {
+  struct TCase {
+    bool ProcessEndsAfter, Fails, Released;
+  } Cases[] = {{false, false, true}, {false, true, true}, {true, false, false}, {true, true, true}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.ProcessEndsAfter) + " " + std::to_string(C.Fails));
+    Helper.Formatted = Helper.Released = 0;
+    Helper.ThrowOnPage = C.Fails ? 2 : 0;
+    TPdfExportDriver D(Options, Progress, Messages, nullptr);
+    D.ProcessEndsAfter = C.ProcessEndsAfter;
+    if (C.Fails)
+      EXPECT_THROW(D.RenderDocumentToPdf(S, Helper, Dir / "ends.pdf"), std::runtime_error);
+    else
+      EXPECT_TRUE(D.RenderDocumentToPdf(S, Helper, Dir / "ends.pdf"));
+    EXPECT_EQ(Helper.Released > 0, C.Released);
+    EXPECT_FALSE(S.PDF().Generating());
+  }
+  EXPECT_EQ(RunTool("qpdf --check " + Quote(Dir / "ends.pdf")).Status, 0);
+}
+
 // The answer is the automatic launch from then on: a No holds for the exports after it.
 TEST_F(PdfExport, OpenAfterExportFollowsTheAnswer) {
   TRecordingShell Shell;

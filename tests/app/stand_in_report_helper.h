@@ -24,6 +24,7 @@ class TStandInHelper : public TPdfReportHelper {
     TRect R;
   };
   void ShareDocument(TDocumentSession& Session) override { Shared = &Session; }
+  void ReleaseDocument() override { ++Released; }
   void Init(TCanvas&, int Width) override { InitWidth = Width; }
   bool FormatNextPage(int Height) override {
     FormatHeight = Height;
@@ -41,7 +42,7 @@ class TStandInHelper : public TPdfReportHelper {
     for (const TLink& L : Links)
       if (L.Page == PageNo) OnDrawHyperlink(L.Data, L.ItemNo, L.R);
   }
-  int Pages = 2, Formatted = 0, ThrowOnPage = 0, InitWidth = 0, FormatHeight = 0;
+  int Pages = 2, Formatted = 0, ThrowOnPage = 0, InitWidth = 0, FormatHeight = 0, Released = 0;
   // What drawing ThrowOnPage raises (a std::runtime_error when empty).
   std::exception_ptr Fault;
   TDocumentSession* Shared = nullptr;

@@ -290,6 +290,55 @@ TEST_F(PageWorkersDocument, AFontProgramThatFailsEndsTheGeneration) {
   }
 }
 
+// With threads the object streams are deflated on the pool as the document ends, and what is
+// written after each (page contents, other object streams) waits for its length; the
+// cross-reference stream of so many objects is deflated there while the file is flushed. The
+// file is the one a single thread writes, protected too (each stream encrypted with its own
+// number).
+TEST_F(PageWorkersDocument, ObjectStreamsDeflatedBesideComeOutInPlace) {
+  auto Make = [this](int Jobs, bool Protect) {
+    SetRandomGenerator(std::make_unique<TSeededRandomGenerator>(20261217));
+    TPDFDocument D;
+    D.SetFileName("links.pdf");
+    D.SetResolution(96);
+    D.Compression = ctFlate;
+    D.SetJobs(Jobs);
+    D.SetProtectionEnabled(Protect);
+    D.SetUserPassword("user");
+    D.SetOwnerPassword("owner");
+    D.BeginDoc();
+    // Many small objects a page (its links and their actions): several object streams, with
+    // the pages' contents between them.
+    constexpr int Pages = 30, Links = 36;
+    for (int N = 0; N < Pages; ++N) {
+      TMetafileCanvas& C = *D.GetCanvas();
+      DrawMetafileText(C);
+      C.TextOut(40, 700, "Page " + std::to_string(N + 1));
+      for (int L = 0; L < Links; ++L)
+        D.CurrentPage()->AddURLLink(TRect{40, 20 * L, 200, 20 * L + 15},
+                                    "https://example.org/" + std::to_string(N) + "/" + std::to_string(L));
+      if (N + 1 < Pages) D.NewPage();
+    }
+    D.EndDoc();
+    return ReadFileBytes(Path("links.pdf"));
+  };
+  for (const bool Protect : {false, true}) {
+    SCOPED_TRACE(Protect);
+    const std::string One = Make(1, Protect);
+    ExpectQpdfClean(Path("links.pdf"), Protect ? "user" : "");
+    size_t Streams = 0;
+    for (size_t At = One.find("/ObjStm"); At != std::string::npos; At = One.find("/ObjStm", At + 1)) ++Streams;
+    EXPECT_GE(Streams, 4u);
+    const size_t Size = One.rfind("/Size ");
+    ASSERT_NE(Size, std::string::npos);
+    EXPECT_GT(std::stoi(One.substr(Size + 6)), TPDFDocument::XrefBesideFlush);
+    for (const int Jobs : {2, 8}) {
+      EXPECT_TRUE(Make(Jobs, Protect) == One) << Jobs << " threads";
+      ExpectQpdfClean(Path("links.pdf"), Protect ? "user" : "");
+    }
+  }
+}
+
 TEST_F(PageWorkersDocument, OnePassUsesNoWorkers) {
   const std::string One = Make(1, true, true);
   EXPECT_TRUE(Make(4, true, true) == One);

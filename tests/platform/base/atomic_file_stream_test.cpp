@@ -33,6 +33,11 @@ TEST(AtomicFileStream, ReplacesTheTargetOnlyOnCommit) {
     TAtomicFileStream S(Target);
     S.WriteString("new ");
     EXPECT_EQ(S.GetPosition(), 4);
+    // What was written goes to the disk ahead of the commit, still not in the target's place.
+    S.FlushWritten();
+    EXPECT_EQ(S.GetPosition(), 4);
+    EXPECT_EQ(ReadFileBytes(S.TempName()), "new ");
+    EXPECT_EQ(ReadFileBytes(Target), "old");
     std::string Big(100000, 'x');  // larger than the buffer: written through
     S.WriteString(Big);
     S.WriteString("tail");
@@ -74,6 +79,7 @@ TEST(AtomicFileStream, SeeksAndReadsSeeWhatWasBuffered) {
   EXPECT_EQ(S.ReadString(6), "abcdXY");
   S.Discard();
   EXPECT_THROW(S.WriteString("z"), EWriteError);
+  EXPECT_THROW(S.FlushWritten(), EWriteError);
   EXPECT_EQ(D.Files(), 0);
 }
 
