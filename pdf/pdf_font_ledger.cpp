@@ -82,15 +82,24 @@ void TPDFFontUse::UseChars(const std::string& Text) {
 
 TPDFFontUse::TCharState& TPDFFontUse::Char(char32_t C) {
   auto [It, New] = FChars.try_emplace(C);
-  if (New) {
-    // The lookup may note a character beyond the BMP in the face's data.
-    std::lock_guard<std::mutex> G(*FLock);
-    const TTTFData& Data = *FFont.TTFData;
-    It->second.Glyph = Data.GlyphOf(C);
-    It->second.Width = static_cast<int16_t>(Data.GetWidth(C));
-    It->second.Has = Data.HasGlyph(C);
+  if (!New) return It->second;
+  TCharState& S = It->second;
+  const TTTFData& Data = *FFont.TTFData;
+  // Nearly every character shown is one the face's own map gives a glyph: that answer was
+  // fixed when the face was loaded and needs no lock, which every page thread would
+  // otherwise take for each new character of each page.
+  if (const TTTFData::TCharMapEntry* E = Data.MappedUnit(C)) {
+    S.Glyph = E->Glyph;
+    S.Width = E->Width;
+    S.Has = true;
+    return S;
   }
-  return It->second;
+  // The lookup may note a character beyond the BMP, or a stand-in, in the face's data.
+  std::lock_guard<std::mutex> G(*FLock);
+  S.Glyph = Data.GlyphOf(C);
+  S.Width = static_cast<int16_t>(Data.GetWidth(C));
+  S.Has = Data.HasGlyph(C);
+  return S;
 }
 
 TPDFFontUse::TGlyphState& TPDFFontUse::Glyph(uint16_t G) {

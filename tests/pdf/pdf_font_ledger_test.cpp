@@ -15,6 +15,7 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_page.h"
+#include "pdf/truetype_unicode_data.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "tests/pdf/pdf_test_support.h"
@@ -128,6 +129,30 @@ TEST_F(FontLedger, GlyphWidthsOfCompositeFontsAreSettledFirstComeFirstServed) {
     // A face whose glyph nobody settled yet for the second round.
     Wide = L->Fonts.GetFont("Times New Roman", {}, true);
   }
+}
+
+TEST_F(FontLedger, APageSeesEachCharacterAsTheFontItselfAnswers) {
+  // A character the face maps is looked up without the document's font lock, any other one
+  // under it: both answer what the font would.
+  TPDFFont& F = *L->Fonts.GetFont("Arial", {}, true);
+  ASSERT_TRUE(F.TTFData);
+  const char32_t Cases[] = {
+      U'A',           // mapped
+      u'\u0416',      // mapped, beyond Latin
+      u'\u2011',      // not mapped: drawn with the hyphen's glyph
+      u'\uE123',      // not mapped at all: the space's glyph
+      U'\U0001F600',  // beyond the BMP
+  };
+  TPDFFontLedger Page(L->Doc, TMode::Ahead);
+  TPDFFontUse& U = Page.Use(F);
+  for (const char32_t C : Cases) {
+    EXPECT_EQ(U.HasGlyph(C), F.HasGlyph(C)) << static_cast<uint32_t>(C);
+    EXPECT_EQ(U.GlyphOf(C), F.TTFData->GlyphOf(C)) << static_cast<uint32_t>(C);
+    EXPECT_EQ(U.GetWidth(C), F.GetWidth(C)) << static_cast<uint32_t>(C);
+  }
+  EXPECT_TRUE(U.HasGlyph(U'A'));
+  EXPECT_FALSE(U.HasGlyph(u'\uE123'));
+  EXPECT_EQ(U.GlyphOf(u'\u2011'), U.GlyphOf(U'-'));
 }
 
 TEST_F(FontLedger, OnlyTheTurnMakesFontsOrAddsPictures) {
