@@ -20,8 +20,25 @@ bool SimpleTrueType(const TPDFFont& F) { return !F.IsStandard && !F.IsUnicode; }
 
 }  // namespace
 
+// A glyph settled in the document stays settled, with the width it was shown at, for good: the
+// conversions on one thread keep those they found, by the font's serial, and a later page on
+// the thread takes them from here instead of under the document's font lock, which every page
+// thread and the turn's commits share. A composite font's glyphs are settled by the first pages,
+// and the pages after look up nearly all their glyphs here.
+std::shared_ptr<TPDFFontUse::TSettledGlyphs> TPDFFontUse::SettledSeen(uint64_t Font) {
+  thread_local std::unordered_map<uint64_t, std::shared_ptr<TSettledGlyphs>> Seen;
+  auto It = Seen.find(Font);
+  if (It == Seen.end()) {
+    if (Seen.size() >= 64) Seen.clear();  // a document shows a handful of fonts; keep memory bounded
+    It = Seen.emplace(Font, std::make_shared<TSettledGlyphs>()).first;
+  }
+  return It->second;
+}
+
 TPDFFontUse::TPDFFontUse(TPDFFont& Font, std::mutex* Lock) : FFont(Font), FLock(Lock) {
-  if (Through() || !SimpleTrueType(Font)) return;
+  if (Through()) return;
+  if (Font.TTFData) FSettledSeen = SettledSeen(Font.Serial());
+  if (!SimpleTrueType(Font)) return;
   // All 256 at once: a page shows most of the characters it shows at all many times.
   FBytes = std::make_unique<TByteState>();
   std::lock_guard<std::mutex> G(*FLock);
@@ -104,21 +121,23 @@ TPDFFontUse::TCharState& TPDFFontUse::Char(char32_t C) {
 
 TPDFFontUse::TGlyphState& TPDFFontUse::Glyph(uint16_t G) {
   auto [It, New] = FGlyphs.try_emplace(G);
-  if (New) {
-    std::lock_guard<std::mutex> L(*FLock);
-    TGlyphState& S = It->second;
-    S.GlobalSettled = FFont.GlyphSettled(G);
-    if (const TTTFData* Data = FFont.TTFData.get()) {
-      const auto& Shown = Data->ShownWidths();
-      if (const auto Found = Shown.find(G); Found != Shown.end()) {
-        S.HasShown = true;
-        S.Shown = Found->second;
-      } else {
-        S.Base = Data->ShownGlyphWidth(G);
-      }
+  if (!New) return It->second;
+  TGlyphState& S = It->second;
+  if (FSettledSeen)
+    if (const auto Seen = FSettledSeen->find(G); Seen != FSettledSeen->end()) return S = Seen->second;
+  std::lock_guard<std::mutex> L(*FLock);
+  S.GlobalSettled = FFont.GlyphSettled(G);
+  if (const TTTFData* Data = FFont.TTFData.get()) {
+    const auto& Shown = Data->ShownWidths();
+    if (const auto Found = Shown.find(G); Found != Shown.end()) {
+      S.HasShown = true;
+      S.Shown = Found->second;
+    } else {
+      S.Base = Data->ShownGlyphWidth(G);
     }
   }
-  return It->second;
+  if (S.GlobalSettled && FSettledSeen) FSettledSeen->emplace(G, S);
+  return S;
 }
 
 uint16_t TPDFFontUse::GetGlyph(char32_t C) {

@@ -131,6 +131,33 @@ TEST_F(FontLedger, GlyphWidthsOfCompositeFontsAreSettledFirstComeFirstServed) {
   }
 }
 
+TEST_F(FontLedger, LaterPagesSeeTheGlyphWidthsEarlierPagesSettledInTheirOwnDocument) {
+  // Each document settles the glyph at a width of its own; the pages after see that width,
+  // whatever the thread remembers of the documents before (whose fonts may have had the
+  // same address).
+  L.reset();
+  const char16_t Zhe = u'\u0416';
+  for (const double Width : {640.0, 700.0, 655.0}) {
+    TLedgerDocument D;
+    TPDFFont& F = *D.Fonts.GetFont("Arial", {}, true);
+    TPDFFontLedger First(D.Doc, TMode::Ahead);
+    TPDFFontUse& U = First.Use(F);
+    const uint16_t G = U.GetGlyph(Zhe);
+    EXPECT_EQ(U.GetWidth(Zhe), F.GetWidth(Zhe)) << Width;  // not settled yet: the face's own
+    EXPECT_EQ(U.ShownGlyphWidth(Zhe, G, Width), Width);
+    ASSERT_TRUE(First.Commit()) << Width;
+    for (int Page = 0; Page < 2; ++Page) {
+      TPDFFontLedger Later(D.Doc, TMode::Ahead);
+      TPDFFontUse& V = Later.Use(F);
+      EXPECT_EQ(V.GetWidth(Zhe), Width) << Width;
+      EXPECT_EQ(V.ShownGlyphWidth(Zhe, V.GetGlyph(Zhe), 999), Width) << Width;
+      EXPECT_EQ(V.GlyphWidth(G), Width) << Width;
+      EXPECT_TRUE(Later.Commit()) << Width;
+    }
+    EXPECT_EQ(F.GetWidth(Zhe), Width);
+  }
+}
+
 TEST_F(FontLedger, APageSeesEachCharacterAsTheFontItselfAnswers) {
   // A character the face maps is looked up without the document's font lock, any other one
   // under it: both answer what the font would.
