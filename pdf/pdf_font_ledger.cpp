@@ -261,15 +261,35 @@ TPDFFont* TPDFFontLedger::GetFont(TPDFFonts& Fonts, const std::string& Name, TFo
   if (FMode == TMode::WriteThrough) return Fonts.GetFont(Name, Style, Unicode, Size);
   for (const TAsked& A : FAsked)
     if (A.Style == Style.Bits() && A.Unicode == Unicode && A.Size == Size && A.Name == Name) return A.Font;
+  // A font found for a request stays the answer for the rest of the document (a page
+  // converted ahead keeps it to its commit): the pages a thread converted before this one
+  // found most of what this one asks for, and it needs no lock then.
+  struct TThreadAsked {
+    uint64_t Document;
+    TAsked Asked;
+  };
+  thread_local std::vector<TThreadAsked> ThreadAsked;
+  const uint64_t Document = FDocument.FontsSerial();
   TPDFFont* Font = nullptr;
-  {
-    std::lock_guard<std::mutex> G(FDocument.FontLock());
-    Font = Fonts.Find(Name, Style, Unicode, Size);
-    if (!Font) {
-      // Making a font names it and places it among the document's: only in the page's turn.
-      RequireTurn();
-      Font = Fonts.GetFont(Name, Style, Unicode, Size);
+  for (const TThreadAsked& T : ThreadAsked) {
+    const TAsked& A = T.Asked;
+    if (A.Style == Style.Bits() && A.Unicode == Unicode && A.Size == Size && T.Document == Document && A.Name == Name) {
+      Font = A.Font;
+      break;
     }
+  }
+  if (!Font) {
+    {
+      std::lock_guard<std::mutex> G(FDocument.FontLock());
+      Font = Fonts.Find(Name, Style, Unicode, Size);
+      if (!Font) {
+        // Making a font names it and places it among the document's: only in the page's turn.
+        RequireTurn();
+        Font = Fonts.GetFont(Name, Style, Unicode, Size);
+      }
+    }
+    if (ThreadAsked.size() >= 256) ThreadAsked.clear();  // as FAsked below
+    ThreadAsked.push_back({Document, {Name, Style.Bits(), Unicode, Size, Font}});
   }
   // A page asks for a handful of fonts; one that asks for a new one at every record is not
   // searched through ever longer.

@@ -158,6 +158,31 @@ TEST_F(FontLedger, LaterPagesSeeTheGlyphWidthsEarlierPagesSettledInTheirOwnDocum
   }
 }
 
+TEST_F(FontLedger, APageGetsTheFontsOfItsOwnDocument) {
+  // What a thread's pages found for a request is not the answer in another document, whose
+  // fonts may have the same addresses, nor in the same document begun again.
+  L.reset();
+  for (int Round = 0; Round < 3; ++Round) {
+    TLedgerDocument D;
+    for (int Begun = 0; Begun < 2; ++Begun) {
+      if (Begun > 0) {
+        D.Doc.Abort();
+        D.Doc.BeginDoc();
+        // Fonts made in another order: the same request has another answer.
+        D.Fonts.GetFont("Times New Roman", {}, false, 12);
+        D.Font = D.Fonts.GetFont("Arial", {}, false, 10);
+      }
+      TPDFFont* Wide = D.Fonts.GetFont("Arial", {}, true);
+      for (int Page = 0; Page < 2; ++Page) {
+        TPDFFontLedger Ledger(D.Doc, TMode::Ahead);
+        EXPECT_EQ(Ledger.GetFont(D.Fonts, "Arial", {}, false, 10), D.Font) << Round << " " << Begun;
+        EXPECT_EQ(Ledger.GetFont(D.Fonts, "Arial", {}, true), Wide) << Round << " " << Begun;
+        EXPECT_FALSE(Ledger.Missed());
+      }
+    }
+  }
+}
+
 TEST_F(FontLedger, APageSeesEachCharacterAsTheFontItselfAnswers) {
   // A character the face maps is looked up without the document's font lock, any other one
   // under it: both answer what the font would.
