@@ -1,5 +1,6 @@
 #include "pdf/pdf_document.h"
 
+#include <atomic>
 #include <condition_variable>
 
 #include "pdf/compression_stream.h"
@@ -39,6 +40,15 @@ void TPDFDocInfo::Assign(const TPersistent* Source) {
   TPersistent::Assign(Source);
 }
 
+namespace {
+
+uint64_t NewFontsSerial() {
+  static std::atomic<uint64_t> Made{0};
+  return ++Made;
+}
+
+}  // namespace
+
 TPDFDocument::TPDFDocument()
     : FDocumentInfo(std::make_unique<TPDFDocInfo>()),
       FPages(this),
@@ -47,6 +57,7 @@ TPDFDocument::TPDFDocument()
       FAcroForm(std::make_unique<TPDFAcroForm>(this)),
       FRadioGroups(std::make_unique<TObjectList<TPDFRadioGroup>>()),
       FJSFunctions(std::make_unique<TPDFJSFList>()) {
+  FFontsSerial = NewFontsSerial();
   TPDFDocInfo& I = *FDocumentInfo;
   I.Creator = "Vellumkit program";
   I.CreationDate = Now();
@@ -186,6 +197,9 @@ void TPDFDocument::ReleaseWritten() {
   FImageKeys.clear();
   FFonts.Clear();
   FFontAnswers.clear();
+  // Fonts made from now on may lie where these did: the page threads' lists of fonts found
+  // are keyed by this serial, not by the fonts' addresses.
+  FFontsSerial = NewFontsSerial();
   FActions.Clear();
   FDestinations.clear();
   FOutlines->Clear();

@@ -165,6 +165,9 @@ class TPDFDocument {
   // Guards the font list, the answers and the fonts' widths and used characters while pages
   // are converted on several threads (see TPDFFontLedger).
   std::mutex& FontLock() { return FFontLock; }
+  // Tells this document's fonts from any others: another document's, or this one's before it
+  // was begun again. A font found for a request stays the answer (see TPDFFontLedger).
+  uint64_t FontsSerial() const { return FFontsSerial; }
 
   // Registers an action (the list owns it) and numbers it when it has no number yet.
   TPDFAction* AddAction(std::unique_ptr<TPDFAction> Action);
@@ -329,6 +332,7 @@ class TPDFDocument {
   std::shared_ptr<TPagesAwaitingFonts> FAwaitingFonts;  // with FWorkers
   std::mutex FSpareLock;
   std::mutex FFontLock;
+  uint64_t FFontsSerial;
   std::vector<std::string> FSpareBuffers;
 };
 

@@ -1,6 +1,7 @@
 #include "pdf/pdf_font.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "pdf/compression_stream.h"
@@ -49,7 +50,11 @@ int DescriptorStemV(const TFontFace& Face) {
   return static_cast<int>(std::lround(50 + W * W));
 }
 
-TPDFFont::TPDFFont() { Used = false; }
+TPDFFont::TPDFFont() {
+  static std::atomic<uint64_t> Made{0};
+  FSerial = ++Made;
+  Used = false;
+}
 TPDFFont::~TPDFFont() = default;
 
 void TPDFFont::LoadMetrics() {

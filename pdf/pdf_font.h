@@ -76,6 +76,8 @@ class TPDFFont : public TPDFResourceObject {
   std::shared_ptr<TPDFFaceProgram> FaceProgram;
 
   std::string ResourceName() const override { return Resource; }
+  // Tells the font from every other one made in the process, one made later at its address too.
+  uint64_t Serial() const { return FSerial; }
 
   // Opens the face and fills widths and metrics (TrueType fonts).
   void LoadMetrics();
@@ -142,6 +144,7 @@ class TPDFFont : public TPDFResourceObject {
   std::shared_ptr<const TSizedFont> FSized;  // the face at an em of 1000 pixels
   std::set<uint16_t> FSettledGlyphs;
   TPDFFontProgram FProgram;  // Unicode fonts
+  uint64_t FSerial;
 };
 
 }  // namespace quillamy

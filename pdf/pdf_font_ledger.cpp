@@ -20,8 +20,25 @@ bool SimpleTrueType(const TPDFFont& F) { return !F.IsStandard && !F.IsUnicode; }
 
 }  // namespace
 
+// A glyph settled in the document stays settled, with the width it was shown at, for good: the
+// conversions on one thread keep those they found, by the font's serial, and a later page on
+// the thread takes them from here instead of under the document's font lock, which every page
+// thread and the turn's commits share. A composite font's glyphs are settled by the first pages,
+// and the pages after look up nearly all their glyphs here.
+std::shared_ptr<TPDFFontUse::TSettledGlyphs> TPDFFontUse::SettledSeen(uint64_t Font) {
+  thread_local std::unordered_map<uint64_t, std::shared_ptr<TSettledGlyphs>> Seen;
+  auto It = Seen.find(Font);
+  if (It == Seen.end()) {
+    if (Seen.size() >= 64) Seen.clear();  // a document shows a handful of fonts; keep memory bounded
+    It = Seen.emplace(Font, std::make_shared<TSettledGlyphs>()).first;
+  }
+  return It->second;
+}
+
 TPDFFontUse::TPDFFontUse(TPDFFont& Font, std::mutex* Lock) : FFont(Font), FLock(Lock) {
-  if (Through() || !SimpleTrueType(Font)) return;
+  if (Through()) return;
+  if (Font.TTFData) FSettledSeen = SettledSeen(Font.Serial());
+  if (!SimpleTrueType(Font)) return;
   // All 256 at once: a page shows most of the characters it shows at all many times.
   FBytes = std::make_unique<TByteState>();
   std::lock_guard<std::mutex> G(*FLock);
@@ -82,34 +99,45 @@ void TPDFFontUse::UseChars(const std::string& Text) {
 
 TPDFFontUse::TCharState& TPDFFontUse::Char(char32_t C) {
   auto [It, New] = FChars.try_emplace(C);
-  if (New) {
-    // The lookup may note a character beyond the BMP in the face's data.
-    std::lock_guard<std::mutex> G(*FLock);
-    const TTTFData& Data = *FFont.TTFData;
-    It->second.Glyph = Data.GlyphOf(C);
-    It->second.Width = static_cast<int16_t>(Data.GetWidth(C));
-    It->second.Has = Data.HasGlyph(C);
+  if (!New) return It->second;
+  TCharState& S = It->second;
+  const TTTFData& Data = *FFont.TTFData;
+  // Nearly every character shown is one the face's own map gives a glyph: that answer was
+  // fixed when the face was loaded and needs no lock, which every page thread would
+  // otherwise take for each new character of each page.
+  if (const TTTFData::TCharMapEntry* E = Data.MappedUnit(C)) {
+    S.Glyph = E->Glyph;
+    S.Width = E->Width;
+    S.Has = true;
+    return S;
   }
-  return It->second;
+  // The lookup may note a character beyond the BMP, or a stand-in, in the face's data.
+  std::lock_guard<std::mutex> G(*FLock);
+  S.Glyph = Data.GlyphOf(C);
+  S.Width = static_cast<int16_t>(Data.GetWidth(C));
+  S.Has = Data.HasGlyph(C);
+  return S;
 }
 
 TPDFFontUse::TGlyphState& TPDFFontUse::Glyph(uint16_t G) {
   auto [It, New] = FGlyphs.try_emplace(G);
-  if (New) {
-    std::lock_guard<std::mutex> L(*FLock);
-    TGlyphState& S = It->second;
-    S.GlobalSettled = FFont.GlyphSettled(G);
-    if (const TTTFData* Data = FFont.TTFData.get()) {
-      const auto& Shown = Data->ShownWidths();
-      if (const auto Found = Shown.find(G); Found != Shown.end()) {
-        S.HasShown = true;
-        S.Shown = Found->second;
-      } else {
-        S.Base = Data->ShownGlyphWidth(G);
-      }
+  if (!New) return It->second;
+  TGlyphState& S = It->second;
+  if (FSettledSeen)
+    if (const auto Seen = FSettledSeen->find(G); Seen != FSettledSeen->end()) return S = Seen->second;
+  std::lock_guard<std::mutex> L(*FLock);
+  S.GlobalSettled = FFont.GlyphSettled(G);
+  if (const TTTFData* Data = FFont.TTFData.get()) {
+    const auto& Shown = Data->ShownWidths();
+    if (const auto Found = Shown.find(G); Found != Shown.end()) {
+      S.HasShown = true;
+      S.Shown = Found->second;
+    } else {
+      S.Base = Data->ShownGlyphWidth(G);
     }
   }
-  return It->second;
+  if (S.GlobalSettled && FSettledSeen) FSettledSeen->emplace(G, S);
+  return S;
 }
 
 uint16_t TPDFFontUse::GetGlyph(char32_t C) {
@@ -233,15 +261,35 @@ TPDFFont* TPDFFontLedger::GetFont(TPDFFonts& Fonts, const std::string& Name, TFo
   if (FMode == TMode::WriteThrough) return Fonts.GetFont(Name, Style, Unicode, Size);
   for (const TAsked& A : FAsked)
     if (A.Style == Style.Bits() && A.Unicode == Unicode && A.Size == Size && A.Name == Name) return A.Font;
+  // A font found for a request stays the answer for the rest of the document (a page
+  // converted ahead keeps it to its commit): the pages a thread converted before this one
+  // found most of what this one asks for, and it needs no lock then.
+  struct TThreadAsked {
+    uint64_t Document;
+    TAsked Asked;
+  };
+  thread_local std::vector<TThreadAsked> ThreadAsked;
+  const uint64_t Document = FDocument.FontsSerial();
   TPDFFont* Font = nullptr;
-  {
-    std::lock_guard<std::mutex> G(FDocument.FontLock());
-    Font = Fonts.Find(Name, Style, Unicode, Size);
-    if (!Font) {
-      // Making a font names it and places it among the document's: only in the page's turn.
-      RequireTurn();
-      Font = Fonts.GetFont(Name, Style, Unicode, Size);
+  for (const TThreadAsked& T : ThreadAsked) {
+    const TAsked& A = T.Asked;
+    if (A.Style == Style.Bits() && A.Unicode == Unicode && A.Size == Size && T.Document == Document && A.Name == Name) {
+      Font = A.Font;
+      break;
     }
+  }
+  if (!Font) {
+    {
+      std::lock_guard<std::mutex> G(FDocument.FontLock());
+      Font = Fonts.Find(Name, Style, Unicode, Size);
+      if (!Font) {
+        // Making a font names it and places it among the document's: only in the page's turn.
+        RequireTurn();
+        Font = Fonts.GetFont(Name, Style, Unicode, Size);
+      }
+    }
+    if (ThreadAsked.size() >= 256) ThreadAsked.clear();  // as FAsked below
+    ThreadAsked.push_back({Document, {Name, Style.Bits(), Unicode, Size, Font}});
   }
   // A page asks for a handful of fonts; one that asks for a new one at every record is not
   // searched through ever longer.

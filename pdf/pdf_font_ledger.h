@@ -86,6 +86,9 @@ class TPDFFontUse {
     double Base = 0;  // the face's width, where no shown width is given
     bool Settled() const { return GlobalSettled || LocalSettled; }
   };
+  // The glyphs of a font that conversions on this thread found settled, as they found them.
+  using TSettledGlyphs = std::unordered_map<uint16_t, TGlyphState>;
+  static std::shared_ptr<TSettledGlyphs> SettledSeen(uint64_t Font);
   TCharState& Char(char32_t C);
   TGlyphState& Glyph(uint16_t G);
 
@@ -95,6 +98,7 @@ class TPDFFontUse {
   std::unique_ptr<TByteState> FBytes;
   std::unordered_map<char32_t, TCharState> FChars;
   std::unordered_map<uint16_t, TGlyphState> FGlyphs;
+  std::shared_ptr<TSettledGlyphs> FSettledSeen;                  // composite fonts in a conversion
   std::vector<std::pair<uint16_t, std::u16string>> FGlyphChars;  // UseGlyph calls, in order
 };
 

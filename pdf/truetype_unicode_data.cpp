@@ -59,6 +59,11 @@ const TTTFData::TCharMapEntry* TTTFData::Lookup(char32_t C) const {
     const uint16_t Glyph = static_cast<uint16_t>(G);
     return &FWide.emplace(C, TCharMapEntry{C, Glyph, GlyphWidth(Glyph), false}).first->second;
   }
+  return MappedUnit(C);
+}
+
+const TTTFData::TCharMapEntry* TTTFData::MappedUnit(char32_t C) const {
+  if (C > 0xFFFF) return nullptr;
   const auto It = std::lower_bound(FCharMap.begin(), FCharMap.end(), C,
                                    [](const TCharMapEntry& E, char32_t Code) { return E.Code < Code; });
   if (It != FCharMap.end() && It->Code == C) return &*It;

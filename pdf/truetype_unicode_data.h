@@ -43,6 +43,11 @@ class TTTFData : public TObject {
   uint16_t GlyphOf(char32_t C) const { return Find(C)->Glyph; }
   // Whether the face maps C to a glyph of its own.
   bool HasGlyph(char32_t C) const;
+  // The entry of a code unit that the face's own map gives a glyph, null for any other code
+  // (one beyond the BMP too). Read only from what loading made, which nothing changes after
+  // (marking an entry used writes its flag alone): any thread may ask while another one
+  // marks glyphs used.
+  const TCharMapEntry* MappedUnit(char32_t C) const;
   // A glyph shown by its number (shaped text), flagged as used, with the characters it stands
   // for (the first characters given for a glyph stay: the map has one text per glyph).
   void UseGlyph(uint16_t Glyph, const std::u16string& Chars);

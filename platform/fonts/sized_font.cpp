@@ -39,7 +39,10 @@ std::map<TKey, std::shared_ptr<const TSizedFont>, TKeyLess> SizedCache;
 // Raised whenever the cache is emptied, so that no thread answers from an older one.
 std::atomic<uint64_t> SizedCacheGeneration{0};
 // The fonts a thread asked for last: text runs ask for the same few fonts (a paragraph's
-// styles) record after record.
+// styles) record after record. A page converted to PDF asks for each of its fonts in several
+// forms (as drawn, as measured at 1000 units, as the fallback search names it): some twenty
+// requests in turn on a page of a few styles, which a smaller set pushes out of each other,
+// every miss then taking the cache's lock that all page threads share.
 struct TRecentSized {
   TLogFont Font;
   int Dpi = 0;
@@ -47,7 +50,7 @@ struct TRecentSized {
   std::shared_ptr<const TSizedFont> Sized;
 };
 struct TRecentFonts {
-  static constexpr size_t Count = 8;
+  static constexpr size_t Count = 32;
   TRecentSized Entries[Count];
   size_t Next = 0;  // the entry to replace
 };

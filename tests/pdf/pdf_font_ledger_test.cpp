@@ -15,6 +15,7 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_page.h"
+#include "pdf/truetype_unicode_data.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "tests/pdf/pdf_test_support.h"
@@ -128,6 +129,82 @@ TEST_F(FontLedger, GlyphWidthsOfCompositeFontsAreSettledFirstComeFirstServed) {
     // A face whose glyph nobody settled yet for the second round.
     Wide = L->Fonts.GetFont("Times New Roman", {}, true);
   }
+}
+
+TEST_F(FontLedger, LaterPagesSeeTheGlyphWidthsEarlierPagesSettledInTheirOwnDocument) {
+  // Each document settles the glyph at a width of its own; the pages after see that width,
+  // whatever the thread remembers of the documents before (whose fonts may have had the
+  // same address).
+  L.reset();
+  const char16_t Zhe = u'\u0416';
+  for (const double Width : {640.0, 700.0, 655.0}) {
+    TLedgerDocument D;
+    TPDFFont& F = *D.Fonts.GetFont("Arial", {}, true);
+    TPDFFontLedger First(D.Doc, TMode::Ahead);
+    TPDFFontUse& U = First.Use(F);
+    const uint16_t G = U.GetGlyph(Zhe);
+    EXPECT_EQ(U.GetWidth(Zhe), F.GetWidth(Zhe)) << Width;  // not settled yet: the face's own
+    EXPECT_EQ(U.ShownGlyphWidth(Zhe, G, Width), Width);
+    ASSERT_TRUE(First.Commit()) << Width;
+    for (int Page = 0; Page < 2; ++Page) {
+      TPDFFontLedger Later(D.Doc, TMode::Ahead);
+      TPDFFontUse& V = Later.Use(F);
+      EXPECT_EQ(V.GetWidth(Zhe), Width) << Width;
+      EXPECT_EQ(V.ShownGlyphWidth(Zhe, V.GetGlyph(Zhe), 999), Width) << Width;
+      EXPECT_EQ(V.GlyphWidth(G), Width) << Width;
+      EXPECT_TRUE(Later.Commit()) << Width;
+    }
+    EXPECT_EQ(F.GetWidth(Zhe), Width);
+  }
+}
+
+TEST_F(FontLedger, APageGetsTheFontsOfItsOwnDocument) {
+  // What a thread's pages found for a request is not the answer in another document, whose
+  // fonts may have the same addresses, nor in the same document begun again.
+  L.reset();
+  for (int Round = 0; Round < 3; ++Round) {
+    TLedgerDocument D;
+    for (int Begun = 0; Begun < 2; ++Begun) {
+      if (Begun > 0) {
+        D.Doc.Abort();
+        D.Doc.BeginDoc();
+        // Fonts made in another order: the same request has another answer.
+        D.Fonts.GetFont("Times New Roman", {}, false, 12);
+        D.Font = D.Fonts.GetFont("Arial", {}, false, 10);
+      }
+      TPDFFont* Wide = D.Fonts.GetFont("Arial", {}, true);
+      for (int Page = 0; Page < 2; ++Page) {
+        TPDFFontLedger Ledger(D.Doc, TMode::Ahead);
+        EXPECT_EQ(Ledger.GetFont(D.Fonts, "Arial", {}, false, 10), D.Font) << Round << " " << Begun;
+        EXPECT_EQ(Ledger.GetFont(D.Fonts, "Arial", {}, true), Wide) << Round << " " << Begun;
+        EXPECT_FALSE(Ledger.Missed());
+      }
+    }
+  }
+}
+
+TEST_F(FontLedger, APageSeesEachCharacterAsTheFontItselfAnswers) {
+  // A character the face maps is looked up without the document's font lock, any other one
+  // under it: both answer what the font would.
+  TPDFFont& F = *L->Fonts.GetFont("Arial", {}, true);
+  ASSERT_TRUE(F.TTFData);
+  const char32_t Cases[] = {
+      U'A',           // mapped
+      u'\u0416',      // mapped, beyond Latin
+      u'\u2011',      // not mapped: drawn with the hyphen's glyph
+      u'\uE123',      // not mapped at all: the space's glyph
+      U'\U0001F600',  // beyond the BMP
+  };
+  TPDFFontLedger Page(L->Doc, TMode::Ahead);
+  TPDFFontUse& U = Page.Use(F);
+  for (const char32_t C : Cases) {
+    EXPECT_EQ(U.HasGlyph(C), F.HasGlyph(C)) << static_cast<uint32_t>(C);
+    EXPECT_EQ(U.GlyphOf(C), F.TTFData->GlyphOf(C)) << static_cast<uint32_t>(C);
+    EXPECT_EQ(U.GetWidth(C), F.GetWidth(C)) << static_cast<uint32_t>(C);
+  }
+  EXPECT_TRUE(U.HasGlyph(U'A'));
+  EXPECT_FALSE(U.HasGlyph(u'\uE123'));
+  EXPECT_EQ(U.GlyphOf(u'\u2011'), U.GlyphOf(U'-'));
 }
 
 TEST_F(FontLedger, OnlyTheTurnMakesFontsOrAddsPictures) {
