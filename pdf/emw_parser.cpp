@@ -111,34 +111,45 @@ uint32_t ResolveMetafileColor(uint32_t C) {
   return C & 0xFFFFFF;
 }
 
-namespace {
-// The text rooms of the parsers of one thread, handed on from one page to the next.
-struct TParserRooms {
+// What the parsers of one thread hand on from one page to the next: the text rooms, and the
+// font choices with the face names' TrueType answers.
+struct TEMWParser::TThreadKept {
   std::vector<double> Dx;
   std::vector<float> Advances;
   std::u16string Wide;
   std::string Narrow;
+  std::vector<TFontChoice> FontChoices;
+  int FontChoicesDpi = 0;
+  std::map<std::string, bool> TrueTypeNames;
 };
-TParserRooms& ThreadParserRooms() {
-  thread_local TParserRooms Kept;
+
+TEMWParser::TThreadKept& TEMWParser::ThreadKept() {
+  thread_local TThreadKept Kept;
   return Kept;
 }
-}  // namespace
 
 TEMWParser::TEMWParser(TPDFPage& Page) : FPage(Page) {
-  TParserRooms& Kept = ThreadParserRooms();
+  TThreadKept& Kept = ThreadKept();
   TakeRoom(Kept.Dx, FDx);
   TakeRoom(Kept.Advances, FAdvances);
   TakeRoom(Kept.Wide, FWide);
   TakeRoom(Kept.Narrow, FNarrow);
+  FFontChoices = std::move(Kept.FontChoices);
+  Kept.FontChoices.clear();
+  FFontChoicesDpi = Kept.FontChoicesDpi;
+  FTrueTypeNames = std::move(Kept.TrueTypeNames);
+  Kept.TrueTypeNames.clear();
 }
 
 TEMWParser::~TEMWParser() {
-  TParserRooms& Kept = ThreadParserRooms();
+  TThreadKept& Kept = ThreadKept();
   KeepRoom(Kept.Dx, FDx);
   KeepRoom(Kept.Advances, FAdvances);
   KeepRoom(Kept.Wide, FWide);
   KeepRoom(Kept.Narrow, FNarrow);
+  Kept.FontChoices = std::move(FFontChoices);
+  Kept.FontChoicesDpi = FFontChoicesDpi;
+  Kept.TrueTypeNames = std::move(FTrueTypeNames);
 }
 
 void TEMWParser::LoadMetafile(const TMetafile& Metafile) { LoadData(Metafile.Data(), Metafile.GetReferenceDpi()); }
@@ -683,6 +694,10 @@ void TEMWParser::DoSelectObject(const TMetafileObject& O) {
 }
 
 const TEMWParser::TFontChoice& TEMWParser::FontChoice(const TLogFont& F) {
+  if (FFontChoicesDpi != FDpi) {
+    FFontChoices.clear();
+    FFontChoicesDpi = FDpi;
+  }
   for (const TFontChoice& C : FFontChoices)
     if (C.Font.lfHeight == F.lfHeight && C.Font == F) return C;
   TFontChoice C;
@@ -695,7 +710,10 @@ const TEMWParser::TFontChoice& TEMWParser::FontChoice(const TLogFont& F) {
   const std::string U = Upper(Name);
   const int Charset = F.lfCharSet == DEFAULT_CHARSET ? int{ANSI_CHARSET} : int{F.lfCharSet};
   auto TrueType = FTrueTypeNames.find(Name);
-  if (TrueType == FTrueTypeNames.end()) TrueType = FTrueTypeNames.emplace(Name, IsTrueTypeFont(Name)).first;
+  if (TrueType == FTrueTypeNames.end()) {
+    if (FTrueTypeNames.size() >= 256) FTrueTypeNames.clear();  // kept for the thread's pages: bounded
+    TrueType = FTrueTypeNames.emplace(Name, IsTrueTypeFont(Name)).first;
+  }
   bool Substitute = (!TrueType->second || (U == "HELVETICA" && Charset != 0));
   if (U == "ZAPFDINGBATS" || U == "SYMBOL") Substitute = false;
   // A cell height (positive) holds the em and the internal leading.
@@ -749,9 +767,29 @@ void TEMWParser::SelectPDFFont() {
   if (!FFontChanged) return;
   FFontChanged = false;
   const TFontChoice& C = FontChoice(FState.Font);
+  FChoiceNow = static_cast<size_t>(&C - FFontChoices.data());
   FText->SetSymbolSet(C.Symbols);
   FText->SetGlyphWidthScale(C.GlyphWidthScale);
   FText->SetActiveFont(C.Name, C.Style, C.Em * LengthY() / FPage.Scale(), C.Charset);
+}
+
+const TTextMetric& TEMWParser::TextMetric() {
+  if (FChoiceNow < FFontChoices.size()) {
+    TFontChoice& C = FFontChoices[FChoiceNow];
+    if (C.Font == FState.Font) {
+      if (!C.MetricKnown) {
+        C.Metric = TSizedFont::Get(C.Font, FDpi)->GetTextMetrics();
+        C.MetricKnown = true;
+      }
+      return C.Metric;
+    }
+  }
+  if (!FMetricKnown || !(FMetricFont == FState.Font)) {
+    FMetric = TSizedFont::Get(FState.Font, FDpi)->GetTextMetrics();
+    FMetricFont = FState.Font;
+    FMetricKnown = true;
+  }
+  return FMetric;
 }
 
 void TEMWParser::DoText(const TEmfRecord& R) {
@@ -895,12 +933,7 @@ void TEMWParser::DoText(const TEmfRecord& R) {
         // The baseline where the layout and the raster player put it: the sized font's
         // whole-unit ascent below the top, or its descent above the bottom. The PDF face's own
         // fractional ascent would move each run by up to half a pixel, differently per size.
-        if (!FMetricKnown || !(FMetricFont == FState.Font)) {
-          FMetric = TSizedFont::Get(FState.Font, FDpi)->GetTextMetrics();
-          FMetricFont = FState.Font;
-          FMetricKnown = true;
-        }
-        const TTextMetric& M = FMetric;
+        const TTextMetric& M = TextMetric();
         const bool Bottom = (FState.TextAlign & TA_BASELINE) == TA_BOTTOM;
         const double B = (Bottom ? -M.tmDescent : M.tmAscent) * LengthY();
         D.X += B * std::sin(T), D.Y += B * std::cos(T);

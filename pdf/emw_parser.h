@@ -166,7 +166,10 @@ class TEMWParser : private TMetafileSink {
   void WritePath(const std::vector<TEMWPathOp>& Path);
   void SelectPDFFont();
   // How the page shows text of a font: the PDF font's name, style and charset, the em in
-  // logical units and the symbol set; worked out once per font a page uses.
+  // logical units, the symbol set and the sized font's metrics (asked when text first needs
+  // them). Worked out from the font layer's answers alone, which hold for the whole run, so
+  // once per font and resolution on each converting thread (the thread hands them on from
+  // page to page).
   struct TFontChoice {
     TLogFont Font;
     double Em = 0;
@@ -175,8 +178,14 @@ class TEMWParser : private TMetafileSink {
     std::string Name;
     int Charset = 0;
     TFontStyles Style;
+    bool MetricKnown = false;
+    TTextMetric Metric;
   };
   const TFontChoice& FontChoice(const TLogFont& F);
+  // The metrics of the font in effect, for placing text by its top or bottom.
+  const TTextMetric& TextMetric();
+  struct TThreadKept;
+  static TThreadKept& ThreadKept();
   void AddClipStep(TEMWClipStep Step, uint32_t Mode);
   TEMWClipStep RectStep(double X1, double Y1, double X2, double Y2) const;
   TEMWClipStep Outside(TEMWClipStep Step) const;
@@ -206,7 +215,9 @@ class TEMWParser : private TMetafileSink {
   std::optional<TGlyphSource> FGlyphSource;
   std::map<std::string, bool> FTrueTypeNames;  // IsTrueTypeFont by face name: the page switches often
   std::vector<TFontChoice> FFontChoices;
-  // The metrics of the font text was last placed with: nearly every text record asks.
+  int FFontChoicesDpi = 0;       // the resolution FFontChoices were worked out at
+  size_t FChoiceNow = SIZE_MAX;  // FFontChoices' entry of the font text was last shown in
+  // The metrics of a font text was placed with that is no longer among the choices.
   TLogFont FMetricFont;
   TTextMetric FMetric;
   bool FMetricKnown = false;
