@@ -3,6 +3,7 @@
 // wants them.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -65,6 +66,17 @@ class TEmfRecordBuilder {
   }
   TEmfRecordBuilder& XForm(const TXForm& X) {
     return F32(X.eM11).F32(X.eM12).F32(X.eM21).F32(X.eM22).F32(X.eDx).F32(X.eDy);
+  }
+  // A record's fixed fields in one piece (a text record's, written for every text drawn).
+  template <size_t Count>
+  TEmfRecordBuilder& U32s(const std::array<uint32_t, Count>& Values) {
+    char* B = Room(4 * Count);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(B, Values.data(), 4 * Count);
+    } else {
+      for (size_t I = 0; I < Count; ++I) Put32(B + 4 * I, Values[I]);
+    }
+    return *this;
   }
   // Arrays of values (a text's characters, its advances) in one piece.
   TEmfRecordBuilder& U16Array(const char16_t* Values, size_t Count);
