@@ -284,6 +284,7 @@ void TEMWParser::ApplyBrush(const TEMWBrush& Brush) {
 void TEMWParser::ApplyFont(const TLogFont& Font) {
   if (!SameFontFace(Font, FState.Font)) FFontChanged = true;
   FState.Font = Font;
+  FChoiceHolds = false;
 }
 
 // After a "Q" the page's colours, line width and dash are those of before the "q".
@@ -768,28 +769,23 @@ void TEMWParser::SelectPDFFont() {
   FFontChanged = false;
   const TFontChoice& C = FontChoice(FState.Font);
   FChoiceNow = static_cast<size_t>(&C - FFontChoices.data());
+  FChoiceHolds = true;
   FText->SetSymbolSet(C.Symbols);
   FText->SetGlyphWidthScale(C.GlyphWidthScale);
   FText->SetActiveFont(C.Name, C.Style, C.Em * LengthY() / FPage.Scale(), C.Charset);
 }
 
 const TTextMetric& TEMWParser::TextMetric() {
-  if (FChoiceNow < FFontChoices.size()) {
-    TFontChoice& C = FFontChoices[FChoiceNow];
-    if (C.Font == FState.Font) {
-      if (!C.MetricKnown) {
-        C.Metric = TSizedFont::Get(C.Font, FDpi)->GetTextMetrics();
-        C.MetricKnown = true;
-      }
-      return C.Metric;
-    }
+  if (!FChoiceHolds) {
+    FChoiceNow = static_cast<size_t>(&FontChoice(FState.Font) - FFontChoices.data());
+    FChoiceHolds = true;
   }
-  if (!FMetricKnown || !(FMetricFont == FState.Font)) {
-    FMetric = TSizedFont::Get(FState.Font, FDpi)->GetTextMetrics();
-    FMetricFont = FState.Font;
-    FMetricKnown = true;
+  TFontChoice& C = FFontChoices[FChoiceNow];
+  if (!C.MetricKnown) {
+    C.Metric = TSizedFont::Get(C.Font, FDpi)->GetTextMetrics();
+    C.MetricKnown = true;
   }
-  return FMetric;
+  return C.Metric;
 }
 
 void TEMWParser::DoText(const TEmfRecord& R) {
@@ -962,7 +958,7 @@ void TEMWParser::InitState() {
   FInterpreter.Reset();
   FClip.clear();
   FSavedClips.clear();
-  FTextMode = FInPath = FNullBrush = FClipActive = false;
+  FTextMode = FInPath = FNullBrush = FClipActive = FChoiceHolds = false;
   FFontChanged = true;
   FLastFillColor = 0xFFFFFFFF;
   FPagePenValid = false;
@@ -1039,6 +1035,7 @@ void TEMWParser::RestoreDC(const TEmfRecord& R, const TMetafileDC& Previous, siz
   FSavedClips.resize(Depth);
   RestoreState(Previous);
   FFontChanged = true;
+  FChoiceHolds = false;
 }
 
 void TEMWParser::CreatePatternBrush(const TEmfRecord& R, TMetafileBrush& Brush) {

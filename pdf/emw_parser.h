@@ -215,12 +215,11 @@ class TEMWParser : private TMetafileSink {
   std::optional<TGlyphSource> FGlyphSource;
   std::map<std::string, bool> FTrueTypeNames;  // IsTrueTypeFont by face name: the page switches often
   std::vector<TFontChoice> FFontChoices;
-  int FFontChoicesDpi = 0;       // the resolution FFontChoices were worked out at
-  size_t FChoiceNow = SIZE_MAX;  // FFontChoices' entry of the font text was last shown in
-  // The metrics of a font text was placed with that is no longer among the choices.
-  TLogFont FMetricFont;
-  TTextMetric FMetric;
-  bool FMetricKnown = false;
+  int FFontChoicesDpi = 0;  // the resolution FFontChoices were worked out at
+  // FFontChoices' entry of the font in effect, while FChoiceHolds: every change of the font
+  // goes through ApplyFont or a restored state, which drop it.
+  size_t FChoiceNow = 0;
+  bool FChoiceHolds = false;
   uint32_t FLastFillColor = 0xFFFFFFFF;  // none yet
   TEMWPen FPagePen;
   bool FPagePenValid = false;
