@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "pdf/font_registry.h"
 #include "pdf/pdf_document.h"
@@ -165,6 +166,7 @@ void TEMWParser::LoadData(std::string Emf, int Dpi) {
   FDpi = Dpi > 0 ? Dpi : 96;
   const int Resolution = FPage.Document()->Resolution();
   FUnitsPerPixelX = FUnitsPerPixelY = static_cast<double>(Resolution) / FDpi;
+  FLengths.Known = false;  // worked out with the units per pixel
   FWidth = static_cast<int>(std::lround(H.Bounds.Right * FUnitsPerPixelX)) + 1;
   FHeight = static_cast<int>(std::lround(H.Bounds.Bottom * FUnitsPerPixelY)) + 1;
 }
@@ -201,27 +203,41 @@ TExtPoint TEMWParser::Convert(double X, double Y) const {
   return {X * A + Y * C + E, X * B + Y * D + F};
 }
 
-double TEMWParser::LengthX() const {
+const TEMWParser::TMappingLengths& TEMWParser::Lengths() const {
+  // The matrix told bit for bit, so that what is kept is what would be worked out.
+  static_assert(sizeof(TDeviceMatrix) == 6 * sizeof(double));
+  const TDeviceMatrix& M = FInterpreter.ToDevice();
+  if (FLengths.Known && std::memcmp(&FLengths.Matrix, &M, sizeof M) == 0) return FLengths;
   double A, B, C, D, E, F;
   Mapping(A, B, C, D, E, F);
-  return std::hypot(A, B);
+  FLengths.Matrix = M;
+  FLengths.Known = true;
+  FLengths.X = std::hypot(A, B);
+  FLengths.Y = std::hypot(C, D);
+  FLengths.Rotation = std::atan2(-B, A) * 180.0 / Pi;
+  if (std::fabs(FLengths.Rotation) < 1e-9) FLengths.Rotation = 0;
+  return FLengths;
 }
 
-double TEMWParser::LengthY() const {
-  double A, B, C, D, E, F;
-  Mapping(A, B, C, D, E, F);
-  return std::hypot(C, D);
-}
+double TEMWParser::LengthX() const { return Lengths().X; }
+
+double TEMWParser::LengthY() const { return Lengths().Y; }
 
 double TEMWParser::BaselineAngle(double EscapementDegrees) const {
-  double A, B, C, D, E, F;
-  Mapping(A, B, C, D, E, F);
-  double Rotation = std::atan2(-B, A) * 180.0 / Pi;
-  if (std::fabs(Rotation) < 1e-9) Rotation = 0;
-  double Angle = EscapementDegrees + Rotation;
+  double Angle = EscapementDegrees + Lengths().Rotation;
   while (Angle > 180) Angle -= 360;
   while (Angle <= -180) Angle += 360;
   return Angle;
+}
+
+const TEMWParser::TTurn& TEMWParser::Turn(double AngleDegrees) {
+  if (FTurn.Known && std::memcmp(&FTurn.Angle, &AngleDegrees, sizeof AngleDegrees) == 0) return FTurn;
+  const double T = AngleDegrees * Pi / 180.0;
+  FTurn.Angle = AngleDegrees;
+  FTurn.Known = true;
+  FTurn.Sin = std::sin(T);
+  FTurn.Cos = std::cos(T);
+  return FTurn;
 }
 
 // ---------------------------------------------------------------- page state
@@ -907,15 +923,15 @@ void TEMWParser::DoText(const TEmfRecord& R) {
       FState.CurrentPos.Y = ToLogical(At.Y - std::sin(EscRad) * W);
     }
     const double Angle = BaselineAngle(Esc);
-    const double T = Angle * Pi / 180.0;
+    const TTurn& T = Turn(Angle);
     TExtPoint D = Convert(At.X, At.Y);
     const double WD = W * LX;
     switch (FState.TextAlign & TA_CENTER) {
       case TA_RIGHT:
-        D.X -= WD * std::cos(T), D.Y += WD * std::sin(T);
+        D.X -= WD * T.Cos, D.Y += WD * T.Sin;
         break;
       case TA_CENTER:
-        D.X -= WD / 2 * std::cos(T), D.Y += WD / 2 * std::sin(T);
+        D.X -= WD / 2 * T.Cos, D.Y += WD / 2 * T.Sin;
         break;
       default:
         break;
@@ -932,7 +948,7 @@ void TEMWParser::DoText(const TEmfRecord& R) {
         const TTextMetric& M = TextMetric();
         const bool Bottom = (FState.TextAlign & TA_BASELINE) == TA_BOTTOM;
         const double B = (Bottom ? -M.tmDescent : M.tmAscent) * LengthY();
-        D.X += B * std::sin(T), D.Y += B * std::cos(T);
+        D.X += B * T.Sin, D.Y += B * T.Cos;
         FText->TextAtBaseline = true;
         break;
       }

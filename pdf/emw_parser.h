@@ -112,6 +112,21 @@ class TEMWParser : private TMetafileSink {
   double LengthX() const;  // drawing units per logical unit along x
   double LengthY() const;
   double BaselineAngle(double EscapementDegrees) const;
+  // What the mapping gives lengths and the baseline, worked out again only when the mapping
+  // changed: nearly every record asks, and a page's mapping seldom changes.
+  struct TMappingLengths {
+    TDeviceMatrix Matrix;  // the interpreter's, as they were worked out for
+    bool Known = false;
+    double X = 1, Y = 1, Rotation = 0;
+  };
+  const TMappingLengths& Lengths() const;
+  // The sine and cosine of a baseline angle in degrees, kept for the next text at that angle.
+  struct TTurn {
+    double Angle = 0;
+    bool Known = false;
+    double Sin = 0, Cos = 1;
+  };
+  const TTurn& Turn(double AngleDegrees);
   // Page state
   void SetTextMode(bool Value);
   void ApplyBrushColor();
@@ -196,6 +211,8 @@ class TEMWParser : private TMetafileSink {
   int FDpi = 96;
   int FWidth = 0, FHeight = 0;
   double FUnitsPerPixelX = 1, FUnitsPerPixelY = 1;
+  mutable TMappingLengths FLengths;
+  TTurn FTurn;
 
   // The records' reader, owner of the mapping, the objects and the saved states; FState is
   // its device context.
