@@ -223,8 +223,8 @@ double TEMWParser::LengthX() const { return Lengths().X; }
 
 double TEMWParser::LengthY() const { return Lengths().Y; }
 
-double TEMWParser::BaselineAngle(double EscapementDegrees) const {
-  double Angle = EscapementDegrees + Lengths().Rotation;
+double TEMWParser::BaselineAngle(double EscapementDegrees, const TMappingLengths& Lengths) {
+  double Angle = EscapementDegrees + Lengths.Rotation;
   while (Angle > 180) Angle -= 360;
   while (Angle <= -180) Angle += 360;
   return Angle;
@@ -909,7 +909,9 @@ void TEMWParser::DoText(const TEmfRecord& R) {
     std::vector<float>& Advances = FAdvances;
     Advances.resize(N);  // every entry is set below
     double W = 0;
-    const double LX = LengthX();
+    // The mapping does not change while a record is read: its lengths are asked once.
+    const TMappingLengths& Mapped = Lengths();
+    const double LX = Mapped.X;
     for (uint32_t I = 0; I < N; ++I) {
       Advances[I] = static_cast<float>(Dx[I] * LX);
       W += Dx[I];
@@ -922,7 +924,7 @@ void TEMWParser::DoText(const TEmfRecord& R) {
       FState.CurrentPos.X = ToLogical(At.X + std::cos(EscRad) * W);
       FState.CurrentPos.Y = ToLogical(At.Y - std::sin(EscRad) * W);
     }
-    const double Angle = BaselineAngle(Esc);
+    const double Angle = BaselineAngle(Esc, Mapped);
     const TTurn& T = Turn(Angle);
     TExtPoint D = Convert(At.X, At.Y);
     const double WD = W * LX;
@@ -947,7 +949,7 @@ void TEMWParser::DoText(const TEmfRecord& R) {
         // fractional ascent would move each run by up to half a pixel, differently per size.
         const TTextMetric& M = TextMetric();
         const bool Bottom = (FState.TextAlign & TA_BASELINE) == TA_BOTTOM;
-        const double B = (Bottom ? -M.tmDescent : M.tmAscent) * LengthY();
+        const double B = (Bottom ? -M.tmDescent : M.tmAscent) * Mapped.Y;
         D.X += B * T.Sin, D.Y += B * T.Cos;
         FText->TextAtBaseline = true;
         break;

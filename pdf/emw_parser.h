@@ -111,7 +111,6 @@ class TEMWParser : private TMetafileSink {
   void Mapping(double& A, double& B, double& C, double& D, double& E, double& F) const;
   double LengthX() const;  // drawing units per logical unit along x
   double LengthY() const;
-  double BaselineAngle(double EscapementDegrees) const;
   // What the mapping gives lengths and the baseline, worked out again only when the mapping
   // changed: nearly every record asks, and a page's mapping seldom changes.
   struct TMappingLengths {
@@ -120,6 +119,9 @@ class TEMWParser : private TMetafileSink {
     double X = 1, Y = 1, Rotation = 0;
   };
   const TMappingLengths& Lengths() const;
+  // The angle of a text's baseline in degrees (-180, 180]: its escapement turned as the
+  // mapping turns it.
+  static double BaselineAngle(double EscapementDegrees, const TMappingLengths& Lengths);
   // The sine and cosine of a baseline angle in degrees, kept for the next text at that angle.
   struct TTurn {
     double Angle = 0;
