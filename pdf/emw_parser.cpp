@@ -809,9 +809,22 @@ void TEMWParser::DoText(const TEmfRecord& R) {
   const std::optional<TGlyphSource> Source = std::move(FGlyphSource);
   FGlyphSource.reset();
   FText->TextAtBaseline = false;
-  const TPoint Ref = R.PointL(36);
-  const uint32_t N = R.UInt(44), OffString = R.UInt(48), Options = R.UInt(52), OffDx = R.UInt(72);
-  const TRect Rcl = R.RectL(56);
+  // The fixed fields, from the reference point to the advances' offset: read without checking
+  // each when they lie inside the record, as the reader's check of the record makes them.
+  TPoint Ref;
+  uint32_t N, OffString, Options, OffDx;
+  TRect Rcl;
+  if (R.Fits(36, 40)) {
+    auto U = [&R](size_t Off) { return ReadLe32(R.Data + Off); };
+    auto I = [&U](size_t Off) { return static_cast<int32_t>(U(Off)); };
+    Ref = {I(36), I(40)};
+    N = U(44), OffString = U(48), Options = U(52), OffDx = U(72);
+    Rcl = {I(56), I(60), I(64), I(68)};
+  } else {
+    Ref = R.PointL(36);
+    N = R.UInt(44), OffString = R.UInt(48), Options = R.UInt(52), OffDx = R.UInt(72);
+    Rcl = R.RectL(56);
+  }
   const bool HasRect = Rcl.Right > Rcl.Left && Rcl.Bottom > Rcl.Top;
   auto RectPath = [&]() {
     const TEMWClipStep S = RectStep(Rcl.Left, Rcl.Top, Rcl.Right, Rcl.Bottom);
