@@ -232,8 +232,9 @@ void TFontInfo::Draw(const std::string& Text, TCanvas& Canvas, int32_t StyleNo, 
   Canvas.Brush().SetStyle(bsClear);
   // The outline metrics are asked for only when a line is drawn: most text draws none.
   const bool UnderlineSpace = SpaceBefore != 0 && Canvas.Font().GetStyle().Contains(fsUnderline);
+  if (!UnderlineSpace && !(StyleEx & rvfsOverline)) return;
   TOutlineTextMetric OTM;
-  const bool HasOTM = (UnderlineSpace || (StyleEx & rvfsOverline)) && Canvas.GetOutlineTextMetrics(OTM);
+  const bool HasOTM = Canvas.GetOutlineTextMetrics(OTM);
   if (UnderlineSpace && HasOTM) {
     // The font underlines the text itself; the justification space before it needs our line.
     Canvas.Pen().SetColor(Canvas.Font().GetColor());
