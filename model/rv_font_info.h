@@ -106,6 +106,9 @@ class TCustomRVFontInfo : public TCustomRVInfo {
   // Canvas and CSS (rv_font_info_draw.cpp).
   void GetLogFont(TLogFont& LogFont, const TCanvas& Canvas, bool UseStylePPI) const;
   void Apply(TCanvas& Canvas, TRVBiDiMode DefBiDiMode, bool UseStylePPI) const;
+  // Apply with the resolution the size is computed for already known (StylePPI's answer): a
+  // style sheet knows it for its own styles.
+  void ApplyAt(TCanvas& Canvas, TRVBiDiMode DefBiDiMode, int PPI) const;
   void ApplyColor(TCanvas& Canvas, const TRVStyle* RVStyle, TRVTextDrawStates DrawState, bool Printing,
                   TRVColorMode ColorMode) const;
   void SaveCSSToStream(TStream& Stream, const TCustomRVFontInfo* BaseStyle, bool Multiline, bool UTF8) const;
@@ -132,6 +135,10 @@ class TCustomRVFontInfo : public TCustomRVInfo {
   // The resolution the style's size is computed for: the collection's PixelsPerInch with
   // UseStylePPI, else 0.
   int StylePPI(bool UseStylePPI) const;
+
+ private:
+  // GetLogFont at the resolution PPI (0: the canvas font's).
+  void GetLogFontAt(TLogFont& LogFont, const TCanvas& Canvas, int PPI) const;
 };
 
 class TFontInfo : public TCustomRVFontInfo {

@@ -39,10 +39,13 @@ std::u16string TextAsWide(const std::string& Text, bool Unicode, uint8_t Charset
 }  // namespace
 
 void TCustomRVFontInfo::GetLogFont(TLogFont& LogFont, const TCanvas& Canvas, bool UseStylePPI) const {
+  GetLogFontAt(LogFont, Canvas, StylePPI(UseStylePPI));
+}
+
+void TCustomRVFontInfo::GetLogFontAt(TLogFont& LogFont, const TCanvas& Canvas, int PPI) const {
   LogFont = TLogFont();
   LogFont.lfWeight = 0;
   LogFont.lfCharSet = 0;
-  int PPI = StylePPI(UseStylePPI);
   if (PPI == 0) PPI = Canvas.Font().GetPixelsPerInch();
   LogFont.lfHeight = -MulDiv(Size, PPI, 72);
   LogFont.lfWeight = Style.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
@@ -55,6 +58,10 @@ void TCustomRVFontInfo::GetLogFont(TLogFont& LogFont, const TCanvas& Canvas, boo
 }
 
 void TCustomRVFontInfo::Apply(TCanvas& Canvas, TRVBiDiMode DefBiDiMode, bool UseStylePPI) const {
+  ApplyAt(Canvas, DefBiDiMode, StylePPI(UseStylePPI));
+}
+
+void TCustomRVFontInfo::ApplyAt(TCanvas& Canvas, TRVBiDiMode DefBiDiMode, int PPI) const {
   TFont& F = Canvas.Font();
   if (CharScale == 100) {
     // A width left from a scaled style would survive the property changes below.
@@ -64,7 +71,6 @@ void TCustomRVFontInfo::Apply(TCanvas& Canvas, TRVBiDiMode DefBiDiMode, bool Use
       F.SetLogFont(LF);
     }
     if (F.GetStyle() != Style) F.SetStyle(Style);
-    const int PPI = StylePPI(UseStylePPI);
     if (PPI != 0) {
       const int32_t H = -MulDiv(Size, PPI, 72);
       if (F.GetHeight() != H) F.SetHeight(H);
@@ -75,7 +81,7 @@ void TCustomRVFontInfo::Apply(TCanvas& Canvas, TRVBiDiMode DefBiDiMode, bool Use
     if (F.GetCharset() != Charset) F.SetCharset(Charset);
   } else {
     TLogFont LF;
-    GetLogFont(LF, Canvas, UseStylePPI);
+    GetLogFontAt(LF, Canvas, PPI);
     F.SetLogFont(LF);
     TTextMetric TM;
     if (Canvas.GetTextMetrics(TM))
@@ -226,8 +232,9 @@ void TFontInfo::Draw(const std::string& Text, TCanvas& Canvas, int32_t StyleNo, 
   Canvas.Brush().SetStyle(bsClear);
   // The outline metrics are asked for only when a line is drawn: most text draws none.
   const bool UnderlineSpace = SpaceBefore != 0 && Canvas.Font().GetStyle().Contains(fsUnderline);
+  if (!UnderlineSpace && !(StyleEx & rvfsOverline)) return;
   TOutlineTextMetric OTM;
-  const bool HasOTM = (UnderlineSpace || (StyleEx & rvfsOverline)) && Canvas.GetOutlineTextMetrics(OTM);
+  const bool HasOTM = Canvas.GetOutlineTextMetrics(OTM);
   if (UnderlineSpace && HasOTM) {
     // The font underlines the text itself; the justification space before it needs our line.
     Canvas.Pen().SetColor(Canvas.Font().GetColor());

@@ -103,7 +103,14 @@ void TRVStyle::Loaded() {
 void TRVStyle::ApplyStyle(TCanvas& Canvas, int32_t StyleNo, TRVBiDiMode DefBiDiMode, bool UseStylePPI) {
   bool DoDefault = true;
   if (OnApplyStyle) OnApplyStyle(this, Canvas, StyleNo, DoDefault);
-  if (DoDefault) TextStyles_->GetItem(StyleNo)->Apply(Canvas, DefBiDiMode, UseStylePPI);
+  if (!DoDefault) return;
+  const TFontInfo* Item = TextStyles_->GetItem(StyleNo);
+  // A style of this sheet's sizes at the sheet's resolution: known without asking the style
+  // which collection it is in, as every drawn text would.
+  if (UseStylePPI && Item->Collection() == TextStyles_.get())
+    Item->ApplyAt(Canvas, DefBiDiMode, TextStyles_->PixelsPerInch);
+  else
+    Item->Apply(Canvas, DefBiDiMode, UseStylePPI);
 }
 
 void TRVStyle::ApplyStyleColor(TCanvas& Canvas, int32_t StyleNo, TRVTextDrawStates DrawState, bool Printing,

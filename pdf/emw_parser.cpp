@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "pdf/font_registry.h"
 #include "pdf/pdf_document.h"
@@ -111,34 +112,45 @@ uint32_t ResolveMetafileColor(uint32_t C) {
   return C & 0xFFFFFF;
 }
 
-namespace {
-// The text rooms of the parsers of one thread, handed on from one page to the next.
-struct TParserRooms {
+// What the parsers of one thread hand on from one page to the next: the text rooms, and the
+// font choices with the face names' TrueType answers.
+struct TEMWParser::TThreadKept {
   std::vector<double> Dx;
   std::vector<float> Advances;
   std::u16string Wide;
   std::string Narrow;
+  std::vector<TFontChoice> FontChoices;
+  int FontChoicesDpi = 0;
+  std::map<std::string, bool> TrueTypeNames;
 };
-TParserRooms& ThreadParserRooms() {
-  thread_local TParserRooms Kept;
+
+TEMWParser::TThreadKept& TEMWParser::ThreadKept() {
+  thread_local TThreadKept Kept;
   return Kept;
 }
-}  // namespace
 
 TEMWParser::TEMWParser(TPDFPage& Page) : FPage(Page) {
-  TParserRooms& Kept = ThreadParserRooms();
+  TThreadKept& Kept = ThreadKept();
   TakeRoom(Kept.Dx, FDx);
   TakeRoom(Kept.Advances, FAdvances);
   TakeRoom(Kept.Wide, FWide);
   TakeRoom(Kept.Narrow, FNarrow);
+  FFontChoices = std::move(Kept.FontChoices);
+  Kept.FontChoices.clear();
+  FFontChoicesDpi = Kept.FontChoicesDpi;
+  FTrueTypeNames = std::move(Kept.TrueTypeNames);
+  Kept.TrueTypeNames.clear();
 }
 
 TEMWParser::~TEMWParser() {
-  TParserRooms& Kept = ThreadParserRooms();
+  TThreadKept& Kept = ThreadKept();
   KeepRoom(Kept.Dx, FDx);
   KeepRoom(Kept.Advances, FAdvances);
   KeepRoom(Kept.Wide, FWide);
   KeepRoom(Kept.Narrow, FNarrow);
+  Kept.FontChoices = std::move(FFontChoices);
+  Kept.FontChoicesDpi = FFontChoicesDpi;
+  Kept.TrueTypeNames = std::move(FTrueTypeNames);
 }
 
 void TEMWParser::LoadMetafile(const TMetafile& Metafile) { LoadData(Metafile.Data(), Metafile.GetReferenceDpi()); }
@@ -154,6 +166,7 @@ void TEMWParser::LoadData(std::string Emf, int Dpi) {
   FDpi = Dpi > 0 ? Dpi : 96;
   const int Resolution = FPage.Document()->Resolution();
   FUnitsPerPixelX = FUnitsPerPixelY = static_cast<double>(Resolution) / FDpi;
+  FLengths.Known = false;  // worked out with the units per pixel
   FWidth = static_cast<int>(std::lround(H.Bounds.Right * FUnitsPerPixelX)) + 1;
   FHeight = static_cast<int>(std::lround(H.Bounds.Bottom * FUnitsPerPixelY)) + 1;
 }
@@ -190,27 +203,41 @@ TExtPoint TEMWParser::Convert(double X, double Y) const {
   return {X * A + Y * C + E, X * B + Y * D + F};
 }
 
-double TEMWParser::LengthX() const {
+const TEMWParser::TMappingLengths& TEMWParser::Lengths() const {
+  // The matrix told bit for bit, so that what is kept is what would be worked out.
+  static_assert(sizeof(TDeviceMatrix) == 6 * sizeof(double));
+  const TDeviceMatrix& M = FInterpreter.ToDevice();
+  if (FLengths.Known && std::memcmp(&FLengths.Matrix, &M, sizeof M) == 0) return FLengths;
   double A, B, C, D, E, F;
   Mapping(A, B, C, D, E, F);
-  return std::hypot(A, B);
+  FLengths.Matrix = M;
+  FLengths.Known = true;
+  FLengths.X = std::hypot(A, B);
+  FLengths.Y = std::hypot(C, D);
+  FLengths.Rotation = std::atan2(-B, A) * 180.0 / Pi;
+  if (std::fabs(FLengths.Rotation) < 1e-9) FLengths.Rotation = 0;
+  return FLengths;
 }
 
-double TEMWParser::LengthY() const {
-  double A, B, C, D, E, F;
-  Mapping(A, B, C, D, E, F);
-  return std::hypot(C, D);
-}
+double TEMWParser::LengthX() const { return Lengths().X; }
 
-double TEMWParser::BaselineAngle(double EscapementDegrees) const {
-  double A, B, C, D, E, F;
-  Mapping(A, B, C, D, E, F);
-  double Rotation = std::atan2(-B, A) * 180.0 / Pi;
-  if (std::fabs(Rotation) < 1e-9) Rotation = 0;
-  double Angle = EscapementDegrees + Rotation;
+double TEMWParser::LengthY() const { return Lengths().Y; }
+
+double TEMWParser::BaselineAngle(double EscapementDegrees, const TMappingLengths& Lengths) {
+  double Angle = EscapementDegrees + Lengths.Rotation;
   while (Angle > 180) Angle -= 360;
   while (Angle <= -180) Angle += 360;
   return Angle;
+}
+
+const TEMWParser::TTurn& TEMWParser::Turn(double AngleDegrees) {
+  if (FTurn.Known && std::memcmp(&FTurn.Angle, &AngleDegrees, sizeof AngleDegrees) == 0) return FTurn;
+  const double T = AngleDegrees * Pi / 180.0;
+  FTurn.Angle = AngleDegrees;
+  FTurn.Known = true;
+  FTurn.Sin = std::sin(T);
+  FTurn.Cos = std::cos(T);
+  return FTurn;
 }
 
 // ---------------------------------------------------------------- page state
@@ -273,6 +300,7 @@ void TEMWParser::ApplyBrush(const TEMWBrush& Brush) {
 void TEMWParser::ApplyFont(const TLogFont& Font) {
   if (!SameFontFace(Font, FState.Font)) FFontChanged = true;
   FState.Font = Font;
+  FChoiceHolds = false;
 }
 
 // After a "Q" the page's colours, line width and dash are those of before the "q".
@@ -683,6 +711,10 @@ void TEMWParser::DoSelectObject(const TMetafileObject& O) {
 }
 
 const TEMWParser::TFontChoice& TEMWParser::FontChoice(const TLogFont& F) {
+  if (FFontChoicesDpi != FDpi) {
+    FFontChoices.clear();
+    FFontChoicesDpi = FDpi;
+  }
   for (const TFontChoice& C : FFontChoices)
     if (C.Font.lfHeight == F.lfHeight && C.Font == F) return C;
   TFontChoice C;
@@ -695,7 +727,10 @@ const TEMWParser::TFontChoice& TEMWParser::FontChoice(const TLogFont& F) {
   const std::string U = Upper(Name);
   const int Charset = F.lfCharSet == DEFAULT_CHARSET ? int{ANSI_CHARSET} : int{F.lfCharSet};
   auto TrueType = FTrueTypeNames.find(Name);
-  if (TrueType == FTrueTypeNames.end()) TrueType = FTrueTypeNames.emplace(Name, IsTrueTypeFont(Name)).first;
+  if (TrueType == FTrueTypeNames.end()) {
+    if (FTrueTypeNames.size() >= 256) FTrueTypeNames.clear();  // kept for the thread's pages: bounded
+    TrueType = FTrueTypeNames.emplace(Name, IsTrueTypeFont(Name)).first;
+  }
   bool Substitute = (!TrueType->second || (U == "HELVETICA" && Charset != 0));
   if (U == "ZAPFDINGBATS" || U == "SYMBOL") Substitute = false;
   // A cell height (positive) holds the em and the internal leading.
@@ -749,9 +784,24 @@ void TEMWParser::SelectPDFFont() {
   if (!FFontChanged) return;
   FFontChanged = false;
   const TFontChoice& C = FontChoice(FState.Font);
+  FChoiceNow = static_cast<size_t>(&C - FFontChoices.data());
+  FChoiceHolds = true;
   FText->SetSymbolSet(C.Symbols);
   FText->SetGlyphWidthScale(C.GlyphWidthScale);
   FText->SetActiveFont(C.Name, C.Style, C.Em * LengthY() / FPage.Scale(), C.Charset);
+}
+
+const TTextMetric& TEMWParser::TextMetric() {
+  if (!FChoiceHolds) {
+    FChoiceNow = static_cast<size_t>(&FontChoice(FState.Font) - FFontChoices.data());
+    FChoiceHolds = true;
+  }
+  TFontChoice& C = FFontChoices[FChoiceNow];
+  if (!C.MetricKnown) {
+    C.Metric = TSizedFont::Get(C.Font, FDpi)->GetTextMetrics();
+    C.MetricKnown = true;
+  }
+  return C.Metric;
 }
 
 void TEMWParser::DoText(const TEmfRecord& R) {
@@ -759,9 +809,22 @@ void TEMWParser::DoText(const TEmfRecord& R) {
   const std::optional<TGlyphSource> Source = std::move(FGlyphSource);
   FGlyphSource.reset();
   FText->TextAtBaseline = false;
-  const TPoint Ref = R.PointL(36);
-  const uint32_t N = R.UInt(44), OffString = R.UInt(48), Options = R.UInt(52), OffDx = R.UInt(72);
-  const TRect Rcl = R.RectL(56);
+  // The fixed fields, from the reference point to the advances' offset: read without checking
+  // each when they lie inside the record, as the reader's check of the record makes them.
+  TPoint Ref;
+  uint32_t N, OffString, Options, OffDx;
+  TRect Rcl;
+  if (R.Fits(36, 40)) {
+    auto U = [&R](size_t Off) { return ReadLe32(R.Data + Off); };
+    auto I = [&U](size_t Off) { return static_cast<int32_t>(U(Off)); };
+    Ref = {I(36), I(40)};
+    N = U(44), OffString = U(48), Options = U(52), OffDx = U(72);
+    Rcl = {I(56), I(60), I(64), I(68)};
+  } else {
+    Ref = R.PointL(36);
+    N = R.UInt(44), OffString = R.UInt(48), Options = R.UInt(52), OffDx = R.UInt(72);
+    Rcl = R.RectL(56);
+  }
   const bool HasRect = Rcl.Right > Rcl.Left && Rcl.Bottom > Rcl.Top;
   auto RectPath = [&]() {
     const TEMWClipStep S = RectStep(Rcl.Left, Rcl.Top, Rcl.Right, Rcl.Bottom);
@@ -859,7 +922,9 @@ void TEMWParser::DoText(const TEmfRecord& R) {
     std::vector<float>& Advances = FAdvances;
     Advances.resize(N);  // every entry is set below
     double W = 0;
-    const double LX = LengthX();
+    // The mapping does not change while a record is read: its lengths are asked once.
+    const TMappingLengths& Mapped = Lengths();
+    const double LX = Mapped.X;
     for (uint32_t I = 0; I < N; ++I) {
       Advances[I] = static_cast<float>(Dx[I] * LX);
       W += Dx[I];
@@ -872,16 +937,16 @@ void TEMWParser::DoText(const TEmfRecord& R) {
       FState.CurrentPos.X = ToLogical(At.X + std::cos(EscRad) * W);
       FState.CurrentPos.Y = ToLogical(At.Y - std::sin(EscRad) * W);
     }
-    const double Angle = BaselineAngle(Esc);
-    const double T = Angle * Pi / 180.0;
+    const double Angle = BaselineAngle(Esc, Mapped);
+    const TTurn& T = Turn(Angle);
     TExtPoint D = Convert(At.X, At.Y);
     const double WD = W * LX;
     switch (FState.TextAlign & TA_CENTER) {
       case TA_RIGHT:
-        D.X -= WD * std::cos(T), D.Y += WD * std::sin(T);
+        D.X -= WD * T.Cos, D.Y += WD * T.Sin;
         break;
       case TA_CENTER:
-        D.X -= WD / 2 * std::cos(T), D.Y += WD / 2 * std::sin(T);
+        D.X -= WD / 2 * T.Cos, D.Y += WD / 2 * T.Sin;
         break;
       default:
         break;
@@ -895,15 +960,10 @@ void TEMWParser::DoText(const TEmfRecord& R) {
         // The baseline where the layout and the raster player put it: the sized font's
         // whole-unit ascent below the top, or its descent above the bottom. The PDF face's own
         // fractional ascent would move each run by up to half a pixel, differently per size.
-        if (!FMetricKnown || !(FMetricFont == FState.Font)) {
-          FMetric = TSizedFont::Get(FState.Font, FDpi)->GetTextMetrics();
-          FMetricFont = FState.Font;
-          FMetricKnown = true;
-        }
-        const TTextMetric& M = FMetric;
+        const TTextMetric& M = TextMetric();
         const bool Bottom = (FState.TextAlign & TA_BASELINE) == TA_BOTTOM;
-        const double B = (Bottom ? -M.tmDescent : M.tmAscent) * LengthY();
-        D.X += B * std::sin(T), D.Y += B * std::cos(T);
+        const double B = (Bottom ? -M.tmDescent : M.tmAscent) * Mapped.Y;
+        D.X += B * T.Sin, D.Y += B * T.Cos;
         FText->TextAtBaseline = true;
         break;
       }
@@ -929,7 +989,7 @@ void TEMWParser::InitState() {
   FInterpreter.Reset();
   FClip.clear();
   FSavedClips.clear();
-  FTextMode = FInPath = FNullBrush = FClipActive = false;
+  FTextMode = FInPath = FNullBrush = FClipActive = FChoiceHolds = false;
   FFontChanged = true;
   FLastFillColor = 0xFFFFFFFF;
   FPagePenValid = false;
@@ -1006,6 +1066,7 @@ void TEMWParser::RestoreDC(const TEmfRecord& R, const TMetafileDC& Previous, siz
   FSavedClips.resize(Depth);
   RestoreState(Previous);
   FFontChanged = true;
+  FChoiceHolds = false;
 }
 
 void TEMWParser::CreatePatternBrush(const TEmfRecord& R, TMetafileBrush& Brush) {

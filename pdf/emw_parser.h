@@ -111,7 +111,24 @@ class TEMWParser : private TMetafileSink {
   void Mapping(double& A, double& B, double& C, double& D, double& E, double& F) const;
   double LengthX() const;  // drawing units per logical unit along x
   double LengthY() const;
-  double BaselineAngle(double EscapementDegrees) const;
+  // What the mapping gives lengths and the baseline, worked out again only when the mapping
+  // changed: nearly every record asks, and a page's mapping seldom changes.
+  struct TMappingLengths {
+    TDeviceMatrix Matrix;  // the interpreter's, as they were worked out for
+    bool Known = false;
+    double X = 1, Y = 1, Rotation = 0;
+  };
+  const TMappingLengths& Lengths() const;
+  // The angle of a text's baseline in degrees (-180, 180]: its escapement turned as the
+  // mapping turns it.
+  static double BaselineAngle(double EscapementDegrees, const TMappingLengths& Lengths);
+  // The sine and cosine of a baseline angle in degrees, kept for the next text at that angle.
+  struct TTurn {
+    double Angle = 0;
+    bool Known = false;
+    double Sin = 0, Cos = 1;
+  };
+  const TTurn& Turn(double AngleDegrees);
   // Page state
   void SetTextMode(bool Value);
   void ApplyBrushColor();
@@ -166,7 +183,10 @@ class TEMWParser : private TMetafileSink {
   void WritePath(const std::vector<TEMWPathOp>& Path);
   void SelectPDFFont();
   // How the page shows text of a font: the PDF font's name, style and charset, the em in
-  // logical units and the symbol set; worked out once per font a page uses.
+  // logical units, the symbol set and the sized font's metrics (asked when text first needs
+  // them). Worked out from the font layer's answers alone, which hold for the whole run, so
+  // once per font and resolution on each converting thread (the thread hands them on from
+  // page to page).
   struct TFontChoice {
     TLogFont Font;
     double Em = 0;
@@ -175,8 +195,14 @@ class TEMWParser : private TMetafileSink {
     std::string Name;
     int Charset = 0;
     TFontStyles Style;
+    bool MetricKnown = false;
+    TTextMetric Metric;
   };
   const TFontChoice& FontChoice(const TLogFont& F);
+  // The metrics of the font in effect, for placing text by its top or bottom.
+  const TTextMetric& TextMetric();
+  struct TThreadKept;
+  static TThreadKept& ThreadKept();
   void AddClipStep(TEMWClipStep Step, uint32_t Mode);
   TEMWClipStep RectStep(double X1, double Y1, double X2, double Y2) const;
   TEMWClipStep Outside(TEMWClipStep Step) const;
@@ -187,6 +213,8 @@ class TEMWParser : private TMetafileSink {
   int FDpi = 96;
   int FWidth = 0, FHeight = 0;
   double FUnitsPerPixelX = 1, FUnitsPerPixelY = 1;
+  mutable TMappingLengths FLengths;
+  TTurn FTurn;
 
   // The records' reader, owner of the mapping, the objects and the saved states; FState is
   // its device context.
@@ -206,10 +234,11 @@ class TEMWParser : private TMetafileSink {
   std::optional<TGlyphSource> FGlyphSource;
   std::map<std::string, bool> FTrueTypeNames;  // IsTrueTypeFont by face name: the page switches often
   std::vector<TFontChoice> FFontChoices;
-  // The metrics of the font text was last placed with: nearly every text record asks.
-  TLogFont FMetricFont;
-  TTextMetric FMetric;
-  bool FMetricKnown = false;
+  int FFontChoicesDpi = 0;  // the resolution FFontChoices were worked out at
+  // FFontChoices' entry of the font in effect, while FChoiceHolds: every change of the font
+  // goes through ApplyFont or a restored state, which drop it.
+  size_t FChoiceNow = 0;
+  bool FChoiceHolds = false;
   uint32_t FLastFillColor = 0xFFFFFFFF;  // none yet
   TEMWPen FPagePen;
   bool FPagePenValid = false;

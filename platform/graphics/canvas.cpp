@@ -780,9 +780,24 @@ TPoint MapToDevice(const TCanvasState& S, const TWindowScale& Scale, TPoint P) {
 }
 
 TWindowScale StateScale(const TCanvasState& S) { return WindowToViewportScale(S.MapMode, S.WindowExt, S.ViewportExt); }
+
+// A mapping that only moves, as a page's canvas has it: no world transform, and extents that
+// are equal (a scale of exactly 1). Its device coordinates are the whole numbers MapToDevice
+// works out in doubles, clamped as it clamps them, without the doubles.
+bool OnlyMoves(const TCanvasState& S) { return S.WindowExt == S.ViewportExt && S.World == TXForm{}; }
+
+TPoint MoveToDevice(const TCanvasState& S, TPoint P) {
+  auto Move = [](int32_t V, int32_t WindowOrg, int32_t ViewportOrg) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{V} - WindowOrg + ViewportOrg, -2000000000, 2000000000));
+  };
+  return {Move(P.X, S.WindowOrg.X, S.ViewportOrg.X), Move(P.Y, S.WindowOrg.Y, S.ViewportOrg.Y)};
+}
 }  // namespace
 
-TPoint TCanvas::LPtoDP(TPoint P) const { return MapToDevice(State_, StateScale(State_), P); }
+TPoint TCanvas::LPtoDP(TPoint P) const {
+  if (OnlyMoves(State_)) return MoveToDevice(State_, P);
+  return MapToDevice(State_, StateScale(State_), P);
+}
 
 TPoint TCanvas::DPtoLP(TPoint P) const {
   double Px = (P.X - State_.ViewportOrg.X) / ScaleX() + State_.WindowOrg.X;
@@ -797,6 +812,10 @@ TPoint TCanvas::DPtoLP(TPoint P) const {
 }
 
 TRect TCanvas::LogicalToDeviceRect(const TRect& R) const {
+  if (OnlyMoves(State_)) {
+    const TPoint A = MoveToDevice(State_, R.TopLeft()), B = MoveToDevice(State_, R.BottomRight());
+    return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
+  }
   const TWindowScale Scale = StateScale(State_);
   TPoint A = MapToDevice(State_, Scale, R.TopLeft()), B = MapToDevice(State_, Scale, R.BottomRight());
   // Without rotation or shear the other two corners share these coordinates.

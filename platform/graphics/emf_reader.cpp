@@ -157,7 +157,18 @@ TLogFont TEmfRecord::LogFontW(size_t Off) const {
   F.lfClipPrecision = Byte(Off + 25);
   F.lfQuality = Byte(Off + 26);
   F.lfPitchAndFamily = Byte(Off + 27);
-  for (size_t K = 0; K < LF_FACESIZE - 1; ++K) {
+  constexpr size_t MaxUnits = LF_FACESIZE - 1;
+  if (Fits(Off + 28, MaxUnits, 2)) {
+    // The whole name field inside the record, as in every font a page selects: its units up
+    // to the first zero in one piece.
+    const uint8_t* P = Data + Off + 28;
+    size_t N = 0;
+    while (N < MaxUnits && (P[2 * N] | P[2 * N + 1])) ++N;
+    F.lfFaceName.resize(N);
+    for (size_t K = 0; K < N; ++K) F.lfFaceName[K] = static_cast<char16_t>(P[2 * K] | (P[2 * K + 1] << 8));
+    return F;
+  }
+  for (size_t K = 0; K < MaxUnits; ++K) {
     const char16_t C = static_cast<char16_t>(UShort(Off + 28 + K * 2));
     if (C == 0) break;
     F.lfFaceName += C;

@@ -17,20 +17,7 @@ TEmfRecordBuilder::TEmfRecordBuilder(uint32_t Type, size_t Expected) : Out_(&Own
   U32(Type).U32(0);
 }
 
-TEmfRecordBuilder::TEmfRecordBuilder(TEmfWriter& Writer, uint32_t Type, size_t Expected) : Out_(&Writer.Body_) {
-  // Two records growing on one stream would interleave their bytes.
-  if (Writer.Open_) throw std::logic_error("A metafile record is already being written");
-  Writer.Open_ = true;
-  Writer_ = &Writer;
-  Start_ = End_ = Writer.Used_;
-  // The stream keeps room after its records, so most records need no growing at all.
-  if (Out_->size() - Start_ < Expected) Grow(Expected);
-  U32(Type).U32(0);
-}
-
-TEmfRecordBuilder::~TEmfRecordBuilder() {
-  if (Writer_) Writer_->Open_ = false;  // the bytes written lie beyond the stream's end
-}
+void TEmfRecordBuilder::AlreadyOpen() { throw std::logic_error("A metafile record is already being written"); }
 
 void TEmfRecordBuilder::Grow(size_t Count) {
   // Steps of at least the record so far: a record of many points grows a few times only.
@@ -67,13 +54,6 @@ TEmfRecordBuilder& TEmfRecordBuilder::Zeros(size_t Count) {
 
 TEmfRecordBuilder& TEmfRecordBuilder::Pad4() { return Zeros((4 - Length() % 4) % 4); }
 
-void TEmfRecordBuilder::Patch(size_t Offset, uint32_t V) { Put32(Out_->data() + Start_ + Offset, V); }
-
-void TEmfRecordBuilder::Complete() {
-  Pad4();
-  Patch(4, static_cast<uint32_t>(Length()));
-}
-
 std::string TEmfRecordBuilder::Finish() {
   if (Writer_) throw std::logic_error("A metafile record written on a stream is completed by its writer");
   Complete();
@@ -83,15 +63,7 @@ std::string TEmfRecordBuilder::Finish() {
 
 TEmfWriter::TEmfWriter() : Used_(HeaderSize) { Body_.assign(HeaderSize, '\0'); }
 
-void TEmfWriter::Add(TEmfRecordBuilder& Record) {
-  if (Record.Writer_ == this) {
-    Record.Complete();
-    Used_ = Record.End_;
-    Record.Writer_ = nullptr;
-    Open_ = false;
-    ++Count_;
-    return;
-  }
+void TEmfWriter::AddApart(TEmfRecordBuilder& Record) {
   if (Record.Writer_) throw std::logic_error("A metafile record belongs to another stream");
   AddRaw(Record.Finish());
 }

@@ -3,6 +3,7 @@
 // wants them.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -66,6 +67,17 @@ class TEmfRecordBuilder {
   TEmfRecordBuilder& XForm(const TXForm& X) {
     return F32(X.eM11).F32(X.eM12).F32(X.eM21).F32(X.eM22).F32(X.eDx).F32(X.eDy);
   }
+  // A record's fixed fields in one piece (a text record's, written for every text drawn).
+  template <size_t Count>
+  TEmfRecordBuilder& U32s(const std::array<uint32_t, Count>& Values) {
+    char* B = Room(4 * Count);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(B, Values.data(), 4 * Count);
+    } else {
+      for (size_t I = 0; I < Count; ++I) Put32(B + 4 * I, Values[I]);
+    }
+    return *this;
+  }
   // Arrays of values (a text's characters, its advances) in one piece.
   TEmfRecordBuilder& U16Array(const char16_t* Values, size_t Count);
   TEmfRecordBuilder& I32Array(const int32_t* Values, size_t Count);
@@ -74,7 +86,7 @@ class TEmfRecordBuilder {
   TEmfRecordBuilder& Pad4();
   size_t Length() const { return End_ - Start_; }
   // Overwrites a 32-bit field already written.
-  void Patch(size_t Offset, uint32_t V);
+  void Patch(size_t Offset, uint32_t V) { Put32(Out_->data() + Start_ + Offset, V); }
   // The finished record (size filled in, padded); a record of its own only.
   std::string Finish();
 
@@ -109,7 +121,11 @@ class TEmfRecordBuilder {
   }
   void Grow(size_t Count);
   // Pads the record to four bytes and fills in its size field.
-  void Complete();
+  void Complete() {
+    if (const size_t Pad = (4 - Length() % 4) % 4) Zeros(Pad);
+    Patch(4, static_cast<uint32_t>(Length()));
+  }
+  [[noreturn]] static void AlreadyOpen();
 
   std::string Own_;
   std::string* Out_;
@@ -123,7 +139,14 @@ class TEmfWriter {
   TEmfWriter();
   // Completes Record: one written on this writer's stream stays where it is, any other is
   // appended.
-  void Add(TEmfRecordBuilder& Record);
+  void Add(TEmfRecordBuilder& Record) {
+    if (Record.Writer_ != this) return AddApart(Record);
+    Record.Complete();
+    Used_ = Record.End_;
+    Record.Writer_ = nullptr;
+    Open_ = false;
+    ++Count_;
+  }
   void AddRaw(const std::string& Record);
   // Writes into Buffer's memory from now on (its contents dropped) when it holds more than
   // the writer's own; only before the first record.
@@ -152,10 +175,28 @@ class TEmfWriter {
 
  private:
   friend class TEmfRecordBuilder;
+  // Add for a record of its own (or, wrongly, another writer's).
+  void AddApart(TEmfRecordBuilder& Record);
   std::string Body_;  // the header's room, then the records; room for more after Used_
   size_t Used_ = 0;
   uint32_t Count_ = 0;
   bool Open_ = false;  // a record is being written onto Body_
 };
+
+// Every record a page draws is opened and closed on its writer's stream: both inline.
+inline TEmfRecordBuilder::TEmfRecordBuilder(TEmfWriter& Writer, uint32_t Type, size_t Expected) : Out_(&Writer.Body_) {
+  // Two records growing on one stream would interleave their bytes.
+  if (Writer.Open_) AlreadyOpen();
+  Writer.Open_ = true;
+  Writer_ = &Writer;
+  Start_ = End_ = Writer.Used_;
+  // The stream keeps room after its records, so most records need no growing at all.
+  if (Out_->size() - Start_ < Expected) Grow(Expected);
+  Pair(static_cast<int32_t>(Type), 0);
+}
+
+inline TEmfRecordBuilder::~TEmfRecordBuilder() {
+  if (Writer_) Writer_->Open_ = false;  // the bytes written lie beyond the stream's end
+}
 
 }  // namespace quillamy

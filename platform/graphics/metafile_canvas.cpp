@@ -1,6 +1,7 @@
 #include "platform/graphics/metafile_canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/base/arith.h"
@@ -493,15 +494,19 @@ void TMetafileCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, c
   uint32_t OffString = Fixed;
   uint32_t OffDx = OffString + ((N * 2 + 3) & ~3u);
   TEmfRecordBuilder B(Rec_->Writer, EMR_EXTTEXTOUTW, OffDx + 4 * Dx.size());
-  B.Rect(Dev.IsEmpty() ? TRect{0, 0, -1, -1} : Inclusive(Dev));
-  B.U32(State().GraphicsMode).F32(0).F32(0);
-  B.Point(FoldPoint(State(), P))
-      .U32(N)
-      .U32(N ? OffString : 0)
-      .U32(Options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING | ETO_GLYPH_INDEX | (Pairs ? uint32_t{ETO_PDY} : 0u)));
+  const TRect Bounds = Dev.IsEmpty() ? TRect{0, 0, -1, -1} : Inclusive(Dev);
+  const TPoint Ref = FoldPoint(State(), P);
+  const uint32_t Kept =
+      Options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING | ETO_GLYPH_INDEX | (Pairs ? uint32_t{ETO_PDY} : 0u));
   TRect Clip = Rect ? *Rect : TRect{};
   TPoint A = FoldPoint(State(), Clip.TopLeft()), Z = FoldPoint(State(), Clip.BottomRight());
-  B.Rect(Rect ? TRect{A.X, A.Y, Z.X, Z.Y} : TRect{}).U32(N ? OffDx : 0);
+  if (!Rect) A = Z = TPoint{};
+  auto U = [](int32_t V) { return static_cast<uint32_t>(V); };
+  // Bounds, graphics mode, scales (0.0f), reference, count, string offset, options, clipping
+  // rectangle, advances offset.
+  B.U32s(std::array<uint32_t, 17>{U(Bounds.Left), U(Bounds.Top), U(Bounds.Right), U(Bounds.Bottom),
+                                  State().GraphicsMode, 0, 0, U(Ref.X), U(Ref.Y), N, N ? OffString : 0, Kept, U(A.X),
+                                  U(A.Y), U(Z.X), U(Z.Y), N ? OffDx : 0});
   B.U16Array(Text.data(), Text.size());
   B.Pad4();
   B.I32Array(Dx.data(), Dx.size());

@@ -147,6 +147,13 @@ TEST(Canvas, MappingRoundsHalvesAwayFromZero) {
   C.SetWindowExtEx(1, 1);
   C.SetViewportExtEx(1000000, 1000000);
   EXPECT_EQ(C.LPtoDP({1000000, -1000000}), Point(2000000000, -2000000000));
+  // A mapping that only moves (a page's) is clamped alike, however far its origins lie.
+  C.SetViewportExtEx(1, 1);
+  C.SetViewportOrgEx(2000000000, -2000000000);
+  EXPECT_EQ(C.LPtoDP({-5, 7}), Point(1999999995, -1999999993));
+  EXPECT_EQ(C.LPtoDP({1000000000, -1000000000}), Point(2000000000, -2000000000));
+  C.SetWindowOrgEx(INT32_MIN, INT32_MAX);
+  EXPECT_EQ(C.LPtoDP({INT32_MAX, INT32_MIN}), Point(2000000000, -2000000000));
 }
 
 // The pen goes on by the text's extent, for plain text and for text the canvas shapes

@@ -133,6 +133,48 @@ TEST(EmfReader, FieldReadsAreChecked) {
   EXPECT_FALSE(P.Fits(28, 2, 8));
 }
 
+// A font's face name ends at its first zero unit, at the field's 31 units, or (with an error)
+// where the record ends first; units are little-endian.
+TEST(EmfReader, FontNamesEndAtAZeroTheFieldOrTheRecord) {
+  struct TCase {
+    const char* Name;
+    std::u16string Units;  // what the name field holds (zeros after)
+    size_t FieldBytes;     // of the name field inside the record
+    std::u16string Expected;
+    bool Throws;
+  };
+  const std::u16string Long(40, u'W');
+  const TCase Cases[] = {
+      {"plain", u"Liberation Sans", 64, u"Liberation Sans", false},
+      {"beyond Latin-1", u"\u00c9t\u4e2d\u0416", 64, u"\u00c9t\u4e2d\u0416", false},
+      {"no zero in the field", Long.substr(0, 32), 64, Long.substr(0, 31), false},
+      {"empty", u"", 64, u"", false},
+      {"zero inside a cut field", u"Ab", 8, u"Ab", false},
+      {"cut before a zero", u"Abcdef", 8, u"", true},
+  };
+  for (const TCase& C : Cases) {
+    std::string Bytes(28, '\0');
+    Bytes[0] = static_cast<char>(0xF4);  // lfHeight -12
+    for (int I = 1; I < 4; ++I) Bytes[I] = static_cast<char>(0xFF);
+    for (size_t K = 0; K * 2 < C.FieldBytes; ++K) {
+      const char16_t U = K < C.Units.size() ? C.Units[K] : u'\0';
+      Bytes += static_cast<char>(U & 0xFF);
+      Bytes += static_cast<char>(U >> 8);
+    }
+    TEmfRecord R;
+    R.Type = EMR_EXTCREATEFONTINDIRECTW;
+    R.Data = reinterpret_cast<const uint8_t*>(Bytes.data());
+    R.Size = static_cast<uint32_t>(Bytes.size());
+    if (C.Throws) {
+      EXPECT_THROW(R.LogFontW(0), EInvalidGraphic) << C.Name;
+      continue;
+    }
+    const TLogFont F = R.LogFontW(0);
+    EXPECT_EQ(F.lfHeight, -12) << C.Name;
+    EXPECT_EQ(F.lfFaceName, C.Expected) << C.Name;
+  }
+}
+
 TEST(EmfReader, EnumerationStopsAtEofAndWhenAsked) {
   std::string Emf = FileWith(Polyline(1, 1)) + "trailing bytes after EOF";
   EXPECT_EQ(RecordTypes(Emf), (std::vector<uint32_t>{EMR_HEADER, EMR_POLYLINE, EMR_EOF}));
