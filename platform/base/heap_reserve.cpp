@@ -6,7 +6,6 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 namespace quillamy {
 
@@ -57,20 +56,29 @@ std::size_t FaultInLargePages(std::uintptr_t ReserveBegin, std::uintptr_t Reserv
   if (R.Count == 0) return 0;
   Threads = std::clamp(Threads, 1, 8);
   std::atomic<std::size_t> Made = 0;
-  std::vector<std::thread> Workers;
-  for (int K = 1; K < Threads; ++K) Workers.emplace_back([&, K] { Made += FaultInShare(R, K, Threads); });
+  std::thread Workers[8];
+  int K = 1;
+  // A share whose thread cannot be started is done here.
+  try {
+    for (; K < Threads; ++K) Workers[K] = std::thread([&, K] { Made += FaultInShare(R, K, Threads); });
+  } catch (const std::system_error&) {
+  }
+  for (int Left = K; Left < Threads; ++Left) Made += FaultInShare(R, Left, Threads);
   Made += FaultInShare(R, 0, Threads);
-  for (std::thread& T : Workers) T.join();
+  for (std::thread& T : Workers)
+    if (T.joinable()) T.join();
   return Made;
 }
 
 void FaultInReserveAhead(const void* From, std::size_t Bytes) {
-  const TPageRange R = PagesOf(ReserveBegin_, ReserveEnd_, reinterpret_cast<std::uintptr_t>(From), Bytes);
-  if (R.Count == 0) return;
+  const std::uintptr_t Begin = reinterpret_cast<std::uintptr_t>(From);
+  if (PagesOf(ReserveBegin_, ReserveEnd_, Begin, Bytes).Count == 0) return;
   // Only a help: without threads to spare (or the call to ask), the caller faults the pages in
   // itself as before.
   try {
-    for (int K = 0; K < 2; ++K) std::thread([R, K] { FaultInShare(R, K, 2); }).detach();
+    std::thread([Reserve = ReserveBegin_, End = ReserveEnd_, Begin, Bytes] {
+      FaultInLargePages(Reserve, End, Begin, Bytes, 2);
+    }).detach();
   } catch (const std::system_error&) {
   }
 }

@@ -23,8 +23,9 @@ void NoteLargePageReserve(std::uintptr_t Begin, std::uintptr_t End);
 // wait and may use the memory meanwhile.
 void FaultInReserveAhead(const void* From, std::size_t Bytes);
 
-// The same for a given reserve and range, waiting until done: what the call above runs on its
-// threads. Gives the number of large pages made present (a page the system refused is skipped).
+// The same for a given reserve and range, waiting until done: what the call above runs on a
+// thread of its own. Gives the number of large pages made present (a page the system refused
+// is skipped).
 std::size_t FaultInLargePages(std::uintptr_t ReserveBegin, std::uintptr_t ReserveEnd, std::uintptr_t From,
                               std::size_t Bytes, int Threads);
 
