@@ -1,5 +1,7 @@
 #include "pdf/pdf_action.h"
 
+#include <cctype>
+
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_strings.h"
 #include "platform/base/exceptions.h"
@@ -27,12 +29,23 @@ void TPDFURLAction::SetURL(const std::string& URL) {
 namespace {
 // A URI action holds a URI in 7-bit ASCII: a target typed with other letters (UTF-8), a blank
 // (a file name has them) and the marks a URI never holds go out percent-encoded, as a browser
-// sends them; the rest, escapes included, stays.
+// sends them; the rest, escapes included, stays. A "%" that begins no escape is a percent sign
+// of the name itself ("50%.txt", as the RTF reader gives a file name) and is escaped too: left
+// so, a viewer would read a wrong letter or refuse the URI.
 std::string AsciiURI(const std::string& URL) {
-  return PercentEncode(URL, [](unsigned char C) {
+  std::string R = PercentEncode(URL, [](unsigned char C) {
     return C > 0x20 && C < 0x7F && C != '"' && C != '<' && C != '>' && C != '^' && C != '`' && C != '{' && C != '|' &&
            C != '}';
   });
+  if (R.find('%') == std::string::npos) return R;
+  const auto Hex = [&R](size_t I) { return I < R.size() && std::isxdigit(static_cast<unsigned char>(R[I])); };
+  std::string Out;
+  Out.reserve(R.size() + 8);
+  for (size_t I = 0; I < R.size(); ++I) {
+    Out += R[I];
+    if (R[I] == '%' && (!Hex(I + 1) || !Hex(I + 2))) Out += "25";
+  }
+  return Out;
 }
 
 // A target that begins with "www." (in any case) is a web page, one with "ftp." a file server:

@@ -757,10 +757,15 @@ TEST_F(PdfDocument, LinkTargetsGoOutAsAsciiURIs) {
   const std::string File = Generate(D, "uri.pdf", [](TPDFDocument& D) {
     D.CurrentPage()->AddURLLink(Rect(100, 50, 300, 70), "https://example.org/\xD0\xA1\xD0\xBF a%20b?q=1");
     D.CurrentPage()->AddURLLink(Rect(100, 80, 300, 100), "docs/my notes {1}|\"x\".txt");
+    D.CurrentPage()->AddURLLink(Rect(100, 110, 300, 130), "rates/50%.txt");
+    D.CurrentPage()->AddURLLink(Rect(100, 140, 300, 160), "https://example.org/%zz/%4/100%");
   });
-  // Blanks and the marks a URI never holds are escaped too; escapes already there stay.
+  // Blanks and the marks a URI never holds are escaped too; escapes already there stay, and a
+  // percent sign that begins none is one of the name's own letters.
   EXPECT_TRUE(Contains(File, "/URI (https://example.org/%D0%A1%D0%BF%20a%20b?q=1)")) << File;
   EXPECT_TRUE(Contains(File, "/URI (docs/my%20notes%20%7B1%7D%7C%22x%22.txt)")) << File;
+  EXPECT_TRUE(Contains(File, "/URI (rates/50%25.txt)")) << File;
+  EXPECT_TRUE(Contains(File, "/URI (https://example.org/%25zz/%254/100%25)")) << File;
   ExpectQpdfClean(Path("uri.pdf"));
 }
 
