@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "app/pdf_export.h"
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
 #include "import/rtf_reader_properties.h"
@@ -87,6 +88,8 @@ void TDocumentData::DoWriteHyperlink(int, TCustomRVData* RVData, int ItemNo, TRV
                                      std::string& Target, std::string& Extras) {
   const TRVTag& Tag = RVData->GetItemTag(ItemNo);
   Target = Tag.IsString() ? Tag.AsString() : std::string();
+  if (!Session_.LinkOutputFolder.empty() && !Target.empty() && Target[0] != '#')
+    Target = LinkTargetFor(Target, Session_.LinkDocumentFolder, Session_.LinkOutputFolder);
   // The link's hint goes with it: a title in HTML, a field switch in RTF.
   std::string Hint;
   Extras =

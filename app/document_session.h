@@ -203,6 +203,11 @@ class TDocumentSession {
   std::function<void(TGraphic* Graphic, TRVSaveFormat SaveFormat, const std::string& Path,
                      const std::string& ImagePrefix, int& ImageSaveNo, std::string& Location, bool& DoDefault)>
       OnSaveImage2;
+  // While the publisher writes an HTML page or an RTF file to another folder than the
+  // document's: a file link goes out named for that file's folder (LinkTargetFor), as the PDF
+  // names it. Both as LinkFolderName gives them; empty output folder: links as the document
+  // holds them.
+  std::string LinkDocumentFolder, LinkOutputFolder;
 
  private:
   friend class TProjectFileIO;

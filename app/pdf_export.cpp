@@ -128,7 +128,7 @@ void TPdfExportDriver::DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TR
   const std::string URL =
       Tag.AsString()[0] == '#'
           ? Tag.AsString()
-          : PdfLinkTarget(LinkTargetToUTF8(RVData->GetDefaultCodePage(), Tag.AsString()), DocumentFolder_, LinkFolder_);
+          : LinkTargetFor(LinkTargetToUTF8(RVData->GetDefaultCodePage(), Tag.AsString()), DocumentFolder_, LinkFolder_);
   TRect Moved = R;
   OffsetRect(Moved, PdfLeftMargin, PdfTopMargin);
   if (Drawn->Link && Drawn->Link->URL == URL) {
@@ -160,7 +160,8 @@ void TPdfExportDriver::FlushLink(TDrawnPage& Drawn) {
     Drawn.Page->AddURLLink(Link.Rect, Target);
 }
 
-std::string PdfLinkTarget(const std::string& Target, const std::string& DocumentFolder, const std::string& PdfFolder) {
+std::string LinkTargetFor(const std::string& Target, const std::string& DocumentFolder,
+                          const std::string& OutputFolder) {
   // A file name without a scheme, a drive or an address (as the readers join to the document's
   // folder): the document's folder is where it lies.
   const bool Relative = !Target.empty() && Target[0] != '/' && Target[0] != '#' && Target[0] != '\\' &&
@@ -168,10 +169,16 @@ std::string PdfLinkTarget(const std::string& Target, const std::string& Document
   const std::string Full = Relative && !DocumentFolder.empty() ? DocumentFolder + Target : Target;
   // Only a rooted local path ("/home/...", not "//host/..."); "../" in it is resolved by its
   // words, as a viewer does.
-  if (PdfFolder.empty() || Full.size() < 2 || Full[0] != '/' || Full[1] == '/') return Full;
+  if (OutputFolder.empty() || Full.size() < 2 || Full[0] != '/' || Full[1] == '/') return Full;
   const std::string Normal = fs::path(Full).lexically_normal().string();
-  if (Normal.size() <= PdfFolder.size() || Normal.compare(0, PdfFolder.size(), PdfFolder) != 0) return Full;
-  return Normal.substr(PdfFolder.size());
+  if (Normal.size() <= OutputFolder.size() || Normal.compare(0, OutputFolder.size(), OutputFolder) != 0) return Full;
+  return Normal.substr(OutputFolder.size());
+}
+
+std::string LinkFolderName(const fs::path& Folder) {
+  std::error_code E;
+  const fs::path Absolute = fs::absolute(Folder.empty() ? fs::path(".") : Folder, E).lexically_normal();
+  return E ? std::string() : (Absolute / "").string();
 }
 
 bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReportHelper& Helper,
@@ -224,13 +231,10 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   PDF.AutoLaunch = Options_.AutoLaunch && Shell_ != nullptr;
   if (Shell_) PDF.OnAutoLaunch = [Shell = Shell_](const fs::path& F) { ShellOpenFile(*Shell, F); };
 
-  const auto FolderName = [](const fs::path& Folder) {
-    std::error_code E;
-    const fs::path Absolute = fs::absolute(Folder.empty() ? fs::path(".") : Folder, E).lexically_normal();
-    return E ? std::string() : (Absolute / "").string();
-  };
-  LinkFolder_ = !LinkFolder ? FolderName(FileName.parent_path()) : LinkFolder->empty() ? "" : FolderName(*LinkFolder);
-  DocumentFolder_ = DocumentFolder.empty() ? "" : FolderName(DocumentFolder);
+  LinkFolder_ = !LinkFolder           ? LinkFolderName(FileName.parent_path())
+                : LinkFolder->empty() ? ""
+                                      : LinkFolderName(*LinkFolder);
+  DocumentFolder_ = DocumentFolder.empty() ? "" : LinkFolderName(DocumentFolder);
   PDF.SetFileName(FileName);
   PDF.BeginDoc();
   // The current page stands for "page i" throughout: in one-pass mode earlier pages are gone

@@ -156,10 +156,15 @@ class TPdfExportDriver {
   std::string LinkFolder_, DocumentFolder_;
 };
 
-// The target a PDF link action gets for a document's link Target. A relative file name is
-// joined to DocumentFolder; a local file then in PdfFolder or below it is named relative to
-// PdfFolder; anything else stays as it is. Both folders absolute and ending in a slash, or empty.
-std::string PdfLinkTarget(const std::string& Target, const std::string& DocumentFolder, const std::string& PdfFolder);
+// The target a link gets in a file read from OutputFolder (a PDF, an HTML page, an RTF file) for
+// a document's link Target. A relative file name is joined to DocumentFolder; a local file then
+// in OutputFolder or below it is named relative to OutputFolder; anything else stays as it is.
+// Both folders as LinkFolderName gives them, or empty.
+std::string LinkTargetFor(const std::string& Target, const std::string& DocumentFolder,
+                          const std::string& OutputFolder);
+// Folder made absolute and normal, with a trailing slash ("" stands for the current folder);
+// empty when it cannot be made absolute.
+std::string LinkFolderName(const std::filesystem::path& Folder);
 
 // Printable width and height of a page of Session's PDF settings in drawing units (the page's
 // size less the four margins); the pass refuses either under MinPrintableSize. A negative margin

@@ -1362,6 +1362,27 @@ TStagedFiles StageOutputs(const TPublishOptions& O, const std::vector<fs::path>&
   return Staged;
 }
 
+// For the time of a write of a single document to Target: its file links go out named for
+// Target's folder, as in its PDF (a file beside the output relative to it, so that they move
+// together). Standard output has no folder: the links stay as the document holds them.
+class TLinksNamedFor {
+ public:
+  TLinksNamedFor(TDocumentSession& S, const fs::path& In, const fs::path& Target) : S_(S) {
+    if (Target == "-") return;
+    S.LinkDocumentFolder = In == "-" ? std::string() : LinkFolderName(DocumentFolder(In));
+    S.LinkOutputFolder = LinkFolderName(Target.parent_path());
+  }
+  ~TLinksNamedFor() {
+    S_.LinkDocumentFolder.clear();
+    S_.LinkOutputFolder.clear();
+  }
+  TLinksNamedFor(const TLinksNamedFor&) = delete;
+  TLinksNamedFor& operator=(const TLinksNamedFor&) = delete;
+
+ private:
+  TDocumentSession& S_;
+};
+
 // Writes the HTML page of a single document and answers the picture files written beside it.
 // The page's pictures are named after it, so that pages in one folder never share one.
 std::vector<fs::path> WriteHtmlPage(const TPublishRun& R, TDocumentSession& S, const fs::path& Staged) {
@@ -1369,6 +1390,7 @@ std::vector<fs::path> WriteHtmlPage(const TPublishRun& R, TDocumentSession& S, c
   R.Options.HTMLImgPrefix = (Target == "-" ? std::string("page") : Target.stem().string()) + "_";
   THTMLExportDriver Html(R.Options, nullptr);
   if (Target != "-") Html.FinalFolder = Target.parent_path().empty() ? fs::path(".") : Target.parent_path();
+  const TLinksNamedFor Links(S, R.O.Inputs.front(), Target);
   if (!Html.ExportHTML(S, Staged, S.PDF().DocumentInfo().Title))
     throw TPublishSystemError(
         Target, "cannot write the HTML page or its pictures" + (Html.LastError.empty() ? "" : ": " + Html.LastError));
@@ -1379,6 +1401,8 @@ std::vector<fs::path> WriteHtmlPage(const TPublishRun& R, TDocumentSession& S, c
 
 // Writes the RTF and text outputs a single document was asked for.
 void WriteRtfAndText(const TPublishOptions& O, TDocumentSession& S, const TStagedFiles& Staged) {
+  std::optional<TLinksNamedFor> Links;
+  if (O.Rtf) Links.emplace(S, O.Inputs.front(), *O.Rtf);
   if (O.Rtf && !S.Rich().SaveRTF(*Staged.Rtf, false, S.Color == clNone ? clWindow : S.Color, &S.Background)) {
     const std::string& Why = S.Rich().GetLastFileError();
     throw TPublishSystemError(*O.Rtf, "cannot write the RTF file" + (Why.empty() ? std::string() : ": " + Why));

@@ -220,7 +220,7 @@ TEST_F(PdfExport, HyperlinksBecomeAnnotationsOnTheirPages) {
       << J.Output;
 }
 
-TEST(PdfLinkTarget, FilesInThePdfsFolderAreNamedRelatively) {
+TEST(LinkTargetFor, FilesInThePdfsFolderAreNamedRelatively) {
   // Document folder, PDF folder, the document's target, what the PDF's link names.
   const struct {
     const char *Document, *Pdf, *Target, *Written;
@@ -248,7 +248,7 @@ TEST(PdfLinkTarget, FilesInThePdfsFolderAreNamedRelatively) {
       {"/home/u/docs/", "/home/u/docs/", "#place", "#place"},
   };
   for (const auto& C : Cases)
-    EXPECT_EQ(PdfLinkTarget(C.Target, C.Document, C.Pdf), C.Written) << C.Target << " in " << C.Document;
+    EXPECT_EQ(LinkTargetFor(C.Target, C.Document, C.Pdf), C.Written) << C.Target << " in " << C.Document;
 }
 
 TEST_F(PdfExport, FailureLeavesNoFileAndTheDocumentIdle) {

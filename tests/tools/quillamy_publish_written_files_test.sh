@@ -88,6 +88,24 @@ if have qpdf; then
       fail "$what: $(cat "$dir/err.txt")"
     fi
   done
+  # The HTML page and the RTF file name the file as the PDF does (relative beside it, by its
+  # full name elsewhere), and the RTF read back again links to the file.
+  top=$(cd "$dir/tree" && pwd -P)
+  for out in docs out; do
+    want="sub/a b.txt"
+    [ "$out" = docs ] || want="$top/docs/sub/a b.txt"
+    if (cd "$dir/tree" && publish docs/link.rtf --html "$out/page.html" --rtf "$out/again.rtf" 2> "$dir/err.txt"); then
+      href=$(xpath "$dir/tree/$out/page.html" 'string(//a[1]/@href)')
+      [ "$href" = "$want" ] || fail "HTML in $out names the file '$href'"
+      field=$(grep -ao 'HYPERLINK "[^"]*"' "$dir/tree/$out/again.rtf" | sed 's/^HYPERLINK "//; s/"$//')
+      [ "$field" = "$want" ] || fail "RTF in $out names the file '$field'"
+      publish "$dir/tree/$out/again.rtf" -o "$dir/tree/elsewhere/again.pdf" 2> "$dir/err.txt" || fail "RTF read back: $(cat "$dir/err.txt")"
+      uri=$(uris "$dir/tree/elsewhere/again.pdf")
+      [ -f "$(printf '%b' "${uri//%/\\x}")" ] || fail "the RTF written in $out links to nothing: $uri"
+    else
+      fail "HTML and RTF to $out: $(cat "$dir/err.txt")"
+    fi
+  done
 fi
 
 # A hint with an accented letter is written once, as its character, in our RTF: our reader gives
