@@ -35,40 +35,8 @@ int64_t Round(double Value) {
 
 int32_t Round32(double Value) { return CheckedToInt32(Round(Value)); }
 
-int32_t CheckedAdd(int32_t A, int32_t B) {
-  int32_t R;
-  if (__builtin_add_overflow(A, B, &R)) throw EIntOverflow(SIntOverflow);
-  return R;
-}
+void RaiseIntOverflow() { throw EIntOverflow(SIntOverflow); }
 
-int64_t CheckedAdd(int64_t A, int64_t B) {
-  int64_t R;
-  if (__builtin_add_overflow(A, B, &R)) throw EIntOverflow(SIntOverflow);
-  return R;
-}
-
-int32_t CheckedMul(int32_t A, int32_t B) {
-  int32_t R;
-  if (__builtin_mul_overflow(A, B, &R)) throw EIntOverflow(SIntOverflow);
-  return R;
-}
-
-int64_t CheckedMul(int64_t A, int64_t B) {
-  int64_t R;
-  if (__builtin_mul_overflow(A, B, &R)) throw EIntOverflow(SIntOverflow);
-  return R;
-}
-
-int32_t CheckedSub(int32_t A, int32_t B) {
-  int32_t R;
-  if (__builtin_sub_overflow(A, B, &R)) throw EIntOverflow(SIntOverflow);
-  return R;
-}
-
-int32_t CheckedToInt32(int64_t A) {
-  if (A < std::numeric_limits<int32_t>::min() || A > std::numeric_limits<int32_t>::max())
-    throw ERangeError(SRangeError);
-  return static_cast<int32_t>(A);
-}
+void RaiseRangeError() { throw ERangeError(SRangeError); }
 
 }  // namespace quillamy

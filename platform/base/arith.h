@@ -17,13 +17,41 @@ int64_t Round(double Value);
 // The same, checked into 32 bits.
 int32_t Round32(double Value);
 
+// What the checked operations below raise, out of line so that the checks stay small enough
+// to be inlined where layout does its arithmetic line by line.
+[[noreturn]] void RaiseIntOverflow();
+[[noreturn]] void RaiseRangeError();
+
 // Overflow-checked arithmetic: raise EIntOverflow instead of wrapping.
-int32_t CheckedAdd(int32_t A, int32_t B);
-int64_t CheckedAdd(int64_t A, int64_t B);
-int32_t CheckedMul(int32_t A, int32_t B);
-int64_t CheckedMul(int64_t A, int64_t B);
-int32_t CheckedSub(int32_t A, int32_t B);
+inline int32_t CheckedAdd(int32_t A, int32_t B) {
+  int32_t R;
+  if (__builtin_add_overflow(A, B, &R)) RaiseIntOverflow();
+  return R;
+}
+inline int64_t CheckedAdd(int64_t A, int64_t B) {
+  int64_t R;
+  if (__builtin_add_overflow(A, B, &R)) RaiseIntOverflow();
+  return R;
+}
+inline int32_t CheckedMul(int32_t A, int32_t B) {
+  int32_t R;
+  if (__builtin_mul_overflow(A, B, &R)) RaiseIntOverflow();
+  return R;
+}
+inline int64_t CheckedMul(int64_t A, int64_t B) {
+  int64_t R;
+  if (__builtin_mul_overflow(A, B, &R)) RaiseIntOverflow();
+  return R;
+}
+inline int32_t CheckedSub(int32_t A, int32_t B) {
+  int32_t R;
+  if (__builtin_sub_overflow(A, B, &R)) RaiseIntOverflow();
+  return R;
+}
 // Narrowing with a range check (ERangeError).
-int32_t CheckedToInt32(int64_t A);
+inline int32_t CheckedToInt32(int64_t A) {
+  if (A < INT32_MIN || A > INT32_MAX) RaiseRangeError();
+  return static_cast<int32_t>(A);
+}
 
 }  // namespace quillamy
