@@ -315,8 +315,7 @@ TFontInfos::TFontInfos(TPersistent* Owner, TItemFactory Factory)
 
 TFontInfos::~TFontInfos() = default;
 
-TFontInfo* TFontInfos::GetItem(int Index) const {
-  if (IsValidIndex(Index)) return Items(Index);
+TFontInfo* TFontInfos::Placeholder() const {
   if (!Invalid_) {
     std::unique_ptr<TCustomRVInfo> P = NewItem();
     Invalid_.reset(static_cast<TFontInfo*>(P.release()));

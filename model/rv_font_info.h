@@ -187,7 +187,7 @@ class TFontInfos : public TCustomRVInfos {
   TFontInfo* Add() { return static_cast<TFontInfo*>(TCollection::Add()); }
   // The style at Index, or outside the collection the placeholder: a copy of style 0 made on
   // first need, white on red, kept as it was made.
-  TFontInfo* GetItem(int Index) const;
+  TFontInfo* GetItem(int Index) const { return IsValidIndex(Index) ? Items(Index) : Placeholder(); }
   void SetItem(int Index, const TFontInfo& Value);
   bool IsValidIndex(int Index) const { return Index >= 0 && Index < Count(); }
 
@@ -198,6 +198,8 @@ class TFontInfos : public TCustomRVInfos {
   int32_t PixelsPerInch = 0;
 
  private:
+  // GetItem outside the collection.
+  TFontInfo* Placeholder() const;
   mutable std::unique_ptr<TFontInfo> Invalid_;
 };
 

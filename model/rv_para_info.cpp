@@ -309,8 +309,7 @@ TParaInfos::TParaInfos(TPersistent* Owner, TItemFactory Factory)
 
 TParaInfos::~TParaInfos() = default;
 
-TParaInfo* TParaInfos::GetItem(int Index) const {
-  if (IsValidIndex(Index)) return Items(Index);
+TParaInfo* TParaInfos::Placeholder() const {
   if (!Invalid_) {
     std::unique_ptr<TCustomRVInfo> P = NewItem();
     Invalid_.reset(static_cast<TParaInfo*>(P.release()));

@@ -105,7 +105,7 @@ class TParaInfos : public TCustomRVInfos {
   TParaInfo* Add() { return static_cast<TParaInfo*>(TCollection::Add()); }
   // The style at Index, or outside the collection the placeholder: a copy of style 0 made on
   // first need, with a red frame.
-  TParaInfo* GetItem(int Index) const;
+  TParaInfo* GetItem(int Index) const { return IsValidIndex(Index) ? Items(Index) : Placeholder(); }
   void SetItem(int Index, const TParaInfo& Value);
   bool IsValidIndex(int Index) const { return Index >= 0 && Index < Count(); }
 
@@ -113,6 +113,8 @@ class TParaInfos : public TCustomRVInfos {
   int32_t FindMatchingStyle(int32_t BaseStyle, const TParaInfo& Style, TRVParaInfoProperties Mask) const;
 
  private:
+  // GetItem outside the collection.
+  TParaInfo* Placeholder() const;
   mutable std::unique_ptr<TParaInfo> Invalid_;
 };
 

@@ -30,11 +30,6 @@ TCollection::~TCollection() {
   Items_.clear();
 }
 
-TCollectionItem* TCollection::Items(int Index) const {
-  if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
-  return Items_[static_cast<size_t>(Index)].get();
-}
-
 TCollectionItem* TCollection::Add() { return Insert(Count()); }
 
 TCollectionItem* TCollection::Insert(int Index) {

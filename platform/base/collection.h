@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/object.h"
+#include "platform/base/object_list.h"
 
 namespace quillamy {
 
@@ -46,7 +47,10 @@ class TCollection : public TPersistent {
 
   TPersistent* GetOwner() const { return Owner_; }
   int Count() const { return static_cast<int>(Items_.size()); }
-  TCollectionItem* Items(int Index) const;
+  TCollectionItem* Items(int Index) const {
+    if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
+    return Items_[static_cast<size_t>(Index)].get();
+  }
 
   // Creates an item with the factory and appends it.
   TCollectionItem* Add();
