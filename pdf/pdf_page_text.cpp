@@ -488,16 +488,13 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   // composite one; Width in thousandths of an em as scaled; Advance and Size in points;
   // Scaling: the horizontal scaling to draw it with, in percent.
   void Glyph(std::string_view Code, bool Hex, double Width, double Advance, double Size, double Scaling) {
-    // The collected glyphs are written with one scaling: a run of a narrowed font on the
-    // same line goes out apart.
-    if (!FGlyphs.empty() && FGlyphs.back().Scaling != Scaling && FOwner.FPage.PendingText() == this)
-      FOwner.FPage.FlushPendingText();
-    const bool Space = !Hex && Code.size() == 1 && Code[0] == ' ';
-    FGlyphs.push_back({FCodes.size(), Code.size(), Hex, Space, Width, Size * Scaling / 100.0, Scaling, FTarget, FGap});
+    Add(Code.size(), Hex, !Hex && Code.size() == 1 && Code[0] == ' ', Width, Advance, Size, Scaling);
     FCodes.append(Code);
-    FGap = 0;
-    FTarget += Advance;
-    FOwner.FPage.SetPendingText(this);
+  }
+  // Glyph for one byte of a simple font, as the characters of most text are shown.
+  void Byte(char B, double Width, double Advance, double Size, double Scaling) {
+    Add(1, false, B == ' ', Width, Advance, Size, Scaling);
+    FCodes.append(&B, 1);
   }
   // A character with nothing to show still moves the next one by its advance.
   void Skip(double Advance) { FTarget += Advance; }
@@ -564,6 +561,17 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
 
  private:
   using TItem = TRunGlyph;
+  // A glyph whose code of Length bytes is appended to FCodes next.
+  void Add(size_t Length, bool Hex, bool Space, double Width, double Advance, double Size, double Scaling) {
+    // The collected glyphs are written with one scaling: a run of a narrowed font on the
+    // same line goes out apart.
+    if (!FGlyphs.empty() && FGlyphs.back().Scaling != Scaling && FOwner.FPage.PendingText() == this)
+      FOwner.FPage.FlushPendingText();
+    FGlyphs.push_back({FCodes.size(), Length, Hex, Space, Width, Size * Scaling / 100.0, Scaling, FTarget, FGap});
+    FGap = 0;
+    FTarget += Advance;
+    FOwner.FPage.SetPendingText(this);
+  }
   // The word spacing to write for the collected glyphs (Scale: the horizontal scaling they
   // are drawn with, which scales word spacing too): the gap most spaces follow, at four
   // decimals. The one in effect stays unless another saves more than writing it costs.
@@ -693,6 +701,26 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
   // Character by character as the text has them, without a list of them made first: nearly
   // every text here is a word or two, and every character is looked at once.
   for (size_t I = 0; I < Text.size();) {
+    // Once the page's simple font is selected for a character, the characters after it that
+    // the font's face has among its first 256 and WinAnsi holds go on in it: nearly all of
+    // most text. What the steps below would find for each of them is settled for the run.
+    if (Run && FFace && FSymbolSet == TSymbolSet::None && !FFontMode && FFallback.empty() &&
+        !FPage.FontNeedsSelection && FFont && !FFont->IsUnicode) {
+      const std::array<const std::string*, 256>& Latin = FFace->Answers->Latin;
+      for (; I < Text.size(); ++I) {
+        const char16_t C = Text[I];
+        if (C >= 256 || !Latin[C] || !Latin[C]->empty()) break;
+        const uint8_t Ansi = UnicodeToWinAnsi(C);
+        if (Ansi == 0 && C != 0) break;
+        const double A = I < Advances.size() ? Advances[I] : 0;
+        W += A;
+        if (Ansi >= 32)
+          Run->Byte(static_cast<char>(Ansi), FUse->ShowByte(Ansi, RunThousandthsOf(A)), A, FSize, FRunScaling);
+        else
+          Run->Skip(A);
+      }
+      if (I == Text.size()) break;
+    }
     const TShownChar Ch = ShownCharAt(Text, I);
     I += Ch.Units;
     const char32_t C = Ch.Code;
