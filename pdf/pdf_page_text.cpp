@@ -701,17 +701,19 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
   // Character by character as the text has them, without a list of them made first: nearly
   // every text here is a word or two, and every character is looked at once.
   for (size_t I = 0; I < Text.size();) {
-    // Once the page's simple font is selected for a character, the characters after it that
-    // the font's face has among its first 256 and WinAnsi holds go on in it: nearly all of
-    // most text. What the steps below would find for each of them is settled for the run.
-    if (Run && FFace && FSymbolSet == TSymbolSet::None && !FFontMode && FFallback.empty() &&
-        !FPage.FontNeedsSelection && FFont && !FFont->IsUnicode) {
+    // While the page's simple font is selected, the characters that the font's face has among
+    // its first 256 and WinAnsi holds go on in it: nearly all of most text. What the steps
+    // below would find for each of them is settled for the run.
+    if (FFace && FSymbolSet == TSymbolSet::None && !FFontMode && FFallback.empty() && !FPage.FontNeedsSelection &&
+        FFont && !FFont->IsUnicode) {
       const std::array<const std::string*, 256>& Latin = FFace->Answers->Latin;
       for (; I < Text.size(); ++I) {
         const char16_t C = Text[I];
         if (C >= 256 || !Latin[C] || !Latin[C]->empty()) break;
         const uint8_t Ansi = UnicodeToWinAnsi(C);
         if (Ansi == 0 && C != 0) break;
+        // The font stays: the run is found as the steps below find it.
+        if (!Run) Run = &CurrentRun();
         const double A = I < Advances.size() ? Advances[I] : 0;
         W += A;
         if (Ansi >= 32)
