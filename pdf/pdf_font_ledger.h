@@ -51,13 +51,15 @@ class TPDFFontUse {
   void UseChar(uint8_t C);
   // ShownByteWidth, then UseChar: a byte shown in a run. Nearly every byte a page shows was
   // settled before, by the document or by an earlier showing on the page: that width is
-  // answered here, as every character of a text asks.
-  double ShowByte(uint8_t C, double Wanted) {
+  // answered here, as every character of a text asks, and Wanted (a callable giving the
+  // wanted width) is asked only for a byte that may take it.
+  template <typename TWanted>
+  double ShowByte(uint8_t C, const TWanted& Wanted) {
     if (FBytes && FBytes->Settled[C]) {
       FBytes->Used[C] = true;
       return FBytes->Width[C];
     }
-    return ShowUnsettledByte(C, Wanted);
+    return ShowUnsettledByte(C, Wanted());
   }
   void UseChars(const std::string& Text);
   uint16_t GetGlyph(char32_t C);

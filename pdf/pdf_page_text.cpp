@@ -717,7 +717,8 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
         const double A = I < Advances.size() ? Advances[I] : 0;
         W += A;
         if (Ansi >= 32)
-          Run->Byte(static_cast<char>(Ansi), FUse->ShowByte(Ansi, RunThousandthsOf(A)), A, FSize, FRunScaling);
+          Run->Byte(static_cast<char>(Ansi), FUse->ShowByte(Ansi, [&] { return RunThousandthsOf(A); }), A, FSize,
+                    FRunScaling);
         else
           Run->Skip(A);
       }
@@ -752,8 +753,8 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
       // A character beyond 16 bits has no WinAnsi byte, as WinAnsiByte of its low unit.
       const char B = C <= 0xFFFF ? static_cast<char>(InAnsi ? Ansi : '?') : WinAnsiByte(static_cast<char16_t>(C));
       if (static_cast<uint8_t>(B) >= 32) {
-        Run->Glyph(std::string_view(&B, 1), false, FUse->ShowByte(static_cast<uint8_t>(B), RunThousandthsOf(A)), A,
-                   FSize, FRunScaling);
+        Run->Glyph(std::string_view(&B, 1), false,
+                   FUse->ShowByte(static_cast<uint8_t>(B), [&] { return RunThousandthsOf(A); }), A, FSize, FRunScaling);
       } else {
         Run->Skip(A);
       }
