@@ -47,7 +47,8 @@ struct TPDFPageText::TThreadRooms {
   std::vector<float> Advances;
   std::string Line;
   std::vector<TRunGlyph> Glyphs;
-  std::string Codes, Array;
+  std::vector<char> Codes;
+  std::string Array;
   std::vector<std::pair<long long, int>> Counts;
 };
 
@@ -489,12 +490,12 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   // Scaling: the horizontal scaling to draw it with, in percent.
   void Glyph(std::string_view Code, bool Hex, double Width, double Advance, double Size, double Scaling) {
     Add(Code.size(), Hex, !Hex && Code.size() == 1 && Code[0] == ' ', Width, Advance, Size, Scaling);
-    FCodes.append(Code);
+    FCodes.insert(FCodes.end(), Code.begin(), Code.end());
   }
   // Glyph for one byte of a simple font, as the characters of most text are shown.
   void Byte(char B, double Width, double Advance, double Size, double Scaling) {
     Add(1, false, B == ' ', Width, Advance, Size, Scaling);
-    FCodes.append(&B, 1);
+    FCodes.push_back(B);
   }
   // A character with nothing to show still moves the next one by its advance.
   void Skip(double Advance) { FTarget += Advance; }
@@ -523,7 +524,7 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
       Open = false;
     };
     for (const TItem& G : FGlyphs) {
-      const std::string_view Code = std::string_view(FCodes).substr(G.Code, G.Length);
+      const std::string_view Code(FCodes.data() + G.Code, G.Length);
       const bool Space = G.Space;
       // A widened space starts where the gap before it begins.
       const double Start = Space ? G.Target - Spacing : G.Target;
@@ -609,7 +610,8 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   bool FOpen = false;
   double FPen = 0, FTarget = 0, FGap = 0;  // points from the origin
   std::vector<TItem> FGlyphs;
-  std::string FCodes, FArray;
+  std::vector<char> FCodes;  // the glyphs' codes one after another (a vector: a byte is added inline)
+  std::string FArray;
   mutable std::vector<std::pair<long long, int>> FCounts;  // ChooseWordSpacing's room
 };
 
