@@ -83,7 +83,7 @@ void TPDFFontUse::UseChar(uint8_t C) {
   if (!B.Settled[C]) B.Settled[C] = B.LocalSettled[C] = true;
 }
 
-double TPDFFontUse::ShowByte(uint8_t C, double Wanted) {
+double TPDFFontUse::ShowUnsettledByte(uint8_t C, double Wanted) {
   const double W = ShownByteWidth(C, Wanted);
   // The width just taken settled the byte: being shown is all UseChar has left to note.
   if (FBytes)

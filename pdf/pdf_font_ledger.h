@@ -49,8 +49,18 @@ class TPDFFontUse {
   double ByteWidth(uint8_t C);
   double ShownByteWidth(uint8_t C, double Wanted);
   void UseChar(uint8_t C);
-  // ShownByteWidth, then UseChar: a byte shown in a run.
-  double ShowByte(uint8_t C, double Wanted);
+  // ShownByteWidth, then UseChar: a byte shown in a run. Nearly every byte a page shows was
+  // settled before, by the document or by an earlier showing on the page: that width is
+  // answered here, as every character of a text asks, and Wanted (a callable giving the
+  // wanted width) is asked only for a byte that may take it.
+  template <typename TWanted>
+  double ShowByte(uint8_t C, const TWanted& Wanted) {
+    if (FBytes && FBytes->Settled[C]) {
+      FBytes->Used[C] = true;
+      return FBytes->Width[C];
+    }
+    return ShowUnsettledByte(C, Wanted());
+  }
   void UseChars(const std::string& Text);
   uint16_t GetGlyph(char32_t C);
   double GetWidth(char32_t C);
@@ -69,6 +79,7 @@ class TPDFFontUse {
 
  private:
   bool Through() const { return FLock == nullptr; }
+  double ShowUnsettledByte(uint8_t C, double Wanted);  // ShowByte beyond the settled bytes
   // Simple TrueType fonts: the widths and settled marks as the page found them.
   struct TByteState {
     std::array<double, 256> Before{}, Width{};

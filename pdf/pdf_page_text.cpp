@@ -47,7 +47,8 @@ struct TPDFPageText::TThreadRooms {
   std::vector<float> Advances;
   std::string Line;
   std::vector<TRunGlyph> Glyphs;
-  std::string Codes, Array;
+  std::vector<char> Codes;
+  std::string Array;
   std::vector<std::pair<long long, int>> Counts;
 };
 
@@ -488,16 +489,13 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   // composite one; Width in thousandths of an em as scaled; Advance and Size in points;
   // Scaling: the horizontal scaling to draw it with, in percent.
   void Glyph(std::string_view Code, bool Hex, double Width, double Advance, double Size, double Scaling) {
-    // The collected glyphs are written with one scaling: a run of a narrowed font on the
-    // same line goes out apart.
-    if (!FGlyphs.empty() && FGlyphs.back().Scaling != Scaling && FOwner.FPage.PendingText() == this)
-      FOwner.FPage.FlushPendingText();
-    const bool Space = !Hex && Code.size() == 1 && Code[0] == ' ';
-    FGlyphs.push_back({FCodes.size(), Code.size(), Hex, Space, Width, Size * Scaling / 100.0, Scaling, FTarget, FGap});
-    FCodes.append(Code);
-    FGap = 0;
-    FTarget += Advance;
-    FOwner.FPage.SetPendingText(this);
+    Add(Code.size(), Hex, !Hex && Code.size() == 1 && Code[0] == ' ', Width, Advance, Size, Scaling);
+    FCodes.insert(FCodes.end(), Code.begin(), Code.end());
+  }
+  // Glyph for one byte of a simple font, as the characters of most text are shown.
+  void Byte(char B, double Width, double Advance, double Size, double Scaling) {
+    Add(1, false, B == ' ', Width, Advance, Size, Scaling);
+    FCodes.push_back(B);
   }
   // A character with nothing to show still moves the next one by its advance.
   void Skip(double Advance) { FTarget += Advance; }
@@ -526,7 +524,7 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
       Open = false;
     };
     for (const TItem& G : FGlyphs) {
-      const std::string_view Code = std::string_view(FCodes).substr(G.Code, G.Length);
+      const std::string_view Code(FCodes.data() + G.Code, G.Length);
       const bool Space = G.Space;
       // A widened space starts where the gap before it begins.
       const double Start = Space ? G.Target - Spacing : G.Target;
@@ -564,6 +562,17 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
 
  private:
   using TItem = TRunGlyph;
+  // A glyph whose code of Length bytes is appended to FCodes next.
+  void Add(size_t Length, bool Hex, bool Space, double Width, double Advance, double Size, double Scaling) {
+    // The collected glyphs are written with one scaling: a run of a narrowed font on the
+    // same line goes out apart.
+    if (!FGlyphs.empty() && FGlyphs.back().Scaling != Scaling && FOwner.FPage.PendingText() == this)
+      FOwner.FPage.FlushPendingText();
+    FGlyphs.push_back({FCodes.size(), Length, Hex, Space, Width, Size * Scaling / 100.0, Scaling, FTarget, FGap});
+    FGap = 0;
+    FTarget += Advance;
+    FOwner.FPage.SetPendingText(this);
+  }
   // The word spacing to write for the collected glyphs (Scale: the horizontal scaling they
   // are drawn with, which scales word spacing too): the gap most spaces follow, at four
   // decimals. The one in effect stays unless another saves more than writing it costs.
@@ -601,7 +610,8 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   bool FOpen = false;
   double FPen = 0, FTarget = 0, FGap = 0;  // points from the origin
   std::vector<TItem> FGlyphs;
-  std::string FCodes, FArray;
+  std::vector<char> FCodes;  // the glyphs' codes one after another (a vector: a byte is added inline)
+  std::string FArray;
   mutable std::vector<std::pair<long long, int>> FCounts;  // ChooseWordSpacing's room
 };
 
@@ -693,6 +703,29 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
   // Character by character as the text has them, without a list of them made first: nearly
   // every text here is a word or two, and every character is looked at once.
   for (size_t I = 0; I < Text.size();) {
+    // While the page's simple font is selected, the characters that the font's face has among
+    // its first 256 and WinAnsi holds go on in it: nearly all of most text. What the steps
+    // below would find for each of them is settled for the run.
+    if (FFace && FSymbolSet == TSymbolSet::None && !FFontMode && FFallback.empty() && !FPage.FontNeedsSelection &&
+        FFont && !FFont->IsUnicode) {
+      const std::array<const std::string*, 256>& Latin = FFace->Answers->Latin;
+      for (; I < Text.size(); ++I) {
+        const char16_t C = Text[I];
+        if (C >= 256 || !Latin[C] || !Latin[C]->empty()) break;
+        const uint8_t Ansi = UnicodeToWinAnsi(C);
+        if (Ansi == 0 && C != 0) break;
+        // The font stays: the run is found as the steps below find it.
+        if (!Run) Run = &CurrentRun();
+        const double A = I < Advances.size() ? Advances[I] : 0;
+        W += A;
+        if (Ansi >= 32)
+          Run->Byte(static_cast<char>(Ansi), FUse->ShowByte(Ansi, [&] { return RunThousandthsOf(A); }), A, FSize,
+                    FRunScaling);
+        else
+          Run->Skip(A);
+      }
+      if (I == Text.size()) break;
+    }
     const TShownChar Ch = ShownCharAt(Text, I);
     I += Ch.Units;
     const char32_t C = Ch.Code;
@@ -722,8 +755,8 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
       // A character beyond 16 bits has no WinAnsi byte, as WinAnsiByte of its low unit.
       const char B = C <= 0xFFFF ? static_cast<char>(InAnsi ? Ansi : '?') : WinAnsiByte(static_cast<char16_t>(C));
       if (static_cast<uint8_t>(B) >= 32) {
-        Run->Glyph(std::string_view(&B, 1), false, FUse->ShowByte(static_cast<uint8_t>(B), RunThousandthsOf(A)), A,
-                   FSize, FRunScaling);
+        Run->Glyph(std::string_view(&B, 1), false,
+                   FUse->ShowByte(static_cast<uint8_t>(B), [&] { return RunThousandthsOf(A); }), A, FSize, FRunScaling);
       } else {
         Run->Skip(A);
       }

@@ -175,6 +175,38 @@ TEST_F(PageText, SpacedTextMovesOnByBothAdvancesOfACharacterBeyondSixteenBits) {
   EXPECT_NEAR(Drawn[1].front(), 20, 0.01);
 }
 
+// Spaced text of the simple font goes a run of characters at a time: a control character in
+// it shows nothing but moves the next one on by its advance, a C1 character that WinAnsi
+// keeps (U+0081) and one above 255 that WinAnsi has (U+2019) stay in the simple font, and
+// a character only the composite font shows comes between without moving the rest. The
+// second line shows characters the first one has asked about already.
+TEST_F(PageText, SpacedTextPlacesEveryCharacterOfARunAtItsAdvance) {
+  Text->SetActiveFont("Arial", {}, 10, 0);
+  const std::u16string Line = u"ab\tc\u0081d\u2019e\u0416f";
+  const std::vector<float> Advances = {6, 6, 9, 5, 7, 6, 3, 6, 8, 4};
+  Text->WideExtTextOut(Line, Advances, 20, 100, 0);
+  Text->WideExtTextOut(Line, Advances, 20, 140, 0);
+  Text.reset();
+  int Composite = 0;
+  for (const std::string& L : Page->Content())
+    if (L.ends_with(" TJ")) Composite += L.find('<') != std::string::npos ? 1 : 0;
+  EXPECT_EQ(Composite, 2) << ::testing::PrintToString(Page->Content());
+  Doc.EndDoc();
+  ExpectQpdfClean(Path("text.pdf"));
+  std::vector<std::vector<double>> Drawn(2);
+  DrawnGlyphs(
+      Path("text.pdf"), [](double Y) { return Y < 120 ? 0 : 1; }, Drawn);
+  // Every character but the tab is drawn where the advances before it put it.
+  std::vector<double> Wanted;
+  double X = 20;
+  for (size_t I = 0; I < Line.size(); X += Advances[I++])
+    if (Line[I] != u'\t') Wanted.push_back(X);
+  for (const std::vector<double>& Glyphs : Drawn) {
+    ASSERT_EQ(Glyphs.size(), Wanted.size()) << ::testing::PrintToString(Glyphs);
+    for (size_t I = 0; I < Wanted.size(); ++I) EXPECT_NEAR(Glyphs[I], Wanted[I], 0.01) << I;
+  }
+}
+
 // A narrowed font draws its runs scaled, the same face at its own width unscaled: text that
 // goes from one to the other and back is written with each one's own scaling every time.
 TEST_F(PageText, ANarrowedFontAndTheFaceAtItsOwnWidthKeepTheirScalings) {
