@@ -844,6 +844,16 @@ void TCustomRVFormattedData::ReorderBiDiLine(const TCustomRVParaInfo& Para, cons
   // The pieces are then placed one after another in one walk, each followed by the gap that
   // stood before it, as the placing in order below does.
   if (Mode == rvbdLeftToRight && !ReadDirections(false)) {
+    // Pieces that stand edge to edge (as the line's pieces mostly do) keep their places: only
+    // the last right edge is checked, as the walk would.
+    bool EdgeToEdge = true;
+    for (int I = 1; I < N && EdgeToEdge; ++I)
+      EdgeToEdge = int64_t(Pieces[static_cast<size_t>(I)]->Left) ==
+                   int64_t(Pieces[static_cast<size_t>(I) - 1]->Left) + Pieces[static_cast<size_t>(I) - 1]->Width;
+    if (EdgeToEdge) {
+      (void)CheckedAdd(Pieces.back()->Left, Pieces.back()->Width);
+      return;
+    }
     int32_t X = Pieces.front()->Left, PrevLeft = 0, PrevWidth = 0;
     for (int I = 0; I < N; ++I) {
       TRVDrawLineInfo* D = Pieces[static_cast<size_t>(I)];
