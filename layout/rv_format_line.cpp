@@ -49,6 +49,42 @@ TRVBiDiMode CharDirection(char32_t C, TRVBiDiMode Default) {
   }
 }
 
+// Whether some byte of 8-bit text in CodePage, read on its own as TFormatPass::ByteChar reads
+// it, is a right-to-left character. Learnt once per code page (and system code page) on a
+// thread: every table cell is laid out in a pass of its own.
+bool CodePageHasRightToLeft(unsigned CodePage) {
+  struct TKnown {
+    unsigned CodePage, Resolved, System;
+    bool Any;
+  };
+  thread_local std::vector<TKnown> Known;
+  const unsigned Resolved = ResolveCodePage(CodePage), System = GetACP();
+  for (const TKnown& K : Known)
+    if (K.CodePage == CodePage && K.Resolved == Resolved && K.System == System) return K.Any;
+  bool Any = false;
+  for (int B = 0; B < 256 && !Any; ++B) {
+    const std::u16string W = RawUnicodeToWideString(AnsiToRawUnicode(CodePage, std::string(1, static_cast<char>(B))));
+    Any = !W.empty() && CharDirection(W.front(), rvbdLeftToRight) == rvbdRightToLeft;
+  }
+  Known.push_back({CodePage, Resolved, System, Any});
+  return Any;
+}
+
+// Whether stored UTF-16 text holds a right-to-left character: none lies below U+0590.
+bool RawHasRightToLeft(const std::string& Raw) {
+  const size_t Units = Raw.size() / 2;
+  size_t I = 0;
+  // Four units at a time while all are below U+0400.
+  for (; I + 4 <= Units; I += 4) {
+    uint64_t A;
+    std::memcpy(&A, Raw.data() + 2 * I, sizeof A);
+    if (A & 0xFC00FC00FC00FC00ull) break;
+  }
+  for (; I < Units; ++I)
+    if (RawUnit(Raw, static_cast<int32_t>(I)) >= 0x0590) return true;
+  return false;
+}
+
 }  // namespace
 
 int32_t TCustomRVFormattedData::HyphenWidth(bool Unicode) {
@@ -757,12 +793,18 @@ void TCustomRVFormattedData::ReorderBiDiLine(const TCustomRVParaInfo& Para, cons
     // The characters of 8-bit text learnt so far for the item's code page.
     const TFormatPass::TByteChars* Bytes = nullptr;
     const std::string* Raw = nullptr;
+    // Without the ends only a start that is right-to-left matters, which the pieces of an
+    // item whose text and font give none cannot have: such items are known for the pass.
+    std::vector<uint8_t>& Known = Pass_->LeftToRightItems;
+    if (!WithEnds && Known.size() != static_cast<size_t>(GetItemCount()))
+      Known.assign(static_cast<size_t>(GetItemCount()), TFormatPass::rvltUnknown);
     for (int I = 0; I < N; ++I) {
       const TRVDrawLineInfo* D = Pieces[static_cast<size_t>(I)];
       if (D->ItemNo != LastItemNo) {
         LastItemNo = D->ItemNo;
         const TCustomRVItemInfo* Item = Items[static_cast<size_t>(I)];
         Text = Item->StyleNo >= 0;
+        if (Text && !WithEnds && Known[static_cast<size_t>(D->ItemNo)] == TFormatPass::rvltOnly) Text = false;
         if (Text) {
           const int32_t StyleNo = Item->ResolveStyleNo(Pass_->Style);
           const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(StyleNo);
@@ -771,6 +813,12 @@ void TCustomRVFormattedData::ReorderBiDiLine(const TCustomRVParaInfo& Para, cons
           Wide = (Item->ItemOptions & rvifUnicodeText) != 0;
           Bytes = nullptr;
           if (!Wide) CodePage = GetStyleCodePage(StyleNo);
+          if (!WithEnds && Known[static_cast<size_t>(D->ItemNo)] == TFormatPass::rvltUnknown) {
+            const bool Only =
+                Default != rvbdRightToLeft && !(Wide ? RawHasRightToLeft(*Raw) : CodePageHasRightToLeft(CodePage));
+            Known[static_cast<size_t>(D->ItemNo)] = Only ? TFormatPass::rvltOnly : TFormatPass::rvltMixed;
+            if (Only) Text = false;
+          }
         }
       }
       if (!Text || D->Length == 0) continue;
@@ -796,6 +844,16 @@ void TCustomRVFormattedData::ReorderBiDiLine(const TCustomRVParaInfo& Para, cons
   // The pieces are then placed one after another in one walk, each followed by the gap that
   // stood before it, as the placing in order below does.
   if (Mode == rvbdLeftToRight && !ReadDirections(false)) {
+    // Pieces that stand edge to edge (as the line's pieces mostly do) keep their places: only
+    // the last right edge is checked, as the walk would.
+    bool EdgeToEdge = true;
+    for (int I = 1; I < N && EdgeToEdge; ++I)
+      EdgeToEdge = int64_t(Pieces[static_cast<size_t>(I)]->Left) ==
+                   int64_t(Pieces[static_cast<size_t>(I) - 1]->Left) + Pieces[static_cast<size_t>(I) - 1]->Width;
+    if (EdgeToEdge) {
+      (void)CheckedAdd(Pieces.back()->Left, Pieces.back()->Width);
+      return;
+    }
     int32_t X = Pieces.front()->Left, PrevLeft = 0, PrevWidth = 0;
     for (int I = 0; I < N; ++I) {
       TRVDrawLineInfo* D = Pieces[static_cast<size_t>(I)];

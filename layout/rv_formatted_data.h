@@ -628,6 +628,10 @@ class TCustomRVFormattedData : public TCustomRVData {
       std::array<bool, 256> Known{};
     };
     std::vector<TByteChars> ByteChars;
+    // Per item of the data, whether a left-to-right paragraph's line may start a piece of it
+    // right-to-left (rvltMixed) or not (rvltOnly), once a line has asked.
+    enum : uint8_t { rvltUnknown, rvltOnly, rvltMixed };
+    std::vector<uint8_t> LeftToRightItems;
     // The pieces of the line being finished, first to last, with their items and whether
     // each starts with a space: finishing a line walks them several times.
     std::vector<TRVDrawLineInfo*> LinePieces;

@@ -280,10 +280,17 @@ void TRVTableItemInfo::RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVDa
 
 bool PagesDrawApart(TCustomPrintableRVData& Data) {
   const TRVStyle* Style = Data.GetRVStyle();
+  // The draw items of a text item follow one another (its lines, or the words of justified
+  // ones): the item is looked at once for all of them.
+  int TextItemNo = -1;
   for (int I = 0; I < Data.DrawItems.Count(); ++I) {
     TRVDrawLineInfo* D = Data.DrawItems[I];
+    if (D->ItemNo == TextItemNo) continue;
     const TCustomRVItemInfo* Item = Data.GetItem(D->ItemNo);
-    if (Item->StyleNo >= 0) continue;
+    if (Item->StyleNo >= 0) {
+      TextItemNo = D->ItemNo;
+      continue;
+    }
     switch (Item->StyleNo) {
       case rvsBreak:
       case rvsTab:

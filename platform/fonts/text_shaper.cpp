@@ -151,7 +151,10 @@ size_t FirstShapedUnit(const char16_t* Text, size_t Count) {
         continue;
       }
     }
-    if (Text[I] >= 0x0300 && IsComplexUnit(Text[I])) return I;
+    // Below the Hebrew block only two runs of marks need shaping: Greek and Cyrillic letters
+    // are told without the whole table.
+    const char16_t C = Text[I];
+    if (C >= 0x0300 && (C >= 0x0591 ? IsComplexUnit(C) : C <= 0x036F || (C >= 0x0483 && C <= 0x0489))) return I;
     ++I;
   }
   return Count;

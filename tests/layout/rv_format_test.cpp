@@ -373,6 +373,18 @@ const std::vector<TGeometryCase>& GeometryCases() {
        "*0:1+2 0,0 24x23 | 0:3+1 24,0 19x23 sb=7 | 1:1+2 106,0 24x23 | 2:1+2 43,0 24x23 | "
        "2:3+2 67,0 31x23 sb=7 | 3:1+0 98,0 8x23 sb=8 | *3:2+2 0,23 24x23 | 3:4+3 24,23 53x23 sb=17 | "
        "3:7+3 77,23 53x23 sb=17 | *3:11+2 0,46 24x23 | h=69"},
+      {"neutral text of a right-to-left style in a left-to-right paragraph is reversed", 200,
+       [](TLayoutDoc& D) {
+         TFontInfo* F = D.Style->TextStyles().Add();
+         F->FontName = "Courier New";
+         F->Size = 15;
+         F->BiDiMode = rvbdRightToLeft;
+         const int P = AddParaWith(D, [](TParaInfo& P) { P.BiDiMode = rvbdLeftToRight; });
+         D.Data->AddTextRaw("ab ", 0, P, 0);
+         D.Data->AddTextRaw("12 ", 4, -1, 0);
+         D.Data->AddTextRaw("34", 4, -1, 0);
+       },
+       "*0:1+3 0,0 36x23 | 1:1+3 60,0 36x23 | 2:1+2 36,0 24x23 | h=23"},
       {"justified words with character spacing", 188,
        [](TLayoutDoc& D) {
          D.Style->TextStyles().GetItem(0)->CharSpacing = 2;

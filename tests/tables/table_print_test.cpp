@@ -400,6 +400,22 @@ std::unique_ptr<TBitmap> RedPicture() {
   return B;
 }
 
+// The pages are drawn side by side unless something on them cannot be shared: a control after
+// a text of many lines is found, in the document as in a cell of a table after it.
+TEST(TablePrinting, PagesDrawApartUntilAControlComes) {
+  for (const char* Where : {"nowhere", "document", "cell"}) {
+    SCOPED_TRACE(Where);
+    TTableReport R;
+    R.Line("many words that wrap into several lines of the narrow page, one text item drawn in pieces");
+    TRVTableItemInfo* T = R.Table(1, 1);
+    if (std::string(Where) == "document") AddControl(R.Data());
+    if (std::string(Where) == "cell") AddControl(*T->GetCell(0, 0));
+    ASSERT_EQ(R.Paginate(400), 1);
+    ASSERT_GT(R.Helper.PrintableData().DrawItems.Count(), 3);
+    EXPECT_EQ(PagesDrawApart(R.Helper.PrintableData()), std::string(Where) == "nowhere");
+  }
+}
+
 // Controls in cells, and in the cell of a table nested in a cell, ask the print component for
 // their picture as controls of the page's own document do; without a handler they print their
 // own picture.

@@ -176,7 +176,12 @@ TEST(TextShaper, PlainTextTakesTheFastPath) {
                {u"\u0628", 0},
                {u"abcdefghijklmnopqrs\u0301t", 19},
                {u"abcdefgh\u0434\u0430\u05D0xyz", 10},
-               {u"abcdefghijklmnopqrstuvwxyz\u200D", 26}};
+               {u"abcdefghijklmnopqrstuvwxyz\u200D", 26},
+               // Greek and Cyrillic letters beside the marks below the Hebrew block, and its edge.
+               {u"\u03B1\u0370\u0482\u048A\u0590\u0489", 5},
+               {u"\u0434\u036F", 1},
+               {u"\u03C9\u0483", 1},
+               {u"\u0440\u0591", 1}};
   for (const TCase& C : Cases) {
     EXPECT_EQ(FirstShapedUnit(C.Text.data(), C.Text.size()), C.First) << Utf16ToUtf8(C.Text);
     for (size_t N = 0; N <= C.Text.size(); ++N) EXPECT_EQ(NeedsShaping(C.Text.data(), N), C.First < N) << N;
