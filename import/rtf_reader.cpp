@@ -849,7 +849,7 @@ TRVRTFReadResult TRVRTFReader::ApplyUnicode(int32_t Param) {
 // ---------------------------------------------------------------------------------------------
 // Tables, markers, breaks
 
-void TRVRTFReader::CheckTables(bool TableClosing) {
+void TRVRTFReader::SettleTables(bool TableClosing) {
   const TRVRTFParaProperties& P = CurState.ParaAttrs;
   const int Level = P.InTable ? std::clamp(P.NestingLevel, 0, MaxTableNesting) : 0;
   if (P.KeepTablesOpen) TableClosing = false;

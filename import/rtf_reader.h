@@ -283,7 +283,12 @@ class TRVRTFReader {
   TRVRTFReadResult PutUnicodeChar(char16_t U);
   TRVRTFReadResult AddChar(uint8_t Ch, bool TableClosing, bool TableCheck);
   TRVRTFReadResult DoTextEvent(TRVRTFPosition Position);
-  void CheckTables(bool TableClosing);
+  // Opens and closes tables to the paragraph's nesting level; outside tables (nearly every
+  // character of most documents) there is nothing to do.
+  void CheckTables(bool TableClosing) {
+    if (TableLevel_ != 0 || CurState.ParaAttrs.InTable) SettleTables(TableClosing);
+  }
+  void SettleTables(bool TableClosing);
   void DoTableEvent(TRVRTFTableEventKind Kind);
   void UpdateMarker();
   TRVRTFReadResult PageBreak();

@@ -1,5 +1,6 @@
 // What each property and destination word does to the reader's model, by destination.
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "import/rtf_control_words.h"
@@ -17,38 +18,89 @@ struct ERTFWordError : std::runtime_error, EInputError {
   std::string Message() const override { return what(); }
 };
 
-bool InRange(int32_t A, int32_t Lo, int32_t Hi) { return A >= Lo && A <= Hi; }
+constexpr bool InRange(int32_t A, int32_t Lo, int32_t Hi) { return A >= Lo && A <= Hi; }
 
 // Words that belong only to one of the table destinations.
-bool IsStyleWord(int32_t A) { return InRange(A, rtf_pa_StyleNo, rtf_pa_StyleHidden); }
-bool IsPictureWord(int32_t A) { return InRange(A, rtf_pa_PicW, rtf_pa_PicBmp); }
-bool IsObjectWord(int32_t A) { return InRange(A, rtf_pa_ObjKind, rtf_pa_ObjH); }
-bool IsColorWord(int32_t A) { return InRange(A, rtf_pa_Red, rtf_pa_Blue); }
-bool IsNumberingWord(int32_t A) { return InRange(A, rtf_pa_PnLvl, rtf_pa_PnStart); }
-bool IsLevelWord(int32_t A) { return InRange(A, rtf_pa_LevelStartAt, rtf_pa_LevelNoRestart); }
-bool IsListWord(int32_t A) { return InRange(A, rtf_pa_ListId, rtf_pa_ListOverrideStartAt); }
+constexpr bool IsStyleWord(int32_t A) { return InRange(A, rtf_pa_StyleNo, rtf_pa_StyleHidden); }
+constexpr bool IsPictureWord(int32_t A) { return InRange(A, rtf_pa_PicW, rtf_pa_PicBmp); }
+constexpr bool IsObjectWord(int32_t A) { return InRange(A, rtf_pa_ObjKind, rtf_pa_ObjH); }
+constexpr bool IsColorWord(int32_t A) { return InRange(A, rtf_pa_Red, rtf_pa_Blue); }
+constexpr bool IsNumberingWord(int32_t A) { return InRange(A, rtf_pa_PnLvl, rtf_pa_PnStart); }
+constexpr bool IsLevelWord(int32_t A) { return InRange(A, rtf_pa_LevelStartAt, rtf_pa_LevelNoRestart); }
+constexpr bool IsListWord(int32_t A) { return InRange(A, rtf_pa_ListId, rtf_pa_ListOverrideStartAt); }
 
 // The groups of words that ApplyProperty hands on, each to the member that decides them.
-bool IsCharWord(int32_t A) {
+constexpr bool IsCharWord(int32_t A) {
   return InRange(A, rtf_pa_Bold, rtf_pa_FontCharset) || A == rtf_pa_Raise || A == rtf_pa_Lower;
 }
-bool IsParaWord(int32_t A) {
+constexpr bool IsParaWord(int32_t A) {
   return InRange(A, rtf_pa_Pard, rtf_pa_ListTab) || A == rtf_pa_ParaBiDi || A == rtf_pa_ShiftedAtSize;
 }
-bool IsBorderWord(int32_t A) { return InRange(A, rtf_pa_ParaBorderSide, rtf_pa_BorderType); }
-bool IsDocumentWord(int32_t A) { return InRange(A, rtf_pa_DefLang, rtf_pa_Landscape); }
-bool IsRowWord(int32_t A) { return InRange(A, rtf_pa_Trowd, rtf_pa_RowWidthUnit) || A == rtf_pa_PrivateTableWidth; }
-bool IsCellWord(int32_t A) {
+constexpr bool IsBorderWord(int32_t A) { return InRange(A, rtf_pa_ParaBorderSide, rtf_pa_BorderType); }
+constexpr bool IsDocumentWord(int32_t A) { return InRange(A, rtf_pa_DefLang, rtf_pa_Landscape); }
+constexpr bool IsRowWord(int32_t A) {
+  return InRange(A, rtf_pa_Trowd, rtf_pa_RowWidthUnit) || A == rtf_pa_PrivateTableWidth;
+}
+constexpr bool IsCellWord(int32_t A) {
   return (InRange(A, rtf_pa_CellVertMerge, rtf_pa_PrivateCellHeight) && A != rtf_pa_PrivateTableWidth) ||
          A == rtf_pa_CellPadding || A == rtf_pa_CellPaddingUnit;
 }
-bool IsHeaderTableWord(int32_t A) { return InRange(A, rtf_pa_FontFamily, rtf_pa_StyleHidden); }
+constexpr bool IsHeaderTableWord(int32_t A) { return InRange(A, rtf_pa_FontFamily, rtf_pa_StyleHidden); }
 
-bool IsOwnWord(int32_t A) {
+constexpr bool IsOwnWord(int32_t A) {
   return IsStyleWord(A) || IsPictureWord(A) || IsObjectWord(A) || IsColorWord(A) || IsNumberingWord(A) ||
          IsLevelWord(A) || A == rtf_pa_ListId || A == rtf_pa_ListSimple || A == rtf_pa_ListOverrideCount ||
          A == rtf_pa_ListOverrideStartAt;
 }
+
+// The member that ApplyProperty hands a word to, in the order it asks (the first group a word is
+// in decides), and whether a table destination owns the word: looked up once per word read.
+enum TWordGroup : uint8_t {
+  wg_None,
+  wg_Char,
+  wg_Para,
+  wg_Border,
+  wg_Document,
+  wg_Row,
+  wg_Cell,
+  wg_HeaderTable,
+  wg_Picture,
+  wg_Numbering,
+  wg_List
+};
+struct TWordKind {
+  TWordGroup Group = wg_None;
+  bool Own = false;
+};
+constexpr std::array<TWordKind, rtf_pa_Count> WordKinds = [] {
+  std::array<TWordKind, rtf_pa_Count> T{};
+  for (int32_t A = 0; A < rtf_pa_Count; ++A) {
+    TWordGroup G = wg_None;
+    if (IsCharWord(A))
+      G = wg_Char;
+    else if (IsParaWord(A))
+      G = wg_Para;
+    else if (IsBorderWord(A))
+      G = wg_Border;
+    else if (IsDocumentWord(A))
+      G = wg_Document;
+    else if (IsRowWord(A))
+      G = wg_Row;
+    else if (IsCellWord(A))
+      G = wg_Cell;
+    else if (IsHeaderTableWord(A))
+      G = wg_HeaderTable;
+    else if (IsPictureWord(A) || IsObjectWord(A))
+      G = wg_Picture;
+    else if (A == rtf_pa_PnSecLvl || IsNumberingWord(A))
+      G = wg_Numbering;
+    else if (IsListWord(A))
+      G = wg_List;
+    T[static_cast<size_t>(A)] = TWordKind{G, IsOwnWord(A)};
+  }
+  return T;
+}();
+TWordKind KindOfWord(int32_t A) { return A >= 0 && A < rtf_pa_Count ? WordKinds[static_cast<size_t>(A)] : TWordKind{}; }
 
 uint8_t SetBit(uint8_t Set, uint8_t Bit, bool On) { return On ? (Set | Bit) : (Set & ~Bit); }
 
@@ -83,7 +135,7 @@ bool TRVRTFReader::Accepts(int32_t A) const {
     case rtf_dk_Title:
       return A == rtf_pa_Unicode || A == rtf_pa_UnicodeSkip;
     default:
-      return !IsOwnWord(A);
+      return !KindOfWord(A).Own;
   }
 }
 
@@ -101,16 +153,30 @@ TRVRTFReadResult TRVRTFReader::ApplyProperty(int32_t A, int32_t V) {
     ApplyLevelMarkerWord(A, V);
     return rtf_rr_Ok;
   }
-  if (IsCharWord(A)) return ApplyCharWord(A, V);
-  if (IsParaWord(A)) return ApplyParaWord(A, V);
-  if (IsBorderWord(A)) return ApplyBorderWord(A, V);
-  if (IsDocumentWord(A)) return ApplyDocumentWord(A, V);
-  if (IsRowWord(A)) return ApplyRowWord(A, V);
-  if (IsCellWord(A)) return ApplyCellWord(A, V);
-  if (IsHeaderTableWord(A)) return ApplyHeaderTableWord(A, V);
-  if (IsPictureWord(A) || IsObjectWord(A)) return ApplyPictureWord(A, V);
-  if (A == rtf_pa_PnSecLvl || IsNumberingWord(A)) return ApplyNumberingWord(A, V);
-  if (IsListWord(A)) return ApplyListWord(A, V);
+  switch (KindOfWord(A).Group) {
+    case wg_Char:
+      return ApplyCharWord(A, V);
+    case wg_Para:
+      return ApplyParaWord(A, V);
+    case wg_Border:
+      return ApplyBorderWord(A, V);
+    case wg_Document:
+      return ApplyDocumentWord(A, V);
+    case wg_Row:
+      return ApplyRowWord(A, V);
+    case wg_Cell:
+      return ApplyCellWord(A, V);
+    case wg_HeaderTable:
+      return ApplyHeaderTableWord(A, V);
+    case wg_Picture:
+      return ApplyPictureWord(A, V);
+    case wg_Numbering:
+      return ApplyNumberingWord(A, V);
+    case wg_List:
+      return ApplyListWord(A, V);
+    case wg_None:
+      break;
+  }
   return rtf_rr_BadTable;
 }
 

@@ -97,7 +97,7 @@ int TRVMarkerItemInfo::GetIndexInList(const TRVMarkerList* List) const {
       CachedIndex_ = I;
       return I;
     }
-  CachedIndex_ = List->IndexOf(this);
+  CachedIndex_ = MayBeListed() ? List->IndexOf(this) : -1;
   return CachedIndex_;
 }
 

@@ -63,6 +63,11 @@ class TRVMarkerItemInfo : public TRVRectItemInfo {
   // The position in List (cached), or -1.
   int GetIndexInList(const TRVMarkerList* List) const;
   void SetCachedIndex(int Index) const { CachedIndex_ = Index; }
+  // How many marker lists hold this marker, at most: a list that is cleared or destroyed does
+  // not count out its markers (which may be gone by then). GetIndexInList answers a marker no
+  // list holds (every new one) without walking the list.
+  bool MayBeListed() const { return ListedCount_ > 0; }
+  void CountListed(int Delta) const { ListedCount_ += Delta; }
   // The marker text from the counters of this marker and of its parents in List.
   // LastAtLevel, when given, holds per level (0 to MaxMarkerLevel) the index in List of the
   // last marker of this one's list before Index (-1: none); it spares searching for parents.
@@ -149,6 +154,7 @@ class TRVMarkerItemInfo : public TRVRectItemInfo {
   void ApplyMarkerFont(TCanvas& Canvas, const TRVStyle* RVStyle, TRVListLevel& LevelInfo) const;
 
   mutable int CachedIndex_ = -1;
+  mutable int ListedCount_ = 0;
   // The document the marker was made for: painting into a bitmap finds the style sheet there.
   TCustomRVData* RVData_ = nullptr;
 };

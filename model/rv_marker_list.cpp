@@ -43,7 +43,6 @@ TRVMarkerItemInfo* TRVMarkerList::Items(int Index) const {
 }
 
 int TRVMarkerList::IndexOf(const TRVMarkerItemInfo* Marker) const {
-  if (Members_.find(Marker) == Members_.end()) return -1;
   const auto It = std::find(Items_.begin(), Items_.end(), Marker);
   return It == Items_.end() ? -1 : static_cast<int>(It - Items_.begin());
 }
@@ -51,13 +50,13 @@ int TRVMarkerList::IndexOf(const TRVMarkerItemInfo* Marker) const {
 void TRVMarkerList::Insert(int Index, TRVMarkerItemInfo* Marker) {
   if (Index < 0 || Index > Count()) throw EListError(Format(SListIndexError, {int64_t{Index}}));
   Items_.insert(Items_.begin() + Index, Marker);
-  Members_.insert(Marker);
+  Marker->CountListed(1);
 }
 
 void TRVMarkerList::Delete(int Index) {
   TRVMarkerItemInfo* M = Items(Index);
   Items_.erase(Items_.begin() + Index);
-  Members_.erase(Members_.find(M));
+  M->CountListed(-1);
   // A waiting renumbering keeps pointing at the same marker.
   for (auto& P : PendingRenumber_)
     if (P.second > Index) --P.second;
@@ -68,7 +67,6 @@ void TRVMarkerList::Delete(int Index) {
 void TRVMarkerList::Clear() {
   PendingRenumber_.clear();
   Items_.clear();
-  Members_.clear();
   Owned_.clear();
 }
 
@@ -202,10 +200,8 @@ void TRVMarkerList::MoveFrom(TRVMarkerList& Source) {
   if (&Source == this) return;
   Clear();
   Items_ = std::move(Source.Items_);
-  Members_ = std::move(Source.Members_);
   Owned_ = std::move(Source.Owned_);
   Source.Items_.clear();
-  Source.Members_.clear();
   Source.Owned_.clear();
 }
 
@@ -244,7 +240,7 @@ void TRVMarkerList::LoadBinary(TStream& Stream, TCustomRVData* RVData, bool Skip
       auto M = TRVMarkerItemInfo::CreateEx(RVData, List, std::min(Lvl, MaxMarkerLevel), Start, R != 0);
       M->Counter = Cnt;
       Items_.push_back(M.get());
-      Members_.insert(M.get());
+      M->CountListed(1);
       Owned_.push_back(std::move(M));
     }
   } catch (...) {

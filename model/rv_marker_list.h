@@ -7,7 +7,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -29,9 +28,11 @@ class TRVMarkerList {
   int Count() const { return static_cast<int>(Items_.size()); }
   // Raises EListError for an index outside the list.
   TRVMarkerItemInfo* Items(int Index) const;
+  // Walks the list; a marker's GetIndexInList answers at once for most markers.
   int IndexOf(const TRVMarkerItemInfo* Marker) const;
   void Insert(int Index, TRVMarkerItemInfo* Marker);
   void Add(TRVMarkerItemInfo* Marker) { Insert(Count(), Marker); }
+  // The marker at Index must still exist: it is counted out of the list.
   void Delete(int Index);
   // Empties the list, freeing the markers it owns.
   void Clear();
@@ -81,9 +82,6 @@ class TRVMarkerList {
  private:
   // A deque: a document being cleared removes its markers from the front, one by one.
   std::deque<TRVMarkerItemInfo*> Items_;
-  // The markers of Items_, so that asking for a marker that is not in the list (every new
-  // one) does not walk the whole list.
-  std::unordered_multiset<const TRVMarkerItemInfo*> Members_;
   std::vector<std::unique_ptr<TRVMarkerItemInfo>> Owned_;
   int UpdateLevel_ = 0;
   // While updating: per list style, the first index to renumber from.

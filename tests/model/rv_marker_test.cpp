@@ -292,6 +292,31 @@ TEST(MarkerList, BinaryForm) {
   EXPECT_EQ(Read.Count(), 2);
 }
 
+// A marker knows whether a list may hold it: one no list took is answered at once, one taken
+// out and put back (or held by another list too) is found where it is.
+TEST(MarkerList, MarkersTakenOutAndPutBackAreFound) {
+  TListDoc T;
+  std::vector<std::unique_ptr<TRVMarkerItemInfo>> M;
+  for (int I = 0; I < 6; ++I) M.push_back(TRVMarkerItemInfo::CreateEx(&T.D, 0, 0, 1, false));
+  TRVMarkerList List, Other;
+  EXPECT_EQ(M[0]->GetIndexInList(&List), -1);
+  for (int I = 0; I < 3; ++I) List.Add(M[static_cast<size_t>(I)].get());
+  EXPECT_EQ(M[1]->GetIndexInList(&List), 1);
+  List.Delete(1);
+  EXPECT_EQ(M[1]->GetIndexInList(&List), -1);
+  EXPECT_EQ(M[2]->GetIndexInList(&List), 1);
+  List.Add(M[1].get());
+  EXPECT_EQ(M[1]->GetIndexInList(&List), 2);
+  // Held by two lists and taken out of one, it is still in the other, beyond its cached place.
+  for (int I = 3; I < 6; ++I) Other.Add(M[static_cast<size_t>(I)].get());
+  Other.Add(M[2].get());
+  List.Delete(1);
+  EXPECT_EQ(M[2]->GetIndexInList(&List), -1);
+  EXPECT_EQ(M[2]->GetIndexInList(&Other), 3);
+  EXPECT_EQ(Other.IndexOf(M[2].get()), 3);
+  EXPECT_EQ(List.IndexOf(M[2].get()), -1);
+}
+
 TEST(MarkerList, HostileBinaryIsRefused) {
   TListDoc T;
   auto Bytes = [](std::initializer_list<uint8_t> L) { return std::string(L.begin(), L.end()); };
