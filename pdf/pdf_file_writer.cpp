@@ -202,6 +202,11 @@ std::string TPDFDocument::EncryptString(const std::string& S, int Number) const 
   return quillamy::EncryptString(FProtectionEnabled, FFileKey, FProtectionKeyLength == kl128, S, Number);
 }
 
+std::string TPDFDocument::EncryptDictionaryString(const std::string& S, int Number) const {
+  if (FObjectStreams) return S;
+  return quillamy::EncryptString(FProtectionEnabled, FFileKey, FProtectionKeyLength == kl128, S, Number);
+}
+
 std::string TPDFDocument::EncryptHexString(const std::string& Hex, int Number) const {
   if (FCapturing && !FObjectHasStream && !FKeepDirect) return Hex;
   return quillamy::EncryptHexString(FProtectionEnabled, FFileKey, FProtectionKeyLength == kl128, Hex, Number);
