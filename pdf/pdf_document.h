@@ -266,6 +266,9 @@ class TPDFDocument {
   // it wait in FWaiting, in order, and WriteWaiting writes what its deflated length lets go
   // (All: everything, waiting for the workers).
   void FinishObject();
+  // Writes the captured object (one with a stream, or kept out of object streams) at its
+  // place: now, or after the object streams still being deflated.
+  void PutCaptured();
   void FlushObjectStream();
   void WriteWaiting(bool All = false);
   void WriteXrefStream();
