@@ -17,6 +17,15 @@ void TPDFAction::PrepareWrite() {
   if (OwnedNext_) FDocument->AddAction(std::move(OwnedNext_));
 }
 
+void TPDFAction::Save() {
+  TPDFDocument& D = *FDocument;
+  D.StartObject(ObjectNumber);
+  D.WriteString(FPrepared.empty() ? Entries() : FPrepared);
+  WriteNext();
+  D.EndDictionary();
+  D.EndObject();
+}
+
 void TPDFAction::WriteNext() {
   if (Next_) FDocument->WriteLine("/Next " + std::to_string(Next_->ObjectNumber) + " 0 R");
 }
@@ -58,13 +67,9 @@ std::string WithWebScheme(const std::string& URL) {
 }
 }  // namespace
 
-void TPDFURLAction::Save() {
-  TPDFDocument& D = *FDocument;
-  D.StartObject(ObjectNumber);
-  D.WriteLine("/S /URI /URI (" + EscapeString(D.EncryptString(AsciiURI(WithWebScheme(FURL)), ObjectNumber)) + ")");
-  WriteNext();
-  D.EndDictionary();
-  D.EndObject();
+std::string TPDFURLAction::Entries() const {
+  return "/S /URI /URI (" +
+         EscapeString(FDocument->EncryptDictionaryString(AsciiURI(WithWebScheme(FURL)), ObjectNumber)) + ")\r\n";
 }
 
 void TPDFGoToAction::SetDestination(const std::string& Name) {
@@ -72,14 +77,7 @@ void TPDFGoToAction::SetDestination(const std::string& Name) {
   FDestination = Name;
 }
 
-void TPDFGoToAction::Save() {
-  TPDFDocument& D = *FDocument;
-  D.StartObject(ObjectNumber);
-  D.WriteLine("/S /GoTo /D /" + EscapeName(FDestination));
-  WriteNext();
-  D.EndDictionary();
-  D.EndObject();
-}
+std::string TPDFGoToAction::Entries() const { return "/S /GoTo /D /" + EscapeName(FDestination) + "\r\n"; }
 
 int TPDFActions::Add(std::unique_ptr<TPDFAction> Action) {
   Action->FDocument = FDocument;

@@ -26,15 +26,21 @@ class TPDFAction : public TObject {
 
   // Allocates the object number when there is none and registers the chained action.
   void PrepareWrite();
-  virtual void Save() = 0;
+  // Makes the action's own entries now, for Save to write as they are: the action changes no
+  // more (the link's page's turn made it and its number).
+  void Prepare() { FPrepared = Entries(); }
+  void Save();
 
  protected:
+  // The dictionary's entries of the action's own, a line each (the "/Next" line follows).
+  virtual std::string Entries() const = 0;
   // The "/Next" line when an action is chained.
   void WriteNext();
 
  private:
   TPDFAction* Next_ = nullptr;
   std::unique_ptr<TPDFAction> OwnedNext_;
+  std::string FPrepared;  // Entries() as Prepare made them
 };
 
 class TPDFURLAction : public TPDFAction {
@@ -42,7 +48,9 @@ class TPDFURLAction : public TPDFAction {
   // TPDFException "URL cannot be empty" for an empty text.
   void SetURL(const std::string& URL);
   const std::string& URL() const { return FURL; }
-  void Save() override;
+
+ protected:
+  std::string Entries() const override;
 
  private:
   std::string FURL;
@@ -54,7 +62,9 @@ class TPDFGoToAction : public TPDFAction {
   // TPDFException "Destination cannot be empty" for an empty name.
   void SetDestination(const std::string& Name);
   const std::string& Destination() const { return FDestination; }
-  void Save() override;
+
+ protected:
+  std::string Entries() const override;
 
  private:
   std::string FDestination;

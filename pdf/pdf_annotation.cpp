@@ -40,18 +40,27 @@ void TPDFActionAnnotation::SetAction(std::unique_ptr<TPDFAction> Action) {
   FAction = FPage->Document()->AddAction(std::move(Action));
 }
 
+std::string TPDFActionAnnotation::Entries() const {
+  std::string E = "/Type /Annot\r\n/Subtype /Link\r\n/Border ";
+  E += FBorder;
+  E += "\r\n/F " + std::to_string(FlagsValue());
+  E += "\r\n/C [" + FormatNumber(GetRValue(FColor) / 255.0) + " " + FormatNumber(GetGValue(FColor) / 255.0) + " " +
+       FormatNumber(GetBValue(FColor) / 255.0) + " ]";
+  E += "\r\n/Rect [" + std::to_string(FLeft) + " " + std::to_string(FBottom) + " " + std::to_string(FRight) + " " +
+       std::to_string(FTop) + "]\r\n";
+  if (FAction) E += "/A " + std::to_string(FAction->ObjectNumber) + " 0 R\r\n";
+  return E;
+}
+
+void TPDFActionAnnotation::Prepare() {
+  FPrepared = Entries();
+  if (FAction) FAction->Prepare();
+}
+
 void TPDFActionAnnotation::Save() {
   TPDFDocument& D = *FPage->Document();
   D.StartObject(ObjectNumber);
-  D.WriteLine("/Type /Annot");
-  D.WriteLine("/Subtype /Link");
-  D.WriteLine("/Border " + FBorder);
-  D.WriteLine("/F " + std::to_string(FlagsValue()));
-  D.WriteLine("/C [" + FormatNumber(GetRValue(FColor) / 255.0) + " " + FormatNumber(GetGValue(FColor) / 255.0) + " " +
-              FormatNumber(GetBValue(FColor) / 255.0) + " ]");
-  D.WriteLine("/Rect [" + std::to_string(FLeft) + " " + std::to_string(FBottom) + " " + std::to_string(FRight) + " " +
-              std::to_string(FTop) + "]");
-  if (FAction) D.WriteLine("/A " + std::to_string(FAction->ObjectNumber) + " 0 R");
+  D.WriteString(FPrepared.empty() ? Entries() : FPrepared);
   D.EndDictionary();
   D.EndObject();
 }

@@ -26,6 +26,9 @@ class TPDFCustomAnnotation : public TObject {
   TColorRef FColor = 0;
 
   virtual void Save() = 0;
+  // Makes the object's text now, for Save to write as it is: the annotation and what it
+  // refers to change no more (a link made in its page's turn).
+  virtual void Prepare() = 0;
 };
 
 class TPDFActionAnnotation : public TPDFCustomAnnotation {
@@ -41,11 +44,15 @@ class TPDFActionAnnotation : public TPDFCustomAnnotation {
   TPDFAction* Action() const { return FAction; }
   int FlagsValue() const { return FFlags & 0x7F; }
   void Save() override;
+  void Prepare() override;
 
   explicit TPDFActionAnnotation(TPDFPage* Page);
 
  private:
+  // The dictionary's entries, a line each.
+  std::string Entries() const;
   TPDFAction* FAction = nullptr;
+  std::string FPrepared;  // Entries() as Prepare made them
 };
 
 }  // namespace quillamy

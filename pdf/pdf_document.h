@@ -208,6 +208,9 @@ class TPDFDocument {
   // Encryption of strings and streams for object Number (unchanged when unprotected).
   std::string EncryptString(const std::string& S, int Number) const;
   std::string EncryptHexString(const std::string& Hex, int Number) const;
+  // EncryptString of a string in object Number, a dictionary without a stream, whenever it is
+  // asked (from any thread while generating): an object stream encrypts it with the stream.
+  std::string EncryptDictionaryString(const std::string& S, int Number) const;
   // "(" escaped, encrypted text ")" for ASCII text, "<" encrypted UTF-16 hexadecimal ">"
   // for text with bytes above 127 (converted from the system code page).
   std::string TextString(const std::string& S, int Number) const;
@@ -263,6 +266,9 @@ class TPDFDocument {
   // it wait in FWaiting, in order, and WriteWaiting writes what its deflated length lets go
   // (All: everything, waiting for the workers).
   void FinishObject();
+  // Writes the captured object (one with a stream, or kept out of object streams) at its
+  // place: now, or after the object streams still being deflated.
+  void PutCaptured();
   void FlushObjectStream();
   void WriteWaiting(bool All = false);
   void WriteXrefStream();

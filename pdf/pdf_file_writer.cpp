@@ -82,17 +82,8 @@ void TPDFDocument::EndObject() {
 
 void TPDFDocument::FinishObject() {
   FCapturing = false;
-  const size_t Index = static_cast<size_t>(FObjectNumber - 1);
   if (FObjectHasStream || FKeepDirect) {
-    if (!FWaiting.empty() && !FWritingWaiting) {
-      FWaiting.push_back({nullptr, FObjectNumber, std::move(FObject)});
-      FObject.clear();
-      WriteWaiting();
-      return;
-    }
-    FOffsets[Index] = Position();
-    FStream->WriteString(FObject);
-    FObject.clear();
+    PutCaptured();
     return;
   }
   // Into the object stream without its "N 0 obj" and "endobj" lines.
@@ -103,6 +94,18 @@ void TPDFDocument::FinishObject() {
   FPackedBody.append(FObject, Start, End - Start);
   FObject.clear();
   if (FPacked.size() >= 100) FlushObjectStream();
+}
+
+void TPDFDocument::PutCaptured() {
+  if (!FWaiting.empty() && !FWritingWaiting) {
+    FWaiting.push_back({nullptr, FObjectNumber, std::move(FObject)});
+    FObject.clear();
+    WriteWaiting();
+    return;
+  }
+  FOffsets[static_cast<size_t>(FObjectNumber - 1)] = Position();
+  FStream->WriteString(FObject);
+  FObject.clear();
 }
 
 void TPDFDocument::FlushObjectStream() {
@@ -190,7 +193,17 @@ void TPDFDocument::WriteStreamData(int& Number, const std::string& Data, bool Co
   for (const std::string& E : ExtraEntries) WriteLine(E);
   EndDictionary();
   StartStream();
-  WriteString(EncryptString(Data, Number));
+  if (FCapturing) {
+    // The object so far goes out now, as it would at its end, and the bytes after it as they
+    // are: through the capture they would be copied once more (they are most of the file).
+    FCapturing = false;
+    PutCaptured();
+  }
+  // Unprotected, the bytes are written without a copy of them being made.
+  if (FProtectionEnabled)
+    WriteString(EncryptString(Data, Number));
+  else
+    WriteString(Data);
   WriteLine("");
   EndStream();
   EndObject();
@@ -199,6 +212,11 @@ void TPDFDocument::WriteStreamData(int& Number, const std::string& Data, bool Co
 std::string TPDFDocument::EncryptString(const std::string& S, int Number) const {
   // Strings of an object that goes into an object stream are encrypted with that stream.
   if (FCapturing && !FObjectHasStream && !FKeepDirect) return S;
+  return quillamy::EncryptString(FProtectionEnabled, FFileKey, FProtectionKeyLength == kl128, S, Number);
+}
+
+std::string TPDFDocument::EncryptDictionaryString(const std::string& S, int Number) const {
+  if (FObjectStreams) return S;
   return quillamy::EncryptString(FProtectionEnabled, FFileKey, FProtectionKeyLength == kl128, S, Number);
 }
 

@@ -41,11 +41,15 @@ TPDFFontUse::TPDFFontUse(TPDFFont& Font, std::mutex* Lock) : FFont(Font), FLock(
   if (!SimpleTrueType(Font)) return;
   // All 256 at once: a page shows most of the characters it shows at all many times.
   FBytes = std::make_unique<TByteState>();
-  std::lock_guard<std::mutex> G(*FLock);
-  FBytes->Before = Font.Widths;
-  FBytes->Width = Font.Widths;
-  FBytes->GlobalSettled = Font.WidthSettled;
-  FBytes->Settled = Font.WidthSettled;
+  {
+    // One copy under the lock, which the lane's commits and every page thread share; the
+    // page's own working copy is made from it after.
+    std::lock_guard<std::mutex> G(*FLock);
+    FBytes->Before = Font.Widths;
+    FBytes->GlobalSettled = Font.WidthSettled;
+  }
+  FBytes->Width = FBytes->Before;
+  FBytes->Settled = FBytes->GlobalSettled;
 }
 
 void TPDFFontUse::MarkUsed() {

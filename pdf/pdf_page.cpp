@@ -87,6 +87,9 @@ void TPDFPage::TakeTurn() {
   std::vector<std::function<void()>> Work;
   Work.swap(FTurnWork);
   for (const auto& W : Work) W();
+  // The links the turn made change no more: their objects' text is made here, on the lane
+  // beside the drawing of later pages, rather than at the document's end on the calling thread.
+  for (int I = 0; I < FAnnotations.Count(); ++I) FAnnotations[I]->Prepare();
 }
 
 TPDFActionAnnotation* TPDFPage::AddURLLink(const TRect& Rect, const std::string& URL) {

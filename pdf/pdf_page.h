@@ -89,6 +89,7 @@ class TPDFPage {
   void ConvertDrawing();
   // Pages finished on workers: the work on the document that the page's drawing asked for
   // (its object number, links and destinations), done on the ordered lane, in page order.
+  // The links are then final: their objects' text is made there (Prepare).
   void TakeTurn();
   // Pages finished on workers, on any thread before the page's turn: converts the finished
   // drawing when it needs nothing of the document but fonts already made (see

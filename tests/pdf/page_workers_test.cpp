@@ -86,12 +86,15 @@ class PageWorkersDocument : public testing::TPdfTest {
   // its own, first come first served), Cyrillic, a picture, links drawn and detected and
   // destinations; always the same file name, clock and random numbers.
   // Drawn: each page drawn through DrawCurrentPage (on the workers when there are any).
-  std::string Make(int Jobs, bool Compress = true, bool OnePass = false, bool Drawn = false) {
+  // Protect: with a user password (each string and stream encrypted with its object's key).
+  std::string Make(int Jobs, bool Compress = true, bool OnePass = false, bool Drawn = false, bool Protect = false) {
     SetRandomGenerator(std::make_unique<TSeededRandomGenerator>(20261213));
     TPDFDocument D;
     D.SetFileName("pages.pdf");
     D.SetResolution(96);
     D.Compression = Compress ? ctFlate : ctNone;
+    D.SetProtectionEnabled(Protect);
+    D.SetUserPassword("user");
     D.SetOnePass(OnePass);
     D.SetJobs(Jobs);
     TBitmap Picture(3, 2);
@@ -160,20 +163,26 @@ TEST_F(PageWorkersDocument, OnePageStartsNoThreadAndComesOutTheSame) {
   EXPECT_TRUE(Files[0] == Files[1]);
 }
 
+// The links' objects are made in their pages' turns on the workers, at the end with one
+// thread: protected, each link's target is encrypted with its own action's key either way.
 TEST_F(PageWorkersDocument, OneThreadAndSeveralWriteTheSameFile) {
-  for (const bool Compress : {true, false}) {
-    const std::string One = Make(1, Compress);
-    ExpectQpdfClean(Path("pages.pdf"));
-    if (!Compress) {
-      EXPECT_NE(One.find("/URI"), std::string::npos);
-      // Several programs are embedded, made side by side when there are threads.
-      size_t Programs = 0;
-      for (size_t At = One.find("/FontFile2"); At != std::string::npos; At = One.find("/FontFile2", At + 1)) ++Programs;
-      EXPECT_GE(Programs, 3u);
+  for (const bool Compress : {true, false})
+    for (const bool Protect : {false, true}) {
+      SCOPED_TRACE(std::string(Compress ? "compressed" : "plain") + (Protect ? ", protected" : ""));
+      const std::string One = Make(1, Compress, false, false, Protect);
+      ExpectQpdfClean(Path("pages.pdf"), Protect ? "user" : "");
+      if (!Compress) {
+        EXPECT_NE(One.find("/URI"), std::string::npos);
+        EXPECT_EQ(One.find("example.org/page/") == std::string::npos, Protect);
+        // Several programs are embedded, made side by side when there are threads.
+        size_t Programs = 0;
+        for (size_t At = One.find("/FontFile2"); At != std::string::npos; At = One.find("/FontFile2", At + 1))
+          ++Programs;
+        EXPECT_GE(Programs, 3u);
+      }
+      for (const int Jobs : {2, 4, 8})
+        EXPECT_TRUE(Make(Jobs, Compress, false, false, Protect) == One) << Jobs << " threads";
     }
-    for (const int Jobs : {2, 4, 8})
-      EXPECT_TRUE(Make(Jobs, Compress) == One) << Jobs << " threads, compressed " << Compress;
-  }
 }
 
 // Pages whose drawing is left to the document are drawn on the workers side by side, and come
