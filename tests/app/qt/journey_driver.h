@@ -306,11 +306,23 @@ class TJourney : public TMainWindowEnv {
   TViruZoviEdit& Engine() const { return Doc().Editor(); }
 
   // --- Keyboard -------------------------------------------------------------------------------
+  // The widget a person's keys go to. Right after a dialog closes no window may have the
+  // keyboard for a moment, until the window manager gives it back: a person waits for that,
+  // and so do the keys here (a key sent to no widget would end the whole test program).
   static QWidget* Focused() {
-    QWidget* W = QApplication::focusWidget();
-    if (!W) W = QApplication::activePopupWidget();
-    if (!W) W = QApplication::activeWindow();
-    return W;
+    const auto Current = [] {
+      QWidget* W = QApplication::focusWidget();
+      if (!W) W = QApplication::activePopupWidget();
+      if (!W) W = QApplication::activeWindow();
+      return W;
+    };
+    if (QWidget* W = Current()) return W;
+    QtWaitUntil([&Current] { return Current() != nullptr; }, "a window to have the keyboard");
+    if (QWidget* W = Current()) return W;
+    // The wait has failed the test already: the keys go to a window that is shown.
+    for (QWidget* T : QApplication::topLevelWidgets())
+      if (T->isVisible()) return T;
+    throw std::runtime_error("no window is shown to take the keys");
   }
   void Type(const std::u16string& Text) {
     for (char16_t C : Text) {
