@@ -16,8 +16,11 @@ namespace quillamy {
 namespace {
 
 bool IsComplexUnit(char16_t C) {
-  return (C >= 0x0300 && C <= 0x036F) || (C >= 0x0483 && C <= 0x0489) || (C >= 0x0591 && C <= 0x0DFF) ||
-         (C >= 0x0E00 && C <= 0x109F) || (C >= 0x1780 && C <= 0x18AF) || (C >= 0x1A00 && C <= 0x1CFF) ||
+  // Below the Hebrew block only two runs of marks need shaping: Latin, Greek and Cyrillic
+  // letters are told by the first tests.
+  if (C < 0x0300) return false;
+  if (C < 0x0591) return C <= 0x036F || (C >= 0x0483 && C <= 0x0489);
+  return C <= 0x0DFF || (C >= 0x0E00 && C <= 0x109F) || (C >= 0x1780 && C <= 0x18AF) || (C >= 0x1A00 && C <= 0x1CFF) ||
          (C >= 0x1DC0 && C <= 0x1DFF) || (C >= 0x200C && C <= 0x200F) || (C >= 0x202A && C <= 0x202E) ||
          (C >= 0x2066 && C <= 0x2069) || (C >= 0x20D0 && C <= 0x20FF) || (C >= 0xA800 && C <= 0xABFF) ||
          (C >= 0xFB1D && C <= 0xFDFF) || (C >= 0xFE00 && C <= 0xFE0F) || (C >= 0xFE20 && C <= 0xFE2F) ||
@@ -151,10 +154,7 @@ size_t FirstShapedUnit(const char16_t* Text, size_t Count) {
         continue;
       }
     }
-    // Below the Hebrew block only two runs of marks need shaping: Greek and Cyrillic letters
-    // are told without the whole table.
-    const char16_t C = Text[I];
-    if (C >= 0x0300 && (C >= 0x0591 ? IsComplexUnit(C) : C <= 0x036F || (C >= 0x0483 && C <= 0x0489))) return I;
+    if (IsComplexUnit(Text[I])) return I;
     ++I;
   }
   return Count;
