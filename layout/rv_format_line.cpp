@@ -49,9 +49,14 @@ TRVBiDiMode CharDirection(char32_t C, TRVBiDiMode Default) {
   }
 }
 
-// Whether some byte of 8-bit text in CodePage, read on its own as TFormatPass::ByteChar reads
-// it, is a right-to-left character. Learnt once per code page (and system code page) on a
-// thread: every table cell is laid out in a pass of its own.
+// The character a byte of 8-bit text in CodePage stands for, read on its own (0: none).
+char16_t CharOfByte(unsigned CodePage, uint8_t Byte) {
+  const std::u16string W = RawUnicodeToWideString(AnsiToRawUnicode(CodePage, std::string(1, static_cast<char>(Byte))));
+  return W.empty() ? 0 : W.front();
+}
+
+// Whether some byte of 8-bit text in CodePage, read on its own, is a right-to-left character. Learnt once per code page
+// (and system code page) on a thread: every table cell is laid out in a pass of its own.
 bool CodePageHasRightToLeft(unsigned CodePage) {
   struct TKnown {
     unsigned CodePage, Resolved, System;
@@ -63,8 +68,8 @@ bool CodePageHasRightToLeft(unsigned CodePage) {
     if (K.CodePage == CodePage && K.Resolved == Resolved && K.System == System) return K.Any;
   bool Any = false;
   for (int B = 0; B < 256 && !Any; ++B) {
-    const std::u16string W = RawUnicodeToWideString(AnsiToRawUnicode(CodePage, std::string(1, static_cast<char>(B))));
-    Any = !W.empty() && CharDirection(W.front(), rvbdLeftToRight) == rvbdRightToLeft;
+    const char16_t C = CharOfByte(CodePage, static_cast<uint8_t>(B));
+    Any = C != 0 && CharDirection(C, rvbdLeftToRight) == rvbdRightToLeft;
   }
   Known.push_back({CodePage, Resolved, System, Any});
   return Any;
@@ -900,8 +905,7 @@ char32_t TCustomRVFormattedData::TFormatPass::ByteChar(unsigned CodePage, char B
   }
   const uint8_t B = static_cast<uint8_t>(Byte);
   if (!Table->Known[B]) {
-    const std::u16string W = RawUnicodeToWideString(AnsiToRawUnicode(CodePage, std::string(1, Byte)));
-    Table->Chars[B] = W.empty() ? 0 : W.front();
+    Table->Chars[B] = CharOfByte(CodePage, B);
     Table->Known[B] = true;
   }
   return Table->Chars[B];
