@@ -1,9 +1,15 @@
-# quillamy_library(<name> SOURCES ... [DEPS ...])
-# One static library per folder; the include root is the repository root, so code includes
-# "platform/base/streams.h" and the like.
+# quillamy_library(<name> [STATIC] SOURCES ... [DEPS ...])
+# One library per folder, static unless QUILLAMY_SHARED_LIBS asks for shared ones (STATIC keeps
+# a library static whatever the build: one that only programs link, and that links a static
+# library built without position-independent code); the include root is the repository root,
+# so code includes "platform/base/streams.h" and the like.
 function(quillamy_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "STATIC" "" "SOURCES;DEPS" ${ARGN})
+  if(QUILLAMY_SHARED_LIBS AND NOT ARG_STATIC)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
