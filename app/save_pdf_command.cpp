@@ -36,6 +36,11 @@ bool TSavePdfCommand::SavePDFActionExecute(TDocumentSession& Session, TPdfReport
   }
 
   TPdfExportDriver Driver(Options_, Progress_, Dialogs_, Shell_);
+  // A relative file link of a project on disk names a file beside the project: it goes out
+  // relative to the PDF only where it lies in the PDF's folder, else by its full name (as the
+  // publisher writes it). A document never saved has no folder of its own: its links stay.
+  if (Session.OwnsProjectFile && Session.ProjectFileName.has_parent_path())
+    Driver.DocumentFolder = Session.ProjectFileName.parent_path();
   Driver.MsgHMarginTooBig = MsgHMarginTooBig;
   Driver.MsgVMarginTooBig = MsgVMarginTooBig;
   Driver.MsgOpenCreatedDocument = MsgOpenCreatedDocument;

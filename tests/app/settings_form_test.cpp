@@ -18,11 +18,14 @@
 #include "model/rv_font_info.h"
 #include "model/rv_style.h"
 #include "platform/base/streams.h"
+#include "tests/support/run_tool.h"
 
 namespace quillamy::test {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Quote;
+using testing::RunTool;
 
 class SettingsForm : public TScratch {
  protected:
@@ -437,6 +440,33 @@ TEST_F(SavePdf, TheProposedNameIsTheLastOneElseTheTitleWithoutExtension) {
   ASSERT_EQ(Dialogs.Proposed.size(), 3u);
   EXPECT_EQ(Dialogs.Proposed[0], fs::path("Annual report"));
   EXPECT_EQ(Dialogs.Proposed[2], Dir / "chosen");
+}
+
+// A relative file link names a file beside the saved project, wherever the PDF goes; a document
+// never saved keeps the name as written.
+TEST_F(SavePdf, ARelativeFileLinkOfASavedProjectLeadsToTheFileBesideIt) {
+  Options.ShowPDFReminder = false;
+  TSavePdfCommand C(Options, Dialogs, Progress, nullptr);
+  Doc.Rich().AddTextTag("notes", 4, 0, TRVTag(std::string("notes.txt")));
+  fs::create_directories(Dir / "project");
+  fs::create_directories(Dir / "out");
+  const std::string Beside = (Dir / "project" / "notes.txt").string();
+  const struct {
+    bool Saved;
+    fs::path Pdf;
+    std::string Uri;
+  } Cases[] = {{false, Dir / "out" / "a.pdf", "notes.txt"},
+               {true, Dir / "out" / "b.pdf", Beside},
+               {true, Dir / "project" / "c.pdf", "notes.txt"}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Pdf.string());
+    Doc.ProjectFileName = Dir / "project" / "report.qlp";
+    Doc.OwnsProjectFile = Case.Saved;
+    Dialogs.Answer = Case.Pdf;
+    ASSERT_TRUE(Run(C));
+    const auto R = RunTool("qpdf --qdf --object-streams=disable " + Quote(Case.Pdf) + " - | grep -a '/URI ('");
+    EXPECT_EQ(R.Output, "  /URI (" + Case.Uri + ")\n") << R.Output;
+  }
 }
 
 }  // namespace
