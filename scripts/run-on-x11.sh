@@ -8,28 +8,9 @@ if [ "${1:-}" != "--on-display" ]; then
 fi
 shift
 wm_log=$(mktemp)
-wm=""
-trap 'if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; fi; rm -f "$wm_log"' EXIT
-claimed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-# The window manager has claimed the screen once the root window names its check window. On a
-# loaded machine that can take longer than a few seconds: up to a minute, unless it has ended.
-# It has also ended at once, unable to open the display the server had just made ready (seen
-# twice on a loaded machine): it is started again, three times at most.
-for attempt in 1 2 3; do
-  openbox --sm-disable >"$wm_log" 2>&1 &
-  wm=$!
-  for _ in $(seq 1 600); do
-    if claimed; then break; fi
-    kill -0 "$wm" 2>/dev/null || break
-    sleep 0.1
-  done
-  if claimed; then break; fi
-  echo "the window manager ended (attempt $attempt): $(cat "$wm_log")" >&2
-  kill "$wm" 2>/dev/null || true
-  sleep 1
-done
-if ! claimed; then
-  echo "the window manager did not start" >&2
-  exit 1
-fi
+WM_PID=""
+trap 'if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; fi; rm -f "$wm_log"' EXIT
+# shellcheck source=window-manager.sh
+. "$(dirname "${BASH_SOURCE[0]}")/window-manager.sh"
+start_window_manager "$wm_log" || exit 1
 QT_QPA_PLATFORM=xcb "$@"

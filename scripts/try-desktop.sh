@@ -27,25 +27,14 @@ if ! kill -0 "$xvfb" 2>/dev/null || ! xdpyinfo >/dev/null 2>&1; then
   echo "the X server did not start (see $hand/xvfb.log)" >&2
   exit 1
 fi
-# The window manager has claimed the screen once the root window names its check window. On a
-# loaded machine it can fail to reach a server that has just started: it is started once more,
-# and the journey is not begun without it (keys and dialogs behave otherwise without one).
-wm_claimed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-for attempt in 1 2; do
-  openbox --sm-disable >"$hand/openbox.log" 2>&1 &
-  wm=$!
-  for _ in $(seq 1 200); do
-    wm_claimed && break
-    kill -0 "$wm" 2>/dev/null || break
-    sleep 0.05
-  done
-  wm_claimed && break
-done
-if ! wm_claimed; then
-  echo "the window manager did not start (see $hand/openbox.log)" >&2
+# The journey is not begun without a window manager (keys and dialogs behave otherwise).
+# shellcheck source=window-manager.sh
+. "$root/scripts/window-manager.sh"
+if ! start_window_manager "$hand/openbox.log"; then
   kill "$xvfb" 2>/dev/null
   exit 1
 fi
+wm=$WM_PID
 (cd "$hand" && HOME="$hand/home" QT_QPA_PLATFORM=xcb exec "$program" "$@") >"$hand/quillamy.log" 2>&1 &
 app=$!
 echo "DISPLAY=$DISPLAY HOME=$hand/home xvfb=$xvfb openbox=$wm quillamy=$app"
