@@ -25,8 +25,9 @@ class EInputFileError : public EFOpenError {
 // huge file ends with a message instead of taking the machine's memory. The environment
 // variable QUILLAMY_PUBLISH_MAX_INPUT (bytes) may lower it.
 uint64_t MaxInputBytes();
-// The reason given for an input beyond that: "larger than 1 GiB, the most a document may have".
-std::string InputTooLargeReason();
+// The reason given for an input beyond that: "larger than 1 GiB, the most a document may have"
+// (What names the file's role).
+std::string InputTooLargeReason(const std::string& What = "document");
 
 // The bytes of a file as they were read, in memory that the read itself fills: a document of
 // megabytes is not cleared first only to be overwritten.
@@ -47,5 +48,9 @@ class TInputBytes {
 TInputBytes ReadInputBytes(const std::filesystem::path& File, bool Pipe, const std::string& What);
 // The same, as a string.
 std::string ReadInputFile(const std::filesystem::path& File, bool Pipe, const std::string& What);
+// The first line of File (as ReadInputBytes takes it), without its line end: only what comes
+// before the first CR or LF is read, so that an endless pipe costs nothing; a first line longer
+// than MaxLine bytes is refused, naming What.
+std::string ReadFirstLine(const std::filesystem::path& File, bool Pipe, const std::string& What, size_t MaxLine);
 
 }  // namespace quillamy

@@ -178,12 +178,15 @@ class TTerminalProgress : public TProgressHost {
   int Max_ = 0, Position_ = 0;
 };
 
+// The most a password file's first line may have: far above any password (PDF's encryption
+// uses 32 bytes of it), and small enough that a pipe without line ends is refused at once.
+constexpr size_t MaxPasswordLine = 4096;
+
+// The password is the first line of File; nothing after its end is read.
 std::string ReadPasswordFile(const fs::path& File) {
-  std::string Bytes = ReadInputFile(File, true, "password file");
-  const size_t End = Bytes.find_first_of("\r\n");
-  if (End != std::string::npos) Bytes.resize(End);
-  if (Bytes.empty()) throw TPublishError(File, "the password file is empty");
-  return Bytes;
+  std::string Line = ReadFirstLine(File, true, "password file", MaxPasswordLine);
+  if (Line.empty()) throw TPublishError(File, "the password file is empty");
+  return Line;
 }
 
 std::string ReadPasswordEnv(const std::string& Name) {

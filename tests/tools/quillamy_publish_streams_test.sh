@@ -222,11 +222,25 @@ printf 'secret\n' | "$tool" "$dir/hello.txt" --user-password-file /dev/stdin -o 
 "$tool" "$dir/hello.txt" --owner-password-file <(printf 'owner\n') --user-password-file "$dir/pw.txt" \
   -o "$dir/subst-pw.pdf" > /dev/null || fail "password from <(...)"
 qpdf --password=secret --show-encryption "$dir/pipe-pw.pdf" | grep -q 'R = 3' || fail "pipe password: no encryption"
-# A pipe longer than the first chunk read is read whole, each chunk after the ones before.
+# Only the first line is read: what follows it in a pipe is never waited for, and an endless
+# pipe gives its first line at once.
 { printf 'long\n'; head -c 300000 /dev/zero | tr '\0' 'x'; } |
   "$tool" "$dir/hello.txt" --user-password-file /dev/stdin -o "$dir/long-pw.pdf" > /dev/null ||
   fail "long password pipe"
 qpdf --password=long --show-encryption "$dir/long-pw.pdf" | grep -q 'R = 3' || fail "long password pipe: not its first line"
+yes secret | timeout 20 "$tool" "$dir/hello.txt" --user-password-file /dev/stdin -o "$dir/endless-pw.pdf" \
+  > /dev/null 2> "$dir/err.txt" || fail "endless password pipe: $(cat "$dir/err.txt")"
+qpdf --password=secret --show-encryption "$dir/endless-pw.pdf" | grep -q 'R = 3' ||
+  fail "endless password pipe: not its first line"
+# A first line without end is refused as soon as it is longer than any password, as a password file.
+tr '\0' x < /dev/zero | timeout 20 "$tool" "$dir/hello.txt" --user-password-file /dev/stdin -o "$dir/new.pdf" \
+  > /dev/null 2> "$dir/err.txt"
+status=$?
+[ "$status" -eq 1 ] || fail "endless password line: exit status $status: $(cat "$dir/err.txt")"
+[ "$(cat "$dir/err.txt")" = \
+  "quillamy-publish: /dev/stdin: the first line is longer than 4096 bytes, the most a password file may have" ] ||
+  fail "endless password line: $(cat "$dir/err.txt")"
+no_leftovers "endless password line"
 qpdf --password=owner --show-encryption "$dir/subst-pw.pdf" | grep -q 'R = 3' || fail "<(...) password: no encryption"
 
 # The option table: page size and orientation, margins, information, protection.
