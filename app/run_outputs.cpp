@@ -90,6 +90,8 @@ fs::path TRunOutputs::Stage(const fs::path& Target) {
           throw EOutputClash("two outputs would be written to this one file");
     }
   }
+  // Two streams one after the other on standard output would be one stream that is neither.
+  if (O.Stdout && WritesStandardOutput()) throw EOutputClash("two outputs would be written to standard output");
   if (O.Direct) {
     FolderFor(fs::path());
     for (size_t I = 0; I < Folders_.size(); ++I)

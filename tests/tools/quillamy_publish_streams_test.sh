@@ -215,6 +215,11 @@ done
 # Two outputs of one name are two outputs, not two inputs.
 check "two outputs, one file" "new.pdf: two outputs would be written to this one file" 2 \
   "$dir/hello.txt" -o "$dir/new.pdf" --txt "$dir/new.pdf"
+# Standard output takes one output: two would be one stream that is neither.
+check "two outputs, standard output" "-: two outputs would be written to standard output$" 2 \
+  "$dir/hello.txt" -o - --txt - --html -
+check "two outputs, standard output by name" "/dev/stdout: two outputs would be written to standard output$" 2 \
+  "$dir/hello.txt" --txt - --html /dev/stdout
 
 # Password files that are pipes are read to their end.
 printf 'secret\n' | "$tool" "$dir/hello.txt" --user-password-file /dev/stdin -o "$dir/pipe-pw.pdf" > /dev/null ||
