@@ -39,6 +39,7 @@
 #include "import/rtf_reader.h"
 #include "import/rtf_reader_properties.h"
 #include "import/text_converters.h"
+#include "model/rv_unicode.h"
 #include "model/rvf_options.h"
 #include "pdf/pdf_page.h"
 #include "platform/base/atomic_file_stream.h"
@@ -330,10 +331,9 @@ void UseRTFPageSetup(TDocumentSession& S, const TRVRTFReaderProperties::TPageSet
 // mark of old editors) rare.
 bool ReadsAsText(const std::string& Bytes) {
   const size_t Checked = std::min<size_t>(Bytes.size(), 65536);
-  const auto StartsWith = [&](const char* Mark) { return Bytes.compare(0, 2, Mark, 2) == 0; };
-  if (Bytes.size() % 2 == 0 &&
-      (StartsWith("\xFF\xFE") || StartsWith("\xFE\xFF") || Bytes.find('\0', 2) < std::min<size_t>(Bytes.size(), 502))) {
-    const bool Big = StartsWith("\xFE\xFF") || (!StartsWith("\xFF\xFE") && Bytes.size() > 1 && Bytes[0] == 0);
+  if (LooksLikeUtf16(Bytes)) {
+    // In the order the text reader reads it.
+    const bool Big = IsBigEndianUtf16(Bytes);
     bool HighBefore = false;
     for (size_t I = 0; I + 1 < Checked; I += 2) {
       const auto B0 = static_cast<uint8_t>(Bytes[I]), B1 = static_cast<uint8_t>(Bytes[I + 1]);

@@ -93,7 +93,17 @@ TEST(PublishInput, KindByContent) {
     std::string Head;
     const char* File;
     TInputKind Kind;
-  } Cases[] = {{"bvtd\0\0\0", "doc.txt", ikProject},
+  } Cases[] = {{std::string("bvtd\0\0\0", 7), "doc.txt", ikProject},
+               // Text may begin with the project's letters: its reserved bytes tell a project.
+               {"bvtd is not a project", "notes.txt", ikText},
+               {"bvtd", "notes.txt", ikText},
+               {"bvtd", "damaged.qlp", ikProject},
+               // A page saved in UTF-16 with its byte-order mark, in either order.
+               {std::string("\xFF\xFE<\0h\0t\0m\0l\0>\0", 14), "a.txt", ikHTML},
+               {std::string("\xFE\xFF\0<\0!\0D\0O\0C\0T\0Y\0P\0E\0 \0h\0t\0m\0l", 32), "a", ikHTML},
+               {std::string("\xFF\xFE<\0p\0>\0", 8), "a.htm", ikHTML},
+               {std::string("\xFF\xFE<\0p\0>\0", 8), "a.txt", ikText},
+               {std::string("\xFF\xFEH\0i\0", 6), "a.html", ikText},
                {"-8 1 3\r\n0 1 0 0 0 0\r\nHello", "doc.txt", ikRVF},
                {"0 1 0 0 0 0\r\n", "x", ikRVF},
                {"{\\rtf1\\ansi", "doc.rvf", ikRTF},

@@ -131,7 +131,8 @@ for f in doc.pdf pic.png archive.zip noise.bin noise.txt; do
   check "$f" "$f: not a document we can read" 1 "$dir/$f" --txt "$dir/new.txt"
 done
 # Text whose first line begins with the letters of a signature is text: it is published.
-for line in "ID3 tags explained" "RIFF and WAVE notes" "OggS" "Rar!" "GIF89a is old" "%PDF-1.7 overview"; do
+for line in "ID3 tags explained" "RIFF and WAVE notes" "OggS" "Rar!" "GIF89a is old" "%PDF-1.7 overview" \
+  "bvtd is a project's mark"; do
   printf '%s\nand a second line\n' "$line" > "$dir/notes.txt"
   "$tool" "$dir/notes.txt" -o "$dir/notes.pdf" > /dev/null 2> "$dir/err.txt" || fail "'$line': $(cat "$dir/err.txt")"
   [ "$(pdftotext "$dir/notes.pdf" - | grep . | head -1)" = "$line" ] || fail "'$line': $(pdftotext "$dir/notes.pdf" -)"

@@ -41,6 +41,16 @@ printf 'caf\xe9 cr\xe8me' > "$dir/latin.txt"
 printf '\xff\xfeH\x00i\x00' > "$dir/wide.txt"
 "$tool" "$dir/wide.txt" --txt "$dir/wide-out.txt" || fail "UTF-16 text"
 [ "$(cat "$dir/wide-out.txt")" = "Hi" ] || fail "UTF-16 text: $(cat "$dir/wide-out.txt")"
+# UTF-16 without a mark in either byte order, and a page saved in UTF-16 with its mark (read as
+# a page, not as its markup).
+printf '\x00H\x00i\x00!' > "$dir/wide-be.txt"
+printf 'H\x00i\x00!\x00' > "$dir/wide-le.txt"
+printf '<html><body><p>Hi <b>there</b></p></body></html>' | iconv -t UTF-16 > "$dir/wide-page.html"
+printf '<!DOCTYPE html><p>Hi <b>there</b></p>' | iconv -t UTF-16BE | cat <(printf '\xfe\xff') - > "$dir/wide-be-page.txt"
+for case in "wide-be.txt|Hi!" "wide-le.txt|Hi!" "wide-page.html|Hi there" "wide-be-page.txt|Hi there"; do
+  "$tool" "$dir/${case%%|*}" --txt "$dir/wide-out.txt" 2> "$dir/err.txt" || fail "${case%%|*}: $(cat "$dir/err.txt")"
+  [ "$(cat "$dir/wide-out.txt")" = "${case#*|}" ] || fail "${case%%|*}: $(cat "$dir/wide-out.txt")"
+done
 
 # A project file built byte by byte: header, margins, settings, texts, RVF document.
 python3 - "$dir/doc.qlp" << 'PY'
