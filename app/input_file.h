@@ -14,11 +14,16 @@
 namespace quillamy {
 
 // A file that cannot be read as asked: "FILE: reason". An input error, as every file that
-// cannot be opened is.
+// cannot be opened is. The reason is kept apart, for a caller that names the file otherwise
+// (standard input is read through a file of its own).
 class EInputFileError : public EFOpenError {
  public:
   EInputFileError(const std::filesystem::path& File, const std::string& Reason)
-      : EFOpenError(File.string() + ": " + Reason) {}
+      : EFOpenError(File.string() + ": " + Reason), Reason_(Reason) {}
+  const std::string& Reason() const { return Reason_; }
+
+ private:
+  std::string Reason_;
 };
 
 // The most a document may have (1 GiB): far above any real one, so that an endless pipe or a

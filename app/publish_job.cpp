@@ -18,12 +18,15 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <typeinfo>
 
 #include "app/document_session.h"
 #include "app/html_export.h"
@@ -102,8 +105,15 @@ class TWorkerFailure : public TRunRefusal {
   explicit TWorkerFailure(int Status) : TRunRefusal(std::string(), Status) {}
 };
 
+// Whether E is the allocator's answer that the system has no more memory to give (not a size
+// that could never be allocated, std::bad_array_new_length, which is a fault of ours).
+bool OutOfMemory(const std::exception& E) { return typeid(E) == typeid(std::bad_alloc); }
+
+const char* const SNotEnoughMemory = "not enough memory";
+
 // The error to raise for E: named with File (and Lead before its reason) when it is an input's
-// or the system's; a fault of ours goes on as it is, never passed off as the file's.
+// or the system's; a fault of ours goes on as it is, never passed off as the file's. Memory the
+// system could not give is the system's failure.
 std::exception_ptr NamedFailure(const std::exception_ptr& E, const fs::path& File,
                                 const std::string& Lead = std::string()) {
   try {
@@ -112,7 +122,11 @@ std::exception_ptr NamedFailure(const std::exception_ptr& E, const fs::path& Fil
     return E;
   } catch (const TPublishSystemError&) {
     return E;
+  } catch (const EInputFileError& Caught) {
+    // It named the file it opened: the reason goes with File's name instead.
+    return std::make_exception_ptr(TPublishError(File, Lead + Caught.Reason()));
   } catch (const std::exception& Caught) {
+    if (OutOfMemory(Caught)) return std::make_exception_ptr(TPublishSystemError(File, Lead + SNotEnoughMemory));
     switch (ClassifyFailure(Caught)) {
       case fkInput:
         return std::make_exception_ptr(TPublishError(File, Lead + Caught.what()));
@@ -1079,6 +1093,10 @@ int AnswerExitStatus(std::ostream& Err, const std::string& Prefix, TWork&& Work)
     // off as a fault of the input or the system.
     switch (ClassifyFailure(E)) {
       case fkInternal:
+        if (OutOfMemory(E)) {
+          Err << Prefix << SNotEnoughMemory << "\n";
+          return 1;
+        }
         Err << Prefix << "internal error: " << E.what() << "\n";
         return 1;
       case fkRefusal:
@@ -1120,6 +1138,27 @@ bool SendAll(int Fd, const char* Bytes, size_t Size) {
     Size -= static_cast<size_t>(N);
   }
   return true;
+}
+
+// Why a worker ended in the middle of File, from its wait status: killed from outside (the
+// system's out-of-memory killer, a person) is no fault of ours; a crash, or an end without its
+// answer, is.
+std::string WorkerEnd(const fs::path& File, int How) {
+  if (!WIFSIGNALED(How)) return "internal error: " + File.string() + ": its worker ended unexpectedly";
+  const int Signal = WTERMSIG(How);
+  const std::string Which = "signal " + std::to_string(Signal) + " (" + strsignal(Signal) + ")";
+  switch (Signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGABRT:
+    case SIGTRAP:
+    case SIGSYS:
+      return "internal error: " + File.string() + ": its worker crashed: " + Which;
+    default:
+      return File.string() + ": its worker was killed by " + Which;
+  }
 }
 
 // The worker's side: publishes each index it is sent until the parent closes its end, then
@@ -1205,8 +1244,7 @@ void PublishInWorkers(const std::vector<fs::path>& Inputs, int Workers,
     if (!W.Index) return;  // it had nothing to do and was let go
     // It ended in the middle of a document.
     Status[*W.Index] = 1;
-    Messages[*W.Index] += Prefix + "internal error: " + Inputs[*W.Index].string() + ": its worker ended " +
-                          (WIFSIGNALED(How) ? "by signal " + std::to_string(WTERMSIG(How)) : "unexpectedly") + "\n";
+    Messages[*W.Index] += Prefix + WorkerEnd(Inputs[*W.Index], How) + "\n";
     Failed = true;
   };
   // Hands W the next document; a worker gone before it began is said as ending during it.

@@ -252,7 +252,8 @@ TEST_F(PublishPdf, RefusedAndFailedPassesLeaveNoFile) {
 }
 
 // A fault of ours while a page is laid out or written is said to be one, never passed off as the
-// document's; what the document or the system is at fault for names the file and the reason.
+// document's; what the document or the system is at fault for (memory that ran out too) names
+// the file and the reason.
 TEST_F(PublishPdf, PageFaultsAreToldByWhoseFaultTheyAre) {
   const std::string Pdf = (Dir / "doc.pdf").string();
   const struct {
@@ -263,7 +264,9 @@ TEST_F(PublishPdf, PageFaultsAreToldByWhoseFaultTheyAre) {
        "internal error: List index out of bounds (7)"},
       {std::make_exception_ptr(std::out_of_range("vector::_M_range_check")), "internal error: vector::_M_range_check"},
       {std::make_exception_ptr(ERangeError(SRangeError)), "internal error: Range check error"},
-      {std::make_exception_ptr(std::bad_alloc()), "internal error: std::bad_alloc"},
+      // Memory the system cannot give is its failure; a size no allocation could have is ours.
+      {std::make_exception_ptr(std::bad_alloc()), Pdf + ": not enough memory"},
+      {std::make_exception_ptr(std::bad_array_new_length()), "internal error: std::bad_array_new_length"},
       {std::make_exception_ptr(EInput<EViruZoviError>("damaged picture data")), Pdf + ": damaged picture data"},
       {std::make_exception_ptr(EWriteError("Stream write error. No space left on device")),
        Pdf + ": Stream write error. No space left on device"},

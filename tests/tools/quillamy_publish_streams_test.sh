@@ -109,7 +109,10 @@ check() {
   local status=$?
   [ "$status" -eq "$want" ] || fail "$name: exit status $status: $(cat "$dir/err.txt")"
   [ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "$name: stderr is not one line: $(cat "$dir/err.txt")"
-  grep -q "^quillamy-publish: .*$words" "$dir/err.txt" || fail "$name: message: $(cat "$dir/err.txt")"
+  # Words that begin with "^" are the whole message after the program's name.
+  local pattern="^quillamy-publish: .*$words"
+  [ "${words#^}" = "$words" ] || pattern="^quillamy-publish: ${words#^}"
+  grep -q "$pattern" "$dir/err.txt" || fail "$name: message: $(cat "$dir/err.txt")"
   [ "$(cat "$dir/keep.txt")" = "old" ] || fail "$name: keep.txt changed"
   for out in new.txt new.pdf first.pdf second.pdf; do [ ! -e "$dir/$out" ] || fail "$name: left $out"; done
   no_leftovers "$name"
@@ -121,9 +124,12 @@ printf 'PK\003\004\024\0\0\0\010\0' > "$dir/archive.zip"
 head -c 4096 /dev/urandom > "$dir/noise.bin"
 cp "$dir/noise.bin" "$dir/noise.txt"
 printf 'secret\n' > "$dir/pw.txt"
-check "FIFO input" "in.fifo: is not a regular file" 1 "$dir/in.fifo" --txt "$dir/new.txt"
-check "device input" "/dev/zero: is not a regular file" 1 /dev/zero --txt "$dir/new.txt"
-check "FIFO password file" "in.fifo: is not a regular file" 1 "$dir/hello.txt" --user-password-file "$dir/in.fifo" -o "$dir/new.pdf"
+check "FIFO input" "^$dir/in.fifo: is not a regular file (a device, FIFO or socket), not a document$" 1 \
+  "$dir/in.fifo" --txt "$dir/new.txt"
+check "device input" "^/dev/zero: is not a regular file (a device, FIFO or socket), not a document$" 1 \
+  /dev/zero --txt "$dir/new.txt"
+check "FIFO password file" "^$dir/in.fifo: is not a regular file (a device, FIFO or socket), not a password file$" 1 \
+  "$dir/hello.txt" --user-password-file "$dir/in.fifo" -o "$dir/new.pdf"
 check "option as value" "-o needs a file name" 2 "$dir/hello.txt" -o --txt "$dir/new.txt"
 check "option as password file" "--user-password-file needs a file name" 2 "$dir/hello.txt" --user-password-file -o
 check "stdin without -o" "standard input (-) needs an output: -o FILE, --html, --rtf or --txt" 2 -
@@ -146,7 +152,7 @@ QUILLAMY_PUBLISH_MAX_INPUT=100000 timeout 20 "$tool" - -o "$dir/new.pdf" < /dev/
   fail "endless standard input: $(cat "$dir/err.txt")"
 no_leftovers "endless standard input"
 head -c 100001 /dev/zero | tr '\0' a > "$dir/big.txt"
-QUILLAMY_PUBLISH_MAX_INPUT=100000 check "input file beyond the limit" "big.txt: larger than 100000 bytes, the most a document may have$" 1 \
+QUILLAMY_PUBLISH_MAX_INPUT=100000 check "input file beyond the limit" "^$dir/big.txt: larger than 100000 bytes, the most a document may have$" 1 \
   "$dir/big.txt" --txt "$dir/new.txt"
 head -c 100000 "$dir/big.txt" | QUILLAMY_PUBLISH_MAX_INPUT=100000 "$tool" - --txt "$dir/at-limit.txt" > /dev/null ||
   fail "input at the limit"
