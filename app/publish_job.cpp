@@ -55,7 +55,6 @@
 #include "platform/base/swallowed.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/fonts/font_matcher.h"
-#include "platform/graphics/graphic_class.h"
 #include "platform/settings/registry.h"
 
 namespace quillamy {
@@ -286,7 +285,6 @@ void LoadConverted(TDocumentSession& S, const fs::path& FileName, const fs::path
     const std::string Why = ConverterErrorLine(Converter.ConverterMessages);
     throw TPublishError(FileName, "the converter for " + Name + " failed" + (Why.empty() ? "" : ": " + Why));
   }
-  RegisterRTFReader();
   Converter.Stream.SetPosition(0);
   const int Result = S.Rich().LoadRTFFromStream(Converter.Stream, Folder);
   if (Result != 0)
@@ -467,7 +465,6 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
       break;
     }
     case ikRTF: {
-      RegisterRTFReader();
       // From the bytes read above: a file replaced meanwhile cannot give half of each.
       TReadOnlyMemoryStream Stream(Input.Data(), static_cast<int64_t>(Input.Size()));
       const int Result = S.Rich().LoadRTFFromStream(Stream, DocumentFolder(FileName));
@@ -811,7 +808,8 @@ std::string UsageText() {
           "Publishes documents (Quillamy projects .qlp, RVF, RTF, HTML and text files; other word-processor\n"
           "formats through an installed converter) as PDF files, and writes them as HTML (pictures as files\n"
           "beside the page), RTF or text (UTF-8) on request. IN may be - (standard input, the kind read from\n"
-          "the content; it needs -o or one of --html/--rtf/--txt); any output may be - (standard output).\n";
+          "the content; it needs -o or one of --html/--rtf/--txt); one output may be - (standard output).\n"
+          "A long option's value may also follow an equals sign: --jobs=2.\n";
   constexpr size_t Column = 22;
   for (const TOptionRow& R : OptionTable) {
     if (!R.Help) continue;
@@ -843,22 +841,28 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
       O.Inputs.emplace_back(A);
       continue;
     }
-    const TOptionRow* R = FindOption(A);
-    if (!R) return "unknown option " + A;
-    if (!Given.insert(R).second) return A + " is given twice";
-    const std::string Needs = A + " needs " + (R->Kind == vkFile ? "a file name" : R->Needs ? R->Needs : "");
+    // A long option may carry its value after "=" ("--jobs=2"); only its name is ever repeated
+    // in a message (the value may be a secret typed in the wrong place).
+    const size_t Equals = A.rfind("--", 0) == 0 ? A.find('=') : std::string::npos;
+    const std::string Name = A.substr(0, Equals);
+    const TOptionRow* R = FindOption(Name);
+    if (!R) return "unknown option " + Name;
+    if (!Given.insert(R).second) return Name + " is given twice";
+    const std::string Needs = Name + " needs " + (R->Kind == vkFile ? "a file name" : R->Needs ? R->Needs : "");
+    const bool Attached = Equals != std::string::npos;
     if (R->Kind == vkSwitch) {
+      if (Attached) return Name + " takes no value";
       O.*(R->Flag) = true;
       continue;
     }
     // The value: one that looks like an option is a forgotten value, never taken for one ("-"
-    // alone is standard input or output).
-    const bool Missing = I + 1 >= Args.size();
-    const std::string Value = Missing ? std::string() : Args[I + 1];
-    const bool LooksLikeOption = Value.empty() || (Value[0] == '-' && Value != "-");
+    // alone is standard input or output); one given after "=" is meant as it is.
+    const bool Missing = !Attached && I + 1 >= Args.size();
+    const std::string Value = Attached ? A.substr(Equals + 1) : Missing ? std::string() : Args[I + 1];
+    const bool LooksLikeOption = Value.empty() || (!Attached && Value[0] == '-' && Value != "-");
     switch (R->Kind) {
       case vkLine:
-        if (Missing || Value.rfind("--", 0) == 0) return Needs;
+        if (Missing || (!Attached && Value.rfind("--", 0) == 0)) return Needs;
         break;
       case vkFile:
         if (Missing || LooksLikeOption || (!R->Dash && Value == "-")) return Needs;
@@ -872,7 +876,7 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
       case vkSwitch:
         break;
     }
-    ++I;
+    if (!Attached) ++I;
     if (R->File) O.*(R->File) = Value;
     if (R->Text) O.*(R->Text) = Value;
     if (R->Parse && !R->Parse(Value, O)) return Needs;
@@ -1488,8 +1492,6 @@ void SaveFontAnswers() {
 // The run after the arguments: every output is put in place only when all were written.
 void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, const std::string& Prefix,
                 bool ProcessEndsAfter) {
-  RegisterGraphicClass(PNGObjectClass());
-  RegisterGraphicClass(GIFImageClass());
   KeepFontAnswers();
   TBVpdfoptions Options;
   TPublishRun R = PrepareRun(O, Options, Err, Prefix);
@@ -1514,10 +1516,8 @@ void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, 
   std::unique_ptr<TPdfReportHelper> Helper;
   if (WantPdf) {
     Helper = CreatePdfReportHelper();
-    if (!Helper)
-      throw TPublishError(PdfFiles.front(),
-                          "PDF publishing needs the layout engine, which is not part of this build yet "
-                          "(--html, --rtf and --txt work)");
+    // RegisterEngine gives the layout's helper to every program.
+    if (!Helper) throw std::logic_error("no PDF report helper is registered");
   }
 
   std::vector<fs::path> HtmlPictures;

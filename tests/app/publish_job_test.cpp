@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/document_session.h"
+#include "app/engine_registration.h"
 #include "app_test_support.h"
 #include "platform/base/exceptions.h"
 #include "stand_in_report_helper.h"
@@ -53,6 +54,19 @@ TEST(PublishArguments, Accepted) {
   EXPECT_EQ(*Q.PageSizeKind, 1);
   EXPECT_EQ(*Q.MarginsMM, (std::array<int, 4>{12, 12, 12, 12}));
   EXPECT_EQ(*Q.Allow, 0u);
+  // A long option's value after "=", taken as it is even where it looks like an option.
+  TPublishOptions G;
+  EXPECT_FALSE(ParsePublishArguments(
+      {"a", "--jobs=2", "--margins=10", "--output=out.pdf", "--title=-x", "--header=--p--", "--txt=-", "--paper=A5"},
+      G));
+  EXPECT_EQ(*G.Jobs, 2);
+  EXPECT_EQ(*G.MarginsMM, (std::array<int, 4>{10, 10, 10, 10}));
+  EXPECT_EQ(*G.Output, "out.pdf");
+  EXPECT_EQ(*G.Title, "-x");
+  EXPECT_EQ(*G.Header, "--p--");
+  EXPECT_EQ(*G.Txt, "-");
+  EXPECT_EQ(*G.PageSizeKind, 9);
+  ASSERT_EQ(G.Inputs.size(), 1u);
 }
 
 TEST(PublishArguments, Refused) {
@@ -79,6 +93,13 @@ TEST(PublishArguments, Refused) {
                {{"a", "b", "--txt", "x.txt"}, "-o, --html, --rtf and --txt take one input document"},
                {{"a", "-o", "x.pdf", "--outdir", "d"}, "-o and --outdir exclude each other"},
                {{"a", "--password", "secret"}, "unknown option --password"},
+               // The GNU form: a value after "=" is checked as any value; a switch takes none.
+               {{"a", "--password=secret"}, "unknown option --password"},
+               {{"a", "--jobs=0"}, "--jobs needs a number of threads from 1 to 64"},
+               {{"a", "--jobs=2", "--jobs", "3"}, "--jobs is given twice"},
+               {{"a", "--output="}, "--output needs a file name"},
+               {{"a", "--pdfset=-"}, "--pdfset needs a file name"},
+               {{"a", "--landscape=yes"}, "--landscape takes no value"},
                {{"a", "--user-password-file", "f", "--user-password-env", "E"}, "give the user password one way only"}};
   for (const TCase& C : Cases) {
     TPublishOptions O;
@@ -185,6 +206,8 @@ class PublishPdf : public TScratch {
  protected:
   void SetUp() override {
     TScratch::SetUp();
+    // What the program registers at its start; the layout's helper is then stood in for.
+    RegisterEngine();
     SetPdfReportHelperFactory([this] {
       auto H = std::make_unique<TStandInHelper>();
       H->Pages = Pages;

@@ -292,6 +292,10 @@ ten=$(left_of "$dir/ten.pdf") forty=$(left_of "$dir/forty.pdf")
   fail "RVF left margin: the text starts at $ten and $forty pt"
 "$tool" "$dir/forty.rvf" -o "$dir/forty.pdf" --margins 10 > /dev/null || fail "RVF margins with --margins"
 [ "$(left_of "$dir/forty.pdf")" = "$ten" ] || fail "--margins over the RVF margins: $(left_of "$dir/forty.pdf") pt"
+# The GNU form of options with a value does the same.
+"$tool" "$dir/forty.rvf" -o "$dir/forty.pdf" --margins=10 --jobs=2 > /dev/null 2> "$dir/err.txt" ||
+  fail "--margins=10 --jobs=2: $(cat "$dir/err.txt")"
+[ "$(left_of "$dir/forty.pdf")" = "$ten" ] || fail "--margins=10 over the RVF margins: $(left_of "$dir/forty.pdf") pt"
 check "RVF margins past the page" "Horizontal margins are too large" 1 "$dir/wide-margins.rvf" -o "$dir/new.pdf"
 # The PDF fails after the text was written: neither is put in place; with two inputs, the
 # first PDF is not kept when the second fails.
