@@ -226,9 +226,9 @@ check "two outputs, one file" "new.pdf: two outputs would be written to this one
 check "two outputs, standard output" "-: two outputs would be written to standard output$" 2 \
   "$dir/hello.txt" -o - --txt - --html -
 check "two outputs, standard output by name" "/dev/stdout: two outputs would be written to standard output$" 2 \
-  "$dir/hello.txt" --txt - --html /dev/stdout
+  "$dir/hello.txt" --html - --txt /dev/stdout
 
-# Password files that are pipes are read to their end.
+# Password files may be pipes.
 printf 'secret\n' | "$tool" "$dir/hello.txt" --user-password-file /dev/stdin -o "$dir/pipe-pw.pdf" > /dev/null ||
   fail "password from /dev/stdin"
 "$tool" "$dir/hello.txt" --owner-password-file <(printf 'owner\n') --user-password-file "$dir/pw.txt" \
