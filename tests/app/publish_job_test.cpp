@@ -121,7 +121,7 @@ TEST(PublishInput, KindByContent) {
                {"bvtd", "damaged.qlp", ikProject},
                // A page saved in UTF-16 with its byte-order mark, in either order.
                {std::string("\xFF\xFE<\0h\0t\0m\0l\0>\0", 14), "a.txt", ikHTML},
-               {std::string("\xFE\xFF\0<\0!\0D\0O\0C\0T\0Y\0P\0E\0 \0h\0t\0m\0l", 32), "a", ikHTML},
+               {std::string("\xFE\xFF\0<\0!\0D\0O\0C\0T\0Y\0P\0E\0 \0h\0t\0m\0l", 30), "a", ikHTML},
                {std::string("\xFF\xFE<\0p\0>\0", 8), "a.htm", ikHTML},
                {std::string("\xFF\xFE<\0p\0>\0", 8), "a.txt", ikText},
                {std::string("\xFF\xFEH\0i\0", 6), "a.html", ikText},
