@@ -203,7 +203,7 @@ for case in "KILL|$dir/doc.stall: its worker was killed by signal 9 (Killed)" \
   "ABRT|internal error: $dir/doc.stall: its worker crashed: signal 6 (Aborted)"; do
   signal="${case%%|*}"
   rm -f "$dir/worker.pid"
-  "$tool" "$dir/hello.txt" "$dir/doc.stall" --outdir "$dir/batch" --jobs 2 > /dev/null 2> "$dir/err.txt" &
+  "$tool" "$dir/doc.stall" "$dir/hello.txt" --outdir "$dir/batch" --jobs 2 > /dev/null 2> "$dir/err.txt" &
   run=$!
   pids+=("$run")
   for _ in $(seq 400); do [ -s "$dir/worker.pid" ] && break; sleep 0.05; done
