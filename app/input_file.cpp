@@ -28,11 +28,11 @@ uint64_t MaxInputBytes() {
   return Default;
 }
 
-std::string InputTooLargeReason() {
+std::string InputTooLargeReason(const std::string& What) {
   const uint64_t Max = MaxInputBytes();
   constexpr uint64_t GiB = uint64_t{1} << 30;
   return "larger than " + (Max % GiB == 0 ? std::to_string(Max / GiB) + " GiB" : std::to_string(Max) + " bytes") +
-         ", the most a document may have";
+         ", the most a " + What + " may have";
 }
 
 namespace {
@@ -51,26 +51,35 @@ std::unique_ptr<char[]> ReadBuffer(size_t Size) {
   return Buffer;
 }
 
-}  // namespace
-
-TInputBytes ReadInputBytes(const fs::path& File, bool Pipe, const std::string& What) {
+// File opened for reading when it is a regular file or, where Pipe allows, a pipe reached
+// through a descriptor; St is what it is. Closed by the caller.
+int OpenInput(const fs::path& File, bool Pipe, const std::string& What, struct stat& St) {
   // Opened without waiting: opening a FIFO for reading would wait for a writer for ever.
   const int Fd = ::open(File.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (Fd < 0) {
     if (errno == ENOENT) throw EInputFileError(File, "no such file");
     throw EInputFileError(File, "cannot read the " + What + ": " + std::strerror(errno));
   }
-  const TScopeGuard Close([Fd] { ::close(Fd); });
-  struct stat St;
+  TScopeGuard Close([Fd] { ::close(Fd); });
   if (::fstat(Fd, &St) != 0) throw EInputFileError(File, "cannot read the " + What + ": " + std::strerror(errno));
   if (S_ISDIR(St.st_mode)) throw EInputFileError(File, "is a folder, not a " + What);
   const bool IsPipe = S_ISFIFO(St.st_mode) && Pipe && ReachedThroughDescriptor(File);
   if (!S_ISREG(St.st_mode) && !IsPipe)
     throw EInputFileError(File, "is not a regular file (a device, FIFO or socket), not a " + What);
   ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+  Close.Dismiss();
+  return Fd;
+}
+
+}  // namespace
+
+TInputBytes ReadInputBytes(const fs::path& File, bool Pipe, const std::string& What) {
+  struct stat St;
+  const int Fd = OpenInput(File, Pipe, What, St);
+  const TScopeGuard Close([Fd] { ::close(Fd); });
   const uint64_t Max = MaxInputBytes();
   if (S_ISREG(St.st_mode) && static_cast<uint64_t>(St.st_size) > Max)
-    throw EInputFileError(File, InputTooLargeReason());
+    throw EInputFileError(File, InputTooLargeReason(What));
   // A regular file comes in one read into a buffer of its size (one more byte sees the end);
   // a pipe, or a file that grew meanwhile, in chunks that double. Whatever the file does
   // meanwhile, the bytes are read once: a file replaced as it is read cannot give half of each.
@@ -91,13 +100,37 @@ TInputBytes ReadInputBytes(const fs::path& File, bool Pipe, const std::string& W
     if (N < 0) throw EInputFileError(File, "cannot read the " + What + ": " + std::strerror(errno));
     if (N == 0) break;
     Have += static_cast<size_t>(N);
-    if (Have > Max) throw EInputFileError(File, InputTooLargeReason());
+    if (Have > Max) throw EInputFileError(File, InputTooLargeReason(What));
   }
   return Bytes;
 }
 
 std::string ReadInputFile(const fs::path& File, bool Pipe, const std::string& What) {
   return std::string(ReadInputBytes(File, Pipe, What).View());
+}
+
+std::string ReadFirstLine(const fs::path& File, bool Pipe, const std::string& What, size_t MaxLine) {
+  struct stat St;
+  const int Fd = OpenInput(File, Pipe, What, St);
+  const TScopeGuard Close([Fd] { ::close(Fd); });
+  // One byte beyond the bound tells a line that goes on; what comes after the line end is never
+  // waited for.
+  std::string Line;
+  char Buffer[4096];
+  for (;;) {
+    const size_t Want = std::min(sizeof Buffer, MaxLine + 1 - Line.size());
+    const ssize_t N = ::read(Fd, Buffer, Want);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) throw EInputFileError(File, "cannot read the " + What + ": " + std::strerror(errno));
+    if (N == 0) return Line;
+    const std::string_view Read(Buffer, static_cast<size_t>(N));
+    const size_t End = Read.find_first_of("\r\n");
+    Line.append(Read.substr(0, End));
+    if (Line.size() > MaxLine)
+      throw EInputFileError(File, "the first line is longer than " + std::to_string(MaxLine) + " bytes, the most a " +
+                                      What + " may have");
+    if (End != std::string_view::npos) return Line;
+  }
 }
 
 }  // namespace quillamy

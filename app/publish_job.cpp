@@ -18,12 +18,15 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <typeinfo>
 
 #include "app/document_session.h"
 #include "app/html_export.h"
@@ -39,6 +42,7 @@
 #include "import/rtf_reader.h"
 #include "import/rtf_reader_properties.h"
 #include "import/text_converters.h"
+#include "model/rv_unicode.h"
 #include "model/rvf_options.h"
 #include "pdf/pdf_page.h"
 #include "platform/base/atomic_file_stream.h"
@@ -51,7 +55,6 @@
 #include "platform/base/swallowed.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/fonts/font_matcher.h"
-#include "platform/graphics/graphic_class.h"
 #include "platform/settings/registry.h"
 
 namespace quillamy {
@@ -101,8 +104,15 @@ class TWorkerFailure : public TRunRefusal {
   explicit TWorkerFailure(int Status) : TRunRefusal(std::string(), Status) {}
 };
 
+// Whether E is the allocator's answer that the system has no more memory to give (not a size
+// that could never be allocated, std::bad_array_new_length, which is a fault of ours).
+bool OutOfMemory(const std::exception& E) { return typeid(E) == typeid(std::bad_alloc); }
+
+const char* const SNotEnoughMemory = "not enough memory";
+
 // The error to raise for E: named with File (and Lead before its reason) when it is an input's
-// or the system's; a fault of ours goes on as it is, never passed off as the file's.
+// or the system's; a fault of ours goes on as it is, never passed off as the file's. Memory the
+// system could not give is the system's failure.
 std::exception_ptr NamedFailure(const std::exception_ptr& E, const fs::path& File,
                                 const std::string& Lead = std::string()) {
   try {
@@ -111,7 +121,11 @@ std::exception_ptr NamedFailure(const std::exception_ptr& E, const fs::path& Fil
     return E;
   } catch (const TPublishSystemError&) {
     return E;
+  } catch (const EInputFileError& Caught) {
+    // It named the file it opened: the reason goes with File's name instead.
+    return std::make_exception_ptr(TPublishError(File, Lead + Caught.Reason()));
   } catch (const std::exception& Caught) {
+    if (OutOfMemory(Caught)) return std::make_exception_ptr(TPublishSystemError(File, Lead + SNotEnoughMemory));
     switch (ClassifyFailure(Caught)) {
       case fkInput:
         return std::make_exception_ptr(TPublishError(File, Lead + Caught.what()));
@@ -178,12 +192,15 @@ class TTerminalProgress : public TProgressHost {
   int Max_ = 0, Position_ = 0;
 };
 
+// The most a password file's first line may have: far above any password (PDF's encryption
+// uses 32 bytes of it), and small enough that a pipe without line ends is refused at once.
+constexpr size_t MaxPasswordLine = 4096;
+
+// The password is the first line of File; nothing after its end is read.
 std::string ReadPasswordFile(const fs::path& File) {
-  std::string Bytes = ReadInputFile(File, true, "password file");
-  const size_t End = Bytes.find_first_of("\r\n");
-  if (End != std::string::npos) Bytes.resize(End);
-  if (Bytes.empty()) throw TPublishError(File, "the password file is empty");
-  return Bytes;
+  std::string Line = ReadFirstLine(File, true, "password file", MaxPasswordLine);
+  if (Line.empty()) throw TPublishError(File, "the password file is empty");
+  return Line;
 }
 
 std::string ReadPasswordEnv(const std::string& Name) {
@@ -268,7 +285,6 @@ void LoadConverted(TDocumentSession& S, const fs::path& FileName, const fs::path
     const std::string Why = ConverterErrorLine(Converter.ConverterMessages);
     throw TPublishError(FileName, "the converter for " + Name + " failed" + (Why.empty() ? "" : ": " + Why));
   }
-  RegisterRTFReader();
   Converter.Stream.SetPosition(0);
   const int Result = S.Rich().LoadRTFFromStream(Converter.Stream, Folder);
   if (Result != 0)
@@ -327,10 +343,9 @@ void UseRTFPageSetup(TDocumentSession& S, const TRVRTFReaderProperties::TPageSet
 // mark of old editors) rare.
 bool ReadsAsText(const std::string& Bytes) {
   const size_t Checked = std::min<size_t>(Bytes.size(), 65536);
-  const auto StartsWith = [&](const char* Mark) { return Bytes.compare(0, 2, Mark, 2) == 0; };
-  if (Bytes.size() % 2 == 0 &&
-      (StartsWith("\xFF\xFE") || StartsWith("\xFE\xFF") || Bytes.find('\0', 2) < std::min<size_t>(Bytes.size(), 502))) {
-    const bool Big = StartsWith("\xFE\xFF") || (!StartsWith("\xFF\xFE") && Bytes.size() > 1 && Bytes[0] == 0);
+  if (LooksLikeUtf16(Bytes)) {
+    // In the order the text reader reads it.
+    const bool Big = IsBigEndianUtf16(Bytes);
     bool HighBefore = false;
     for (size_t I = 0; I + 1 < Checked; I += 2) {
       const auto B0 = static_cast<uint8_t>(Bytes[I]), B1 = static_cast<uint8_t>(Bytes[I + 1]);
@@ -450,7 +465,6 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
       break;
     }
     case ikRTF: {
-      RegisterRTFReader();
       // From the bytes read above: a file replaced meanwhile cannot give half of each.
       TReadOnlyMemoryStream Stream(Input.Data(), static_cast<int64_t>(Input.Size()));
       const int Result = S.Rich().LoadRTFFromStream(Stream, DocumentFolder(FileName));
@@ -794,7 +808,8 @@ std::string UsageText() {
           "Publishes documents (Quillamy projects .qlp, RVF, RTF, HTML and text files; other word-processor\n"
           "formats through an installed converter) as PDF files, and writes them as HTML (pictures as files\n"
           "beside the page), RTF or text (UTF-8) on request. IN may be - (standard input, the kind read from\n"
-          "the content; it needs -o or one of --html/--rtf/--txt); any output may be - (standard output).\n";
+          "the content; it needs -o or one of --html/--rtf/--txt); one output may be - (standard output).\n"
+          "A long option's value may also follow an equals sign: --jobs=2.\n";
   constexpr size_t Column = 22;
   for (const TOptionRow& R : OptionTable) {
     if (!R.Help) continue;
@@ -826,22 +841,28 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
       O.Inputs.emplace_back(A);
       continue;
     }
-    const TOptionRow* R = FindOption(A);
-    if (!R) return "unknown option " + A;
-    if (!Given.insert(R).second) return A + " is given twice";
-    const std::string Needs = A + " needs " + (R->Kind == vkFile ? "a file name" : R->Needs ? R->Needs : "");
+    // A long option may carry its value after "=" ("--jobs=2"); only its name is ever repeated
+    // in a message (the value may be a secret typed in the wrong place).
+    const size_t Equals = A.rfind("--", 0) == 0 ? A.find('=') : std::string::npos;
+    const std::string Name = A.substr(0, Equals);
+    const TOptionRow* R = FindOption(Name);
+    if (!R) return "unknown option " + Name;
+    if (!Given.insert(R).second) return Name + " is given twice";
+    const std::string Needs = Name + " needs " + (R->Kind == vkFile ? "a file name" : R->Needs ? R->Needs : "");
+    const bool Attached = Equals != std::string::npos;
     if (R->Kind == vkSwitch) {
+      if (Attached) return Name + " takes no value";
       O.*(R->Flag) = true;
       continue;
     }
     // The value: one that looks like an option is a forgotten value, never taken for one ("-"
-    // alone is standard input or output).
-    const bool Missing = I + 1 >= Args.size();
-    const std::string Value = Missing ? std::string() : Args[I + 1];
-    const bool LooksLikeOption = Value.empty() || (Value[0] == '-' && Value != "-");
+    // alone is standard input or output); one given after "=" is meant as it is.
+    const bool Missing = !Attached && I + 1 >= Args.size();
+    const std::string Value = Attached ? A.substr(Equals + 1) : Missing ? std::string() : Args[I + 1];
+    const bool LooksLikeOption = Value.empty() || (!Attached && Value[0] == '-' && Value != "-");
     switch (R->Kind) {
       case vkLine:
-        if (Missing || Value.rfind("--", 0) == 0) return Needs;
+        if (Missing || (!Attached && Value.rfind("--", 0) == 0)) return Needs;
         break;
       case vkFile:
         if (Missing || LooksLikeOption || (!R->Dash && Value == "-")) return Needs;
@@ -855,7 +876,7 @@ std::optional<std::string> ParsePublishArguments(const std::vector<std::string>&
       case vkSwitch:
         break;
     }
-    ++I;
+    if (!Attached) ++I;
     if (R->File) O.*(R->File) = Value;
     if (R->Text) O.*(R->Text) = Value;
     if (R->Parse && !R->Parse(Value, O)) return Needs;
@@ -1076,6 +1097,10 @@ int AnswerExitStatus(std::ostream& Err, const std::string& Prefix, TWork&& Work)
     // off as a fault of the input or the system.
     switch (ClassifyFailure(E)) {
       case fkInternal:
+        if (OutOfMemory(E)) {
+          Err << Prefix << SNotEnoughMemory << "\n";
+          return 1;
+        }
         Err << Prefix << "internal error: " << E.what() << "\n";
         return 1;
       case fkRefusal:
@@ -1117,6 +1142,27 @@ bool SendAll(int Fd, const char* Bytes, size_t Size) {
     Size -= static_cast<size_t>(N);
   }
   return true;
+}
+
+// Why a worker ended in the middle of File, from its wait status: killed from outside (the
+// system's out-of-memory killer, a person) is no fault of ours; a crash, or an end without its
+// answer, is.
+std::string WorkerEnd(const fs::path& File, int How) {
+  if (!WIFSIGNALED(How)) return "internal error: " + File.string() + ": its worker ended unexpectedly";
+  const int Signal = WTERMSIG(How);
+  const std::string Which = "signal " + std::to_string(Signal) + " (" + strsignal(Signal) + ")";
+  switch (Signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGABRT:
+    case SIGTRAP:
+    case SIGSYS:
+      return "internal error: " + File.string() + ": its worker crashed: " + Which;
+    default:
+      return File.string() + ": its worker was killed by " + Which;
+  }
 }
 
 // The worker's side: publishes each index it is sent until the parent closes its end, then
@@ -1202,8 +1248,7 @@ void PublishInWorkers(const std::vector<fs::path>& Inputs, int Workers,
     if (!W.Index) return;  // it had nothing to do and was let go
     // It ended in the middle of a document.
     Status[*W.Index] = 1;
-    Messages[*W.Index] += Prefix + "internal error: " + Inputs[*W.Index].string() + ": its worker ended " +
-                          (WIFSIGNALED(How) ? "by signal " + std::to_string(WTERMSIG(How)) : "unexpectedly") + "\n";
+    Messages[*W.Index] += Prefix + WorkerEnd(Inputs[*W.Index], How) + "\n";
     Failed = true;
   };
   // Hands W the next document; a worker gone before it began is said as ending during it.
@@ -1447,8 +1492,6 @@ void SaveFontAnswers() {
 // The run after the arguments: every output is put in place only when all were written.
 void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, const std::string& Prefix,
                 bool ProcessEndsAfter) {
-  RegisterGraphicClass(PNGObjectClass());
-  RegisterGraphicClass(GIFImageClass());
   KeepFontAnswers();
   TBVpdfoptions Options;
   TPublishRun R = PrepareRun(O, Options, Err, Prefix);
@@ -1473,10 +1516,8 @@ void PublishAll(const TPublishOptions& O, std::ostream& Out, std::ostream& Err, 
   std::unique_ptr<TPdfReportHelper> Helper;
   if (WantPdf) {
     Helper = CreatePdfReportHelper();
-    if (!Helper)
-      throw TPublishError(PdfFiles.front(),
-                          "PDF publishing needs the layout engine, which is not part of this build yet "
-                          "(--html, --rtf and --txt work)");
+    // RegisterEngine gives the layout's helper to every program.
+    if (!Helper) throw std::logic_error("no PDF report helper is registered");
   }
 
   std::vector<fs::path> HtmlPictures;

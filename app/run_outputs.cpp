@@ -90,6 +90,12 @@ fs::path TRunOutputs::Stage(const fs::path& Target) {
           throw EOutputClash("two outputs would be written to this one file");
     }
   }
+  // "-" asks for standard output: another output there with it (by "-" or by the name of the
+  // file standard output is) would make one stream of two, which is neither. Outputs named by
+  // their file alone are each written to it as asked (/dev/null twice).
+  for (const TOutput& Other : Outputs_)
+    if (O.Stdout && Other.Stdout && (Target == "-" || Other.Target == "-"))
+      throw EOutputClash("two outputs would be written to standard output");
   if (O.Direct) {
     FolderFor(fs::path());
     for (size_t I = 0; I < Folders_.size(); ++I)

@@ -41,7 +41,7 @@ class TRunOutputs {
   // Registers Target ("-" is standard output) and answers the name its writer is to write.
   // Files the writer adds beside it (an HTML page's pictures) go in place with it. Raises
   // EOutputFailure with the reason (a folder, a missing or unwritable folder), EOutputClash
-  // for a second output to the same file.
+  // for a second output to the same file, or to standard output when one of them is "-".
   std::filesystem::path Stage(const std::filesystem::path& Target);
 
   // Whether an output goes to the program's standard output.

@@ -1,5 +1,9 @@
 #include "import/document_kind.h"
 
+#include <cstdint>
+
+#include "model/rv_unicode.h"
+
 namespace quillamy {
 
 namespace {
@@ -60,14 +64,37 @@ bool StartsWithPageTag(const std::string& S) {
   return false;
 }
 
+// Whether Head is a project's start: its magic, then reserved bytes written as zeros. A text
+// that begins with the same letters ("bvtd is...") holds no zero byte.
+bool IsProjectStart(const std::string& Head) {
+  constexpr size_t Magic = 4, Reserved = 119;
+  return Head.compare(0, Magic, "bvtd") == 0 && Head.find('\0', Magic) < Magic + Reserved;
+}
+
+// The characters of a UTF-16 start with its byte-order mark, as far as a page's tags go: ASCII
+// as it is, anything else as a byte no tag holds. Other starts are given as they are.
+std::string MarkupStart(const std::string& Head) {
+  if (Head.compare(0, 2, "\xFF\xFE") != 0 && Head.compare(0, 2, "\xFE\xFF") != 0) return Head;
+  const bool Big = IsBigEndianUtf16(Head);
+  std::string Narrow;
+  for (size_t I = 2; I + 1 < Head.size(); I += 2) {
+    const unsigned Unit = Big ? (static_cast<uint8_t>(Head[I]) << 8 | static_cast<uint8_t>(Head[I + 1]))
+                              : (static_cast<uint8_t>(Head[I + 1]) << 8 | static_cast<uint8_t>(Head[I]));
+    Narrow += Unit < 0x80 ? static_cast<char>(Unit) : '\x80';
+  }
+  return Narrow;
+}
+
 }  // namespace
 
 TInputKind DetectInputKind(const std::string& Head, const std::filesystem::path& FileName) {
-  if (Head.compare(0, 4, "bvtd") == 0) return ikProject;
+  if (IsProjectStart(Head)) return ikProject;
   if (Head.compare(0, 5, "{\\rtf") == 0) return ikRTF;
-  const size_t Bom = Head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  const size_t FirstTag = SkipPagePrologue(Head, Bom);
-  const std::string Start = FirstTag == std::string::npos ? std::string() : Lower(Head.substr(FirstTag, 512));
+  // A page may be saved in UTF-16 with its byte-order mark; the HTML importer reads it so.
+  const std::string Markup = MarkupStart(Head);
+  const size_t Bom = Markup.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  const size_t FirstTag = SkipPagePrologue(Markup, Bom);
+  const std::string Start = FirstTag == std::string::npos ? std::string() : Lower(Markup.substr(FirstTag, 512));
   if (Start.compare(0, 14, "<!doctype html") == 0 || Start.compare(0, 5, "<html") == 0) return ikHTML;
   if (IsRVFHeaderLine(Head)) return ikRVF;
   const std::string Ext = Lower(FileName.extension().string());

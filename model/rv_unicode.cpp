@@ -219,6 +219,32 @@ uint8_t GetTextFileKind(const std::filesystem::path& FileName) {
   return Buf.find('\0') != std::string::npos ? 1 : 2;
 }
 
+namespace {
+
+// How far GetTextFileKind looks for the zero bytes of UTF-16 text.
+constexpr size_t Utf16Examined = 502;
+
+bool StartsWithMark(std::string_view Bytes) {
+  return Bytes.substr(0, 2) == "\xFF\xFE" || Bytes.substr(0, 2) == "\xFE\xFF";
+}
+
+}  // namespace
+
+bool LooksLikeUtf16(std::string_view Bytes) {
+  return Bytes.size() % 2 == 0 &&
+         (StartsWithMark(Bytes) || Bytes.find('\0', 2) < std::min(Bytes.size(), Utf16Examined));
+}
+
+bool IsBigEndianUtf16(std::string_view Bytes) {
+  if (StartsWithMark(Bytes)) return Bytes[0] == '\xFE';
+  size_t First = 0, Second = 0;
+  for (size_t I = 0; I + 1 < std::min(Bytes.size(), Utf16Examined); I += 2) {
+    First += Bytes[I] == '\0';
+    Second += Bytes[I + 1] == '\0';
+  }
+  return First > Second;
+}
+
 std::string PrepareDisplayText(const std::string& Text, const TFontInfo& TextStyle, bool AtLineEnd,
                                bool RemoveZeroWidthSpaces, bool ShowSpecialChars) {
   std::string Result = Text;

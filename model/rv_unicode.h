@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "model/rv_types.h"
 
@@ -57,6 +58,13 @@ uint32_t LangIDToLCID(uint16_t Lang);
 
 // 0 odd size, 1 UTF-16, 2 even size without signs of UTF-16, 3 empty, 4 unreadable.
 uint8_t GetTextFileKind(const std::filesystem::path& FileName);
+// Whether a file's bytes are UTF-16 as GetTextFileKind tells it: an even size, and a
+// byte-order mark or a zero byte among the 500 bytes after the first two.
+bool LooksLikeUtf16(std::string_view Bytes);
+// The byte order of UTF-16 bytes: big-endian with the mark FE FF; without a mark, when more of
+// the zero bytes examined (the high bytes of Latin letters, digits and line ends) come first in
+// their pair than second.
+bool IsBigEndianUtf16(std::string_view Bytes);
 
 // The text shown for a run: capitals for rvfsAllCaps, soft hyphens hidden or shown as U+00AC,
 // zero-width spaces removed on request.

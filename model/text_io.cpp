@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "model/rv_data.h"
 #include "model/rv_item_kinds.h"
@@ -311,11 +312,14 @@ bool TCustomRVData::LoadText(const std::filesystem::path& FileName, int32_t Styl
 
 bool TCustomRVData::LoadTextBytes(const std::string& Bytes, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph) {
   SetLastFileError(std::string());
-  const auto StartsWith = [&](const char* Mark, size_t Size) { return Bytes.compare(0, Size, Mark, Size) == 0; };
-  const bool Utf16 = Bytes.size() % 2 == 0 && (StartsWith("\xFF\xFE", 2) || StartsWith("\xFE\xFF", 2) ||
-                                               Bytes.find('\0', 2) < std::min<size_t>(Bytes.size(), 502));
-  if (Utf16) return LoadUtf16Bytes(Bytes, StyleNo, ParaNo, AsSingleParagraph);
-  const bool Utf8Mark = StartsWith("\xEF\xBB\xBF", 3);
+  if (LooksLikeUtf16(Bytes)) {
+    if (!IsBigEndianUtf16(Bytes)) return LoadUtf16Bytes(Bytes, StyleNo, ParaNo, AsSingleParagraph);
+    // Big-endian, with its mark or without: in the stored order (a mark becomes the stored one).
+    std::string Little = Bytes;
+    for (size_t I = 0; I + 1 < Little.size(); I += 2) std::swap(Little[I], Little[I + 1]);
+    return LoadUtf16Bytes(Little, StyleNo, ParaNo, AsSingleParagraph);
+  }
+  const bool Utf8Mark = Bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
   if (!Utf8Mark && !LooksLikeUtf8(Bytes)) {
     TReadOnlyMemoryStream Stream(Bytes.data(), static_cast<int64_t>(Bytes.size()));
     return LoadTextFromStream(Stream, StyleNo, ParaNo, AsSingleParagraph);

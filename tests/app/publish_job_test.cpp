@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/document_session.h"
+#include "app/engine_registration.h"
 #include "app_test_support.h"
 #include "platform/base/exceptions.h"
 #include "stand_in_report_helper.h"
@@ -53,6 +54,19 @@ TEST(PublishArguments, Accepted) {
   EXPECT_EQ(*Q.PageSizeKind, 1);
   EXPECT_EQ(*Q.MarginsMM, (std::array<int, 4>{12, 12, 12, 12}));
   EXPECT_EQ(*Q.Allow, 0u);
+  // A long option's value after "=", taken as it is even where it looks like an option.
+  TPublishOptions G;
+  EXPECT_FALSE(ParsePublishArguments(
+      {"a", "--jobs=2", "--margins=10", "--output=out.pdf", "--title=-x", "--header=--p--", "--txt=-", "--paper=A5"},
+      G));
+  EXPECT_EQ(*G.Jobs, 2);
+  EXPECT_EQ(*G.MarginsMM, (std::array<int, 4>{10, 10, 10, 10}));
+  EXPECT_EQ(*G.Output, "out.pdf");
+  EXPECT_EQ(*G.Title, "-x");
+  EXPECT_EQ(*G.Header, "--p--");
+  EXPECT_EQ(*G.Txt, "-");
+  EXPECT_EQ(*G.PageSizeKind, 9);
+  ASSERT_EQ(G.Inputs.size(), 1u);
 }
 
 TEST(PublishArguments, Refused) {
@@ -79,6 +93,13 @@ TEST(PublishArguments, Refused) {
                {{"a", "b", "--txt", "x.txt"}, "-o, --html, --rtf and --txt take one input document"},
                {{"a", "-o", "x.pdf", "--outdir", "d"}, "-o and --outdir exclude each other"},
                {{"a", "--password", "secret"}, "unknown option --password"},
+               // The GNU form: a value after "=" is checked as any value; a switch takes none.
+               {{"a", "--password=secret"}, "unknown option --password"},
+               {{"a", "--jobs=0"}, "--jobs needs a number of threads from 1 to 64"},
+               {{"a", "--jobs=2", "--jobs", "3"}, "--jobs is given twice"},
+               {{"a", "--output="}, "--output needs a file name"},
+               {{"a", "--pdfset=-"}, "--pdfset needs a file name"},
+               {{"a", "--landscape=yes"}, "--landscape takes no value"},
                {{"a", "--user-password-file", "f", "--user-password-env", "E"}, "give the user password one way only"}};
   for (const TCase& C : Cases) {
     TPublishOptions O;
@@ -93,7 +114,17 @@ TEST(PublishInput, KindByContent) {
     std::string Head;
     const char* File;
     TInputKind Kind;
-  } Cases[] = {{"bvtd\0\0\0", "doc.txt", ikProject},
+  } Cases[] = {{std::string("bvtd\0\0\0", 7), "doc.txt", ikProject},
+               // Text may begin with the project's letters: its reserved bytes tell a project.
+               {"bvtd is not a project", "notes.txt", ikText},
+               {"bvtd", "notes.txt", ikText},
+               {"bvtd", "damaged.qlp", ikProject},
+               // A page saved in UTF-16 with its byte-order mark, in either order.
+               {std::string("\xFF\xFE<\0h\0t\0m\0l\0>\0", 14), "a.txt", ikHTML},
+               {std::string("\xFE\xFF\0<\0!\0D\0O\0C\0T\0Y\0P\0E\0 \0h\0t\0m\0l", 30), "a", ikHTML},
+               {std::string("\xFF\xFE<\0p\0>\0", 8), "a.htm", ikHTML},
+               {std::string("\xFF\xFE<\0p\0>\0", 8), "a.txt", ikText},
+               {std::string("\xFF\xFEH\0i\0", 6), "a.html", ikText},
                {"-8 1 3\r\n0 1 0 0 0 0\r\nHello", "doc.txt", ikRVF},
                {"0 1 0 0 0 0\r\n", "x", ikRVF},
                {"{\\rtf1\\ansi", "doc.rvf", ikRTF},
@@ -175,6 +206,8 @@ class PublishPdf : public TScratch {
  protected:
   void SetUp() override {
     TScratch::SetUp();
+    // What the program registers at its start; the layout's helper is then stood in for.
+    RegisterEngine();
     SetPdfReportHelperFactory([this] {
       auto H = std::make_unique<TStandInHelper>();
       H->Pages = Pages;
@@ -242,7 +275,8 @@ TEST_F(PublishPdf, RefusedAndFailedPassesLeaveNoFile) {
 }
 
 // A fault of ours while a page is laid out or written is said to be one, never passed off as the
-// document's; what the document or the system is at fault for names the file and the reason.
+// document's; what the document or the system is at fault for (memory that ran out too) names
+// the file and the reason.
 TEST_F(PublishPdf, PageFaultsAreToldByWhoseFaultTheyAre) {
   const std::string Pdf = (Dir / "doc.pdf").string();
   const struct {
@@ -253,7 +287,9 @@ TEST_F(PublishPdf, PageFaultsAreToldByWhoseFaultTheyAre) {
        "internal error: List index out of bounds (7)"},
       {std::make_exception_ptr(std::out_of_range("vector::_M_range_check")), "internal error: vector::_M_range_check"},
       {std::make_exception_ptr(ERangeError(SRangeError)), "internal error: Range check error"},
-      {std::make_exception_ptr(std::bad_alloc()), "internal error: std::bad_alloc"},
+      // Memory the system cannot give is its failure; a size no allocation could have is ours.
+      {std::make_exception_ptr(std::bad_alloc()), Pdf + ": not enough memory"},
+      {std::make_exception_ptr(std::bad_array_new_length()), "internal error: std::bad_array_new_length"},
       {std::make_exception_ptr(EInput<EViruZoviError>("damaged picture data")), Pdf + ": damaged picture data"},
       {std::make_exception_ptr(EWriteError("Stream write error. No space left on device")),
        Pdf + ": Stream write error. No space left on device"},

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/document_session.h"
+#include "app/engine_registration.h"
 #include "app/pdf_export.h"
 #include "app/pdf_report_adapter.h"
 #include "app/program_options.h"
@@ -32,7 +33,8 @@ class PublishLayout : public TScratch {
  protected:
   void SetUp() override {
     TScratch::SetUp();
-    RegisterLayoutReportHelper();
+    // What the program registers at its start, the layout's report helper among it.
+    RegisterEngine();
     // Enough paragraphs for several pages either way round, each wrapping on either.
     TDocumentSession D;
     const std::string Sentence =

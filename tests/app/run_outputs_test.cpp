@@ -83,12 +83,14 @@ TEST_F(RunOutputs, OtherFilesAreNotReplaced) {
 TEST_F(RunOutputs, RefusedTargets) {
   TRunOutputs Outputs;
   Outputs.Stage(Dir / "a.pdf");
+  Outputs.Stage("-");
   const struct {
     fs::path Target;
     const char* Error;
     // Outputs named alike are told apart by their type, not by their text.
     bool Clash;
   } Cases[] = {{Dir / "a.pdf", "two outputs would be written to this one file", true},
+               {"-", "two outputs would be written to standard output", true},
                {Dir / "config", "is a folder", false},
                {Dir / "none" / "x.pdf", "does not exist", false}};
   for (const auto& C : Cases) {

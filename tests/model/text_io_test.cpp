@@ -238,8 +238,8 @@ TEST(TextImport, EveryKindOfTextFileComesInWhole) {
   } Cases[] = {
       {"mixed_utf8.txt", &Mixed, true},         {"mixed_utf8_bom.txt", &Mixed, true},
       {"mixed_utf16_bom_le.txt", &Mixed, true}, {"mixed_utf16_bom_be.txt", &Mixed, true},
-      {"mixed_utf16le.txt", &Mixed, true},      {"latin_cp1252.txt", &Latin, false},
-      {"latin_utf8.txt", &Latin, false},
+      {"mixed_utf16le.txt", &Mixed, true},      {"mixed_utf16be.txt", &Mixed, true},
+      {"latin_cp1252.txt", &Latin, false},      {"latin_utf8.txt", &Latin, false},
   };
   for (const Case& C : Cases) {
     auto Style = MakeStyle();
@@ -262,6 +262,26 @@ TEST(TextImport, EveryKindOfTextFileComesInWhole) {
   TTestRVData D{Style.get()};
   EXPECT_FALSE(D.LoadText("/nonexistent/file.txt", 0, 0, false));
   EXPECT_EQ(D.GetItemCount(), 0);
+}
+
+// UTF-16 without a byte-order mark is read in the order its zero bytes tell, also when it
+// begins with a character beyond Latin.
+TEST(TextImport, Utf16WithoutAMarkIsReadInItsByteOrder) {
+  const struct {
+    std::string Bytes;
+    std::u16string Text;
+  } Cases[] = {{std::string("\0H\0i", 4), u"Hi|"},
+               {std::string("H\0i\0", 4), u"Hi|"},
+               {std::string("\x65\xE5\x67\x2C\0 \0o\0k", 10), u"\u65e5\u672c ok|"},
+               {std::string("\xE5\x65\x2C\x67 \0o\0k\0", 10), u"\u65e5\u672c ok|"}};
+  for (const auto& C : Cases) {
+    auto Style = MakeStyle();
+    TTestRVData D{Style.get()};
+    ASSERT_TRUE(D.LoadTextBytes(C.Bytes, 0, 0, false));
+    std::u16string Got;
+    for (int I = 0; I < D.GetItemCount(); ++I) Got += D.GetItemTextW(I) + u"|";
+    EXPECT_EQ(Got, C.Text) << ::testing::PrintToString(C.Bytes);
+  }
 }
 
 }  // namespace

@@ -186,6 +186,41 @@ else
 fi
 rm -f "$dir/config/Ostrabel/Quillamy/converters.ini"
 
+# A batch worker that something outside kills (the system's out-of-memory killer, a person) is
+# said to be killed, no fault of ours; only a worker that crashes is ours. The worker here waits
+# in a converter that names it.
+cat > "$dir/stall-convert" << SH
+#!/bin/sh
+echo \$PPID > "$dir/worker.pid"
+exec sleep 60
+SH
+chmod +x "$dir/stall-convert"
+printf '[Converters]\nStall=1\n[Stall]\nName=Stalling documents\nProgram=%s\nExtensions=stall\nImport=%%i %%o\n' \
+  "$dir/stall-convert" > "$dir/config/Ostrabel/Quillamy/converters.ini"
+printf 'words' > "$dir/doc.stall"
+for case in "KILL|$dir/doc.stall: its worker was killed by signal 9 (Killed)" \
+  "TERM|$dir/doc.stall: its worker was killed by signal 15 (Terminated)" \
+  "ABRT|internal error: $dir/doc.stall: its worker crashed: signal 6 (Aborted)"; do
+  signal="${case%%|*}"
+  rm -f "$dir/worker.pid"
+  "$tool" "$dir/doc.stall" "$dir/hello.txt" --outdir "$dir/batch" --jobs 2 > /dev/null 2> "$dir/err.txt" &
+  run=$!
+  pids+=("$run")
+  for _ in $(seq 400); do [ -s "$dir/worker.pid" ] && break; sleep 0.05; done
+  if [ -s "$dir/worker.pid" ]; then
+    kill "-$signal" "$(cat "$dir/worker.pid")"
+    wait "$run"
+    status=$?
+    [ "$status" -eq 1 ] || fail "worker ended by SIG$signal: exit status $status: $(cat "$dir/err.txt")"
+    [ "$(cat "$dir/err.txt")" = "quillamy-publish: ${case#*|}" ] || fail "worker ended by SIG$signal: $(cat "$dir/err.txt")"
+  else
+    fail "worker ended by SIG$signal: the stalling converter did not start: $(cat "$dir/err.txt")"
+    kill -KILL "$run" 2> /dev/null
+  fi
+done
+[ ! -e "$dir/batch" ] || fail "a batch with a killed worker left its folder"
+rm -f "$dir/config/Ostrabel/Quillamy/converters.ini"
+
 # A failed HTML write says why (here a file-size limit).
 seq 1 20000 | sed 's/^/line of words number /' > "$dir/long.txt"
 (

@@ -109,7 +109,10 @@ check() {
   local status=$?
   [ "$status" -eq "$want" ] || fail "$name: exit status $status: $(cat "$dir/err.txt")"
   [ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "$name: stderr is not one line: $(cat "$dir/err.txt")"
-  grep -q "^quillamy-publish: .*$words" "$dir/err.txt" || fail "$name: message: $(cat "$dir/err.txt")"
+  # Words that begin with "^" are the whole message after the program's name.
+  local pattern="^quillamy-publish: .*$words"
+  [ "${words#^}" = "$words" ] || pattern="^quillamy-publish: ${words#^}"
+  grep -q "$pattern" "$dir/err.txt" || fail "$name: message: $(cat "$dir/err.txt")"
   [ "$(cat "$dir/keep.txt")" = "old" ] || fail "$name: keep.txt changed"
   for out in new.txt new.pdf first.pdf second.pdf; do [ ! -e "$dir/$out" ] || fail "$name: left $out"; done
   no_leftovers "$name"
@@ -121,9 +124,12 @@ printf 'PK\003\004\024\0\0\0\010\0' > "$dir/archive.zip"
 head -c 4096 /dev/urandom > "$dir/noise.bin"
 cp "$dir/noise.bin" "$dir/noise.txt"
 printf 'secret\n' > "$dir/pw.txt"
-check "FIFO input" "in.fifo: is not a regular file" 1 "$dir/in.fifo" --txt "$dir/new.txt"
-check "device input" "/dev/zero: is not a regular file" 1 /dev/zero --txt "$dir/new.txt"
-check "FIFO password file" "in.fifo: is not a regular file" 1 "$dir/hello.txt" --user-password-file "$dir/in.fifo" -o "$dir/new.pdf"
+check "FIFO input" "^$dir/in.fifo: is not a regular file (a device, FIFO or socket), not a document$" 1 \
+  "$dir/in.fifo" --txt "$dir/new.txt"
+check "device input" "^/dev/zero: is not a regular file (a device, FIFO or socket), not a document$" 1 \
+  /dev/zero --txt "$dir/new.txt"
+check "FIFO password file" "^$dir/in.fifo: is not a regular file (a device, FIFO or socket), not a password file$" 1 \
+  "$dir/hello.txt" --user-password-file "$dir/in.fifo" -o "$dir/new.pdf"
 check "option as value" "-o needs a file name" 2 "$dir/hello.txt" -o --txt "$dir/new.txt"
 check "option as password file" "--user-password-file needs a file name" 2 "$dir/hello.txt" --user-password-file -o
 check "stdin without -o" "standard input (-) needs an output: -o FILE, --html, --rtf or --txt" 2 -
@@ -131,7 +137,8 @@ for f in doc.pdf pic.png archive.zip noise.bin noise.txt; do
   check "$f" "$f: not a document we can read" 1 "$dir/$f" --txt "$dir/new.txt"
 done
 # Text whose first line begins with the letters of a signature is text: it is published.
-for line in "ID3 tags explained" "RIFF and WAVE notes" "OggS" "Rar!" "GIF89a is old" "%PDF-1.7 overview"; do
+for line in "ID3 tags explained" "RIFF and WAVE notes" "OggS" "Rar!" "GIF89a is old" "%PDF-1.7 overview" \
+  "bvtd is a project's mark"; do
   printf '%s\nand a second line\n' "$line" > "$dir/notes.txt"
   "$tool" "$dir/notes.txt" -o "$dir/notes.pdf" > /dev/null 2> "$dir/err.txt" || fail "'$line': $(cat "$dir/err.txt")"
   [ "$(pdftotext "$dir/notes.pdf" - | grep . | head -1)" = "$line" ] || fail "'$line': $(pdftotext "$dir/notes.pdf" -)"
@@ -145,7 +152,7 @@ QUILLAMY_PUBLISH_MAX_INPUT=100000 timeout 20 "$tool" - -o "$dir/new.pdf" < /dev/
   fail "endless standard input: $(cat "$dir/err.txt")"
 no_leftovers "endless standard input"
 head -c 100001 /dev/zero | tr '\0' a > "$dir/big.txt"
-QUILLAMY_PUBLISH_MAX_INPUT=100000 check "input file beyond the limit" "big.txt: larger than 100000 bytes, the most a document may have$" 1 \
+QUILLAMY_PUBLISH_MAX_INPUT=100000 check "input file beyond the limit" "^$dir/big.txt: larger than 100000 bytes, the most a document may have$" 1 \
   "$dir/big.txt" --txt "$dir/new.txt"
 head -c 100000 "$dir/big.txt" | QUILLAMY_PUBLISH_MAX_INPUT=100000 "$tool" - --txt "$dir/at-limit.txt" > /dev/null ||
   fail "input at the limit"
@@ -215,18 +222,37 @@ done
 # Two outputs of one name are two outputs, not two inputs.
 check "two outputs, one file" "new.pdf: two outputs would be written to this one file" 2 \
   "$dir/hello.txt" -o "$dir/new.pdf" --txt "$dir/new.pdf"
+# Standard output takes one output: two would be one stream that is neither.
+check "two outputs, standard output" "-: two outputs would be written to standard output$" 2 \
+  "$dir/hello.txt" -o - --txt - --html -
+check "two outputs, standard output by name" "/dev/stdout: two outputs would be written to standard output$" 2 \
+  "$dir/hello.txt" --html - --txt /dev/stdout
 
-# Password files that are pipes are read to their end.
+# Password files may be pipes.
 printf 'secret\n' | "$tool" "$dir/hello.txt" --user-password-file /dev/stdin -o "$dir/pipe-pw.pdf" > /dev/null ||
   fail "password from /dev/stdin"
 "$tool" "$dir/hello.txt" --owner-password-file <(printf 'owner\n') --user-password-file "$dir/pw.txt" \
   -o "$dir/subst-pw.pdf" > /dev/null || fail "password from <(...)"
 qpdf --password=secret --show-encryption "$dir/pipe-pw.pdf" | grep -q 'R = 3' || fail "pipe password: no encryption"
-# A pipe longer than the first chunk read is read whole, each chunk after the ones before.
+# Only the first line is read: what follows it in a pipe is never waited for, and an endless
+# pipe gives its first line at once.
 { printf 'long\n'; head -c 300000 /dev/zero | tr '\0' 'x'; } |
   "$tool" "$dir/hello.txt" --user-password-file /dev/stdin -o "$dir/long-pw.pdf" > /dev/null ||
   fail "long password pipe"
 qpdf --password=long --show-encryption "$dir/long-pw.pdf" | grep -q 'R = 3' || fail "long password pipe: not its first line"
+yes secret | timeout 20 "$tool" "$dir/hello.txt" --user-password-file /dev/stdin -o "$dir/endless-pw.pdf" \
+  > /dev/null 2> "$dir/err.txt" || fail "endless password pipe: $(cat "$dir/err.txt")"
+qpdf --password=secret --show-encryption "$dir/endless-pw.pdf" | grep -q 'R = 3' ||
+  fail "endless password pipe: not its first line"
+# A first line without end is refused as soon as it is longer than any password, as a password file.
+tr '\0' x < /dev/zero | timeout 20 "$tool" "$dir/hello.txt" --user-password-file /dev/stdin -o "$dir/new.pdf" \
+  > /dev/null 2> "$dir/err.txt"
+status=$?
+[ "$status" -eq 1 ] || fail "endless password line: exit status $status: $(cat "$dir/err.txt")"
+[ "$(cat "$dir/err.txt")" = \
+  "quillamy-publish: /dev/stdin: the first line is longer than 4096 bytes, the most a password file may have" ] ||
+  fail "endless password line: $(cat "$dir/err.txt")"
+no_leftovers "endless password line"
 qpdf --password=owner --show-encryption "$dir/subst-pw.pdf" | grep -q 'R = 3' || fail "<(...) password: no encryption"
 
 # The option table: page size and orientation, margins, information, protection.
@@ -266,6 +292,10 @@ ten=$(left_of "$dir/ten.pdf") forty=$(left_of "$dir/forty.pdf")
   fail "RVF left margin: the text starts at $ten and $forty pt"
 "$tool" "$dir/forty.rvf" -o "$dir/forty.pdf" --margins 10 > /dev/null || fail "RVF margins with --margins"
 [ "$(left_of "$dir/forty.pdf")" = "$ten" ] || fail "--margins over the RVF margins: $(left_of "$dir/forty.pdf") pt"
+# The GNU form of options with a value does the same.
+"$tool" "$dir/forty.rvf" -o "$dir/forty.pdf" --margins=10 --jobs=2 > /dev/null 2> "$dir/err.txt" ||
+  fail "--margins=10 --jobs=2: $(cat "$dir/err.txt")"
+[ "$(left_of "$dir/forty.pdf")" = "$ten" ] || fail "--margins=10 over the RVF margins: $(left_of "$dir/forty.pdf") pt"
 check "RVF margins past the page" "Horizontal margins are too large" 1 "$dir/wide-margins.rvf" -o "$dir/new.pdf"
 # The PDF fails after the text was written: neither is put in place; with two inputs, the
 # first PDF is not kept when the second fails.

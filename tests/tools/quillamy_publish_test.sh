@@ -41,6 +41,16 @@ printf 'caf\xe9 cr\xe8me' > "$dir/latin.txt"
 printf '\xff\xfeH\x00i\x00' > "$dir/wide.txt"
 "$tool" "$dir/wide.txt" --txt "$dir/wide-out.txt" || fail "UTF-16 text"
 [ "$(cat "$dir/wide-out.txt")" = "Hi" ] || fail "UTF-16 text: $(cat "$dir/wide-out.txt")"
+# UTF-16 without a mark in either byte order, and a page saved in UTF-16 with its mark (read as
+# a page, not as its markup).
+printf '\x00H\x00i\x00!' > "$dir/wide-be.txt"
+printf 'H\x00i\x00!\x00' > "$dir/wide-le.txt"
+printf '<html><body><p>Hi <b>there</b></p></body></html>' | iconv -t UTF-16 > "$dir/wide-page.html"
+printf '<!DOCTYPE html><p>Hi <b>there</b></p>' | iconv -t UTF-16BE | cat <(printf '\xfe\xff') - > "$dir/wide-be-page.txt"
+for case in "wide-be.txt|Hi!" "wide-le.txt|Hi!" "wide-page.html|Hi there" "wide-be-page.txt|Hi there"; do
+  "$tool" "$dir/${case%%|*}" --txt "$dir/wide-out.txt" 2> "$dir/err.txt" || fail "${case%%|*}: $(cat "$dir/err.txt")"
+  [ "$(cat "$dir/wide-out.txt")" = "${case#*|}" ] || fail "${case%%|*}: $(cat "$dir/wide-out.txt")"
+done
 
 # A project file built byte by byte: header, margins, settings, texts, RVF document.
 python3 - "$dir/doc.qlp" << 'PY'
@@ -127,7 +137,10 @@ check() {
   [ "$status" -ne 0 ] || fail "$name: exit status 0"
   [ "$status" -lt 128 ] || fail "$name: killed by a signal ($status)"
   [ "$(wc -l < "$dir/err.txt")" -eq 1 ] || fail "$name: stderr is not one line: $(cat "$dir/err.txt")"
-  grep -q "^quillamy-publish: .*$words" "$dir/err.txt" || fail "$name: message: $(cat "$dir/err.txt")"
+  # Words that begin with "^" are the whole message after the program's name.
+  local pattern="^quillamy-publish: .*$words"
+  [ "${words#^}" = "$words" ] || pattern="^quillamy-publish: ${words#^}"
+  grep -q "$pattern" "$dir/err.txt" || fail "$name: message: $(cat "$dir/err.txt")"
   [ "$(cat "$dir/keep.txt")" = "old" ] || fail "$name: keep.txt changed"
   for out in new.txt new.html new.rtf new.pdf; do
     [ ! -e "$dir/$out" ] || fail "$name: left $out behind"
@@ -135,8 +148,14 @@ check() {
   ls "$dir" | grep -q '^\..*tmp\|\.tmp' && fail "$name: left a temporary file"
   return 0
 }
-check "missing file" "missing.txt: no such file" "$dir/missing.txt" --txt "$dir/new.txt"
-check "directory" "folder: is a folder" "$dir/folder" --txt "$dir/new.txt"
+# An input that cannot be opened is named once, with the reason.
+check "missing file" "^$dir/missing.txt: no such file$" "$dir/missing.txt" --txt "$dir/new.txt"
+check "directory" "^$dir/folder: is a folder, not a document$" "$dir/folder" --txt "$dir/new.txt"
+if [ "$(id -u)" -ne 0 ]; then
+  printf 'words' > "$dir/unreadable.txt" && chmod 000 "$dir/unreadable.txt"
+  check "unreadable file" "^$dir/unreadable.txt: cannot read the document: Permission denied$" \
+    "$dir/unreadable.txt" --txt "$dir/new.txt"
+fi
 check "damaged project" "damaged.qlp: not a readable Quillamy project: Stream read error" "$dir/damaged.qlp" --txt "$dir/keep.txt"
 check "foreign project" "noise.qlp: not a readable Quillamy project" "$dir/noise.qlp" --html "$dir/new.html"
 check "missing output folder" "does not exist" "$dir/hello.txt" --txt "$dir/none/new.txt"
@@ -150,7 +169,9 @@ check "password on the command line" "unknown option --password" "$dir/hello.txt
 check "password variable unset" "QUILLAMY_NO_SUCH_VARIABLE: the environment variable is not set" \
   "$dir/hello.txt" --user-password-env QUILLAMY_NO_SUCH_VARIABLE --txt "$dir/new.txt"
 check "missing settings file" "none.pdfset: no such PDF settings file" "$dir/hello.txt" --pdfset "$dir/none.pdfset" --txt "$dir/new.txt"
-check "second input bad" "missing.rvf: no such file" "$dir/hello.txt" "$dir/missing.rvf" --outdir "$dir"
+check "second input bad" "^$dir/missing.rvf: no such file$" "$dir/hello.txt" "$dir/missing.rvf" --outdir "$dir"
+check "second input bad, one job" "^$dir/missing.rvf: no such file$" "$dir/hello.txt" "$dir/missing.rvf" --outdir "$dir" \
+  --jobs 1
 check "no input" "no input document" --txt "$dir/new.txt"
 # /proc takes no new files, whoever asks.
 check "unwritable system folder" "/proc/quillamy-new.txt: cannot" "$dir/hello.txt" --txt /proc/quillamy-new.txt
