@@ -1069,7 +1069,7 @@ void TEMWParser::RestoreDC(const TEmfRecord& R, const TMetafileDC& Previous, siz
   FChoiceHolds = false;
 }
 
-void TEMWParser::CreatePatternBrush(const TEmfRecord& R, TMetafileBrush& Brush) {
+void TEMWParser::CreatePatternBrush(const TEmfRecord& R, const TEmfPatternBrush&, TMetafileBrush& Brush) {
   BeginRecord(R.Type);
   ReadPatternBrush(R, Brush);
 }

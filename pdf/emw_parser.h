@@ -102,7 +102,7 @@ class TEMWParser : private TMetafileSink {
   void SelectObject(const TEmfRecord& R, const TMetafileObject& Object) override;
   void SaveDC(const TEmfRecord& R) override;
   void RestoreDC(const TEmfRecord& R, const TMetafileDC& Previous, size_t DepthBefore) override;
-  void CreatePatternBrush(const TEmfRecord& R, TMetafileBrush& Brush) override;
+  void CreatePatternBrush(const TEmfRecord& R, const TEmfPatternBrush& Pattern, TMetafileBrush& Brush) override;
   // What every record does to the page before its own work: a pending mask dropped, text
   // mode left or entered.
   void BeginRecord(uint32_t Type);

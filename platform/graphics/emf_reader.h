@@ -171,6 +171,9 @@ class TEmfRecord {
   [[noreturn]] void FieldPastTheRecord() const;
 };
 
+// Raises EInvalidGraphic naming the record: "Invalid metafile: What in record T at offset O".
+[[noreturn]] void RefuseEmfRecord(const TEmfRecord& R, const char* What);
+
 struct TEmfHeader {
   TRect Bounds;  // inclusive device pixels
   TRect Frame;   // inclusive 0.01 mm
@@ -201,9 +204,6 @@ class TEmfReader {
   static bool Validate(const void* Data, size_t Size, std::string* Message = nullptr);
   // Calls Visit for each record until EOF or until Visit answers false.
   static void Enumerate(const void* Data, size_t Size, const std::function<bool(const TEmfRecord&)>& Visit);
-
-  // The structural checks of one record's counts and offsets (sizes already checked).
-  static void CheckRecord(const TEmfRecord& Record);
 
  private:
   const uint8_t* Data_;

@@ -731,7 +731,7 @@ void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
     }
     void SelectObject(const TEmfRecord& In, const TMetafileObject&) override { Copy(In); }
     void SaveDC(const TEmfRecord& In) override { Copy(In); }
-    void CreatePatternBrush(const TEmfRecord& In, TMetafileBrush&) override { Copy(In); }
+    void CreatePatternBrush(const TEmfRecord& In, const TEmfPatternBrush&, TMetafileBrush&) override { Copy(In); }
     void RestoreDC(const TEmfRecord& In, const TMetafileDC&, size_t DepthBefore) override {
       std::string Out = In.Bytes(0, In.Size);
       PutU32(Out, 8, static_cast<uint32_t>(static_cast<int32_t>(I_.SavedDepth()) - static_cast<int32_t>(DepthBefore)));

@@ -18,6 +18,7 @@
 #include "platform/base/geometry.h"
 #include "platform/fonts/log_font.h"
 #include "platform/graphics/emf_reader.h"
+#include "platform/graphics/emf_records.h"
 #include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/saved_states.h"
 #include "platform/graphics/window_mapping.h"
@@ -110,11 +111,11 @@ class TMetafileSink {
     (void)Previous, (void)DepthBefore;
     Record(R);
   }
-  // CREATEMONOBRUSH or CREATEDIBPATTERNBRUSHPT into a slot of the table: Brush (a mid-grey
-  // solid brush, the average of a pattern, unless the sink reads the picture into it) is
-  // stored after the call. One into no slot goes to Record.
-  virtual void CreatePatternBrush(const TEmfRecord& R, TMetafileBrush& Brush) {
-    (void)Brush;
+  // CREATEMONOBRUSH or CREATEDIBPATTERNBRUSHPT of Pattern into a slot of the table: Brush (a
+  // mid-grey solid brush, the average of a pattern, unless the sink reads the picture into
+  // it) is stored after the call. One into no slot goes to Record.
+  virtual void CreatePatternBrush(const TEmfRecord& R, const TEmfPatternBrush& Pattern, TMetafileBrush& Brush) {
+    (void)Pattern, (void)Brush;
     Record(R);
   }
 };
