@@ -153,7 +153,6 @@ class TEmfRecord {
   uint8_t Byte(size_t Off) const;
   float Float(size_t Off) const;
   TPoint PointL(size_t Off) const { return {Int(Off), Int(Off + 4)}; }
-  TPoint PointS(size_t Off) const { return {Short(Off), Short(Off + 2)}; }
   TSize SizeL(size_t Off) const { return {Int(Off), Int(Off + 4)}; }
   TRect RectL(size_t Off) const { return {Int(Off), Int(Off + 4), Int(Off + 8), Int(Off + 12)}; }
   // Count bytes from Off (checked).
