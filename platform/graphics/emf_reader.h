@@ -1,6 +1,8 @@
 // Reading enhanced-metafile records without trusting them. Every record's size is checked
 // against the file, and the counts and offsets inside the records this program reads are
-// checked against the record before anyone sees it; field access is checked again. A bad
+// checked against the record before anyone sees it, by the records' decoders
+// (emf_records.h, which also give every reader the records' fields); field access is checked
+// again. A bad
 // file ends the enumeration with EInvalidGraphic (message with the record's offset), never
 // with a read outside the data or an endless loop.
 #pragma once

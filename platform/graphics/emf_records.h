@@ -43,8 +43,6 @@ class TEmfPoints {
   TEmfPoints() = default;
   TEmfPoints(const uint8_t* Data, uint32_t Count, bool Short) : Data_(Data), Count_(Count), Short_(Short) {}
   uint32_t size() const { return Count_; }
-  bool empty() const { return Count_ == 0; }
-  bool Short() const { return Short_; }
   TPoint operator[](size_t I) const {
     if (Short_) return {Short16(I * 4), Short16(I * 4 + 2)};
     return {static_cast<int32_t>(ReadLe32(Data_ + I * 8)), static_cast<int32_t>(ReadLe32(Data_ + I * 8 + 4))};

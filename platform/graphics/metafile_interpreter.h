@@ -6,7 +6,8 @@
 // and the recorder that embeds a picture are sinks, so a file maps, selects and restores the
 // same way wherever it is drawn. (WMF pictures reach it converted to EMF.)
 //
-// Records come through the checked EMF reader; a damaged record raises EInvalidGraphic from
+// Records come through the checked EMF reader and are read through their decoders
+// (emf_records.h), as the sinks read them; a damaged record raises EInvalidGraphic from
 // Play, as does a file that saves more than MaxSavedStates states at once.
 #pragma once
 
