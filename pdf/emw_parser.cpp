@@ -793,14 +793,14 @@ const TTextMetric& TEMWParser::TextMetric() {
 }
 
 void TEMWParser::DoText(const TEmfRecord& R) {
-  const TEmfText Record = DecodeEmfText(R);
-  const bool IsWide = Record.Wide;
+  const TEmfText TextRecord = DecodeEmfText(R);
+  const bool IsWide = TextRecord.Wide;
   const std::optional<TGlyphSource> Source = std::move(FGlyphSource);
   FGlyphSource.reset();
   FText->TextAtBaseline = false;
-  const TPoint Ref = Record.Reference;
-  const uint32_t N = Record.Count, Options = Record.Options;
-  const TRect Rcl = Record.Rect;
+  const TPoint Ref = TextRecord.Reference;
+  const uint32_t N = TextRecord.Count, Options = TextRecord.Options;
+  const TRect Rcl = TextRecord.Rect;
   const bool HasRect = Rcl.Right > Rcl.Left && Rcl.Bottom > Rcl.Top;
   auto RectPath = [&]() {
     const TEMWClipStep S = RectStep(Rcl.Left, Rcl.Top, Rcl.Right, Rcl.Bottom);
@@ -840,9 +840,9 @@ void TEMWParser::DoText(const TEmfRecord& R) {
     // The decoder checked that the characters and the advances lie inside the record.
     if (IsWide) {
       Wide.resize(N);
-      for (uint32_t I = 0; I < N; ++I) Wide[I] = Record.WideChar(I);
+      for (uint32_t I = 0; I < N; ++I) Wide[I] = TextRecord.WideChar(I);
     } else {
-      Narrow = Record.Narrow();
+      Narrow = TextRecord.Narrow();
       if (Charset != ANSI_CHARSET && Charset != DEFAULT_CHARSET && Charset != SYMBOL_CHARSET) {
         Wide = CodePageToUnicode(Narrow, CharsetToCodePage(Charset));
         bool Lost = Wide.size() != N;
@@ -862,10 +862,10 @@ void TEMWParser::DoText(const TEmfRecord& R) {
     // Shaped text: glyph numbers, with advances across the base line too (ETO_PDY).
     const bool Glyphs = IsWide && (Options & ETO_GLYPH_INDEX);
     std::vector<float> Dy;
-    if (Record.HasAdvances()) {
-      for (uint32_t I = 0; I < N; ++I) Dx[I] = Record.Advance(I);
+    if (TextRecord.HasAdvances()) {
+      for (uint32_t I = 0; I < N; ++I) Dx[I] = TextRecord.Advance(I);
       if (Glyphs && (Options & ETO_PDY))
-        for (uint32_t I = 0; I < N; ++I) Dy.push_back(static_cast<float>(Record.AdvanceY(I) * LengthY()));
+        for (uint32_t I = 0; I < N; ++I) Dy.push_back(static_cast<float>(TextRecord.AdvanceY(I) * LengthY()));
     } else if (Glyphs) {
       TLogFont Probe = FState.Font;
       const std::shared_ptr<const TSizedFont> Sized = TSizedFont::Get(Probe, FDpi);
