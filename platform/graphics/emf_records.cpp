@@ -121,6 +121,14 @@ void NeedFixedPart(const TEmfRecord& R) {
   if (R.Size < MinimumSize(R.Type)) RefuseEmfRecord(R, "record too short");
 }
 
+// Fields inside the fixed part of a record that NeedFixedPart took, read in place: the text
+// records, most of a page's, are decoded twice (checked, then drawn).
+uint32_t FixedUInt(const TEmfRecord& R, size_t Off) { return ReadLe32(R.Data + Off); }
+int32_t FixedInt(const TEmfRecord& R, size_t Off) { return static_cast<int32_t>(ReadLe32(R.Data + Off)); }
+TRect FixedRect(const TEmfRecord& R, size_t Off) {
+  return {FixedInt(R, Off), FixedInt(R, Off + 4), FixedInt(R, Off + 8), FixedInt(R, Off + 12)};
+}
+
 // The block at the offset and size read at OffAt: inside the record unless it is empty.
 TEmfBlock Block(const TEmfRecord& R, size_t OffAt, const char* What) {
   const uint32_t Off = R.UInt(OffAt), Size = R.UInt(OffAt + 4);
@@ -327,13 +335,14 @@ TEmfClipRegion DecodeEmfClipRegion(const TEmfRecord& R) {
 
 TEmfText DecodeEmfText(const TEmfRecord& R) {
   NeedFixedPart(R);
+  if (R.Size < 76) RefuseEmfRecord(R, "record too short");  // not a text record: its fields are not there
   TEmfText T;
-  T.Bounds = R.RectL(8);
-  T.Reference = R.PointL(36);
-  T.Count = R.UInt(44);
-  const uint32_t OffString = R.UInt(48), OffDx = R.UInt(72);
-  T.Options = R.UInt(52);
-  T.Rect = R.RectL(56);
+  T.Bounds = FixedRect(R, 8);
+  T.Reference = {FixedInt(R, 36), FixedInt(R, 40)};
+  T.Count = FixedUInt(R, 44);
+  const uint32_t OffString = FixedUInt(R, 48), OffDx = FixedUInt(R, 72);
+  T.Options = FixedUInt(R, 52);
+  T.Rect = FixedRect(R, 56);
   T.Wide = R.Type == EMR_EXTTEXTOUTW;
   T.DxStep = (T.Options & ETO_PDY) ? 8 : 4;
   if (T.Count) {
