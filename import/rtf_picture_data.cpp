@@ -12,6 +12,7 @@
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/emf_reader.h"
+#include "platform/graphics/emf_records.h"
 #include "platform/graphics/graphic_class.h"
 #include "platform/graphics/metafile.h"
 
@@ -101,13 +102,13 @@ std::unique_ptr<TBitmap> ExtractMetafileBitmap(const TMetafile& Metafile) {
             Failed = true;
             return false;
           }
-          const uint32_t OffBmi = R.UInt(48), CbBmi = R.UInt(52), OffBits = R.UInt(56), CbBits = R.UInt(60);
-          if (!R.Fits(OffBmi, CbBmi) || !R.Fits(OffBits, CbBits) || CbBmi < 40) {
+          const TEmfBitmap Picture = DecodeEmfBitmap(R);
+          if (Picture.Info.Size < 40) {
             Failed = true;
             return false;
           }
           auto B = std::make_unique<TBitmap>();
-          B->LoadFromDIB(R.Bytes(OffBmi, CbBmi) + R.Bytes(OffBits, CbBits));
+          B->LoadFromDIB(Picture.Info.ToString() + Picture.Bits.ToString());
           Result = std::move(B);
           return true;
         }

@@ -13,6 +13,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/fonts/sized_font.h"
 #include "platform/graphics/emf_reader.h"
+#include "platform/graphics/emf_records.h"
 #include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/saved_states.h"
@@ -538,17 +539,8 @@ void TEMWParser::ArcPath(const TExtRect& Box, double A, double Sweep, bool Move,
 
 // ---------------------------------------------------------------- records
 
-void TEMWParser::Points(const TEmfRecord& R, bool Small, size_t CountOff, size_t PointsOff,
-                        std::vector<TPoint>& Out) const {
-  const uint32_t N = R.UInt(CountOff);
-  if (!R.Fits(PointsOff, N, Small ? 4 : 8)) throw EInvalidGraphic("Invalid metafile record");
-  Out.resize(N);
-  for (uint32_t I = 0; I < N; ++I) Out[I] = Small ? R.PointS(PointsOff + I * 4) : R.PointL(PointsOff + size_t{I} * 8);
-}
-
-void TEMWParser::DoPoly(const TEmfRecord& R, bool Small) {
-  std::vector<TPoint> Pts;
-  Points(R, Small, 24, 28, Pts);
+void TEMWParser::DoPoly(const TEmfRecord& R) {
+  const std::vector<TPoint> Pts = DecodeEmfPoly(R).Points.ToVector();
   const uint32_t T = R.Type;
   const bool Bezier = T == EMR_POLYBEZIER || T == EMR_POLYBEZIER16;
   const bool BezierTo = T == EMR_POLYBEZIERTO || T == EMR_POLYBEZIERTO16;
@@ -590,20 +582,16 @@ void TEMWParser::DoPoly(const TEmfRecord& R, bool Small) {
   }
 }
 
-void TEMWParser::DoPolyPoly(const TEmfRecord& R, bool Small) {
-  const uint32_t Polys = R.UInt(24), Total = R.UInt(28);
-  const size_t PointsOff = 32 + size_t{Polys} * 4;
-  if (!R.Fits(32, Polys, 4) || !R.Fits(PointsOff, Total, Small ? 4 : 8))
-    throw EInvalidGraphic("Invalid metafile record");
+void TEMWParser::DoPolyPoly(const TEmfRecord& R) {
+  // The decoder checked that the figures' counts add up to the points.
+  const TEmfPolyPoly Poly = DecodeEmfPolyPoly(R);
   const bool Closed = R.Type == EMR_POLYPOLYGON || R.Type == EMR_POLYPOLYGON16;
   if (!FInPath) NewPath();
-  uint64_t At = 0;
-  for (uint32_t K = 0; K < Polys; ++K) {
-    const uint32_t N = R.UInt(32 + size_t{K} * 4);
-    if (At + N > Total) throw EInvalidGraphic("Invalid metafile record");
+  size_t At = 0;
+  for (uint32_t K = 0; K < Poly.Counts.size(); ++K) {
+    const uint32_t N = static_cast<uint32_t>(Poly.Counts[K]);
     for (uint32_t I = 0; I < N; ++I) {
-      const size_t Off = PointsOff + static_cast<size_t>(At + I) * (Small ? 4 : 8);
-      const TExtPoint Pt = P(Small ? R.PointS(Off) : R.PointL(Off));
+      const TExtPoint Pt = P(Poly.Points[At + I]);
       if (I == 0)
         MoveTo(Pt);
       else
@@ -618,16 +606,15 @@ void TEMWParser::DoPolyPoly(const TEmfRecord& R, bool Small) {
     StrokeOrEndPath();
 }
 
-void TEMWParser::DoPolyDraw(const TEmfRecord& R, bool Small) {
-  std::vector<TPoint> Pts;
-  Points(R, Small, 24, 28, Pts);
-  const size_t TypesOff = 28 + Pts.size() * (Small ? 4 : 8);
+void TEMWParser::DoPolyDraw(const TEmfRecord& R) {
+  const TEmfPolyDraw Draw = DecodeEmfPolyDraw(R);
+  const std::vector<TPoint> Pts = Draw.Points.ToVector();
   if (!FInPath) NewPath();
   MoveTo(P(FState.CurrentPos));
   TPoint Start = FState.CurrentPos;
   size_t I = 0;
   while (I < Pts.size()) {
-    const uint8_t T = R.Byte(TypesOff + I);
+    const uint8_t T = Draw.Types[I];
     if ((T & ~1u) == PT_MOVETO) {
       Start = Pts[I];
       MoveTo(P(Pts[I]));
@@ -639,7 +626,7 @@ void TEMWParser::DoPolyDraw(const TEmfRecord& R, bool Small) {
       if (I + 2 >= Pts.size()) break;
       CurveTo(P(Pts[I]), P(Pts[I + 1]), P(Pts[I + 2]));
       FState.CurrentPos = Pts[I + 2];
-      const bool Close = (R.Byte(TypesOff + I + 2) & PT_CLOSEFIGURE) != 0;
+      const bool Close = (Draw.Types[I + 2] & PT_CLOSEFIGURE) != 0;
       I += 3;
       if (Close) {
         LineTo(P(Start));
@@ -661,8 +648,9 @@ void TEMWParser::DoPolyDraw(const TEmfRecord& R, bool Small) {
 }
 
 void TEMWParser::DoArc(const TEmfRecord& R) {
-  const TExtRect Box(R.RectL(8));
-  TPoint S = R.PointL(24), E = R.PointL(32);
+  const TEmfArc Arc = DecodeEmfArc(R);
+  const TExtRect Box(Arc.Box);
+  const TPoint S = Arc.Start, E = Arc.End;
   const double A1 = RadialAngle(Box, S), A2 = RadialAngle(Box, E);
   const double Sweep = ArcSweep(A1, A2);
   switch (R.Type) {
@@ -805,26 +793,14 @@ const TTextMetric& TEMWParser::TextMetric() {
 }
 
 void TEMWParser::DoText(const TEmfRecord& R) {
-  const bool IsWide = R.Type == EMR_EXTTEXTOUTW;
+  const TEmfText TextRecord = DecodeEmfText(R);
+  const bool IsWide = TextRecord.Wide;
   const std::optional<TGlyphSource> Source = std::move(FGlyphSource);
   FGlyphSource.reset();
   FText->TextAtBaseline = false;
-  // The fixed fields, from the reference point to the advances' offset: read without checking
-  // each when they lie inside the record, as the reader's check of the record makes them.
-  TPoint Ref;
-  uint32_t N, OffString, Options, OffDx;
-  TRect Rcl;
-  if (R.Fits(36, 40)) {
-    auto U = [&R](size_t Off) { return ReadLe32(R.Data + Off); };
-    auto I = [&U](size_t Off) { return static_cast<int32_t>(U(Off)); };
-    Ref = {I(36), I(40)};
-    N = U(44), OffString = U(48), Options = U(52), OffDx = U(72);
-    Rcl = {I(56), I(60), I(64), I(68)};
-  } else {
-    Ref = R.PointL(36);
-    N = R.UInt(44), OffString = R.UInt(48), Options = R.UInt(52), OffDx = R.UInt(72);
-    Rcl = R.RectL(56);
-  }
+  const TPoint Ref = TextRecord.Reference;
+  const uint32_t N = TextRecord.Count, Options = TextRecord.Options;
+  const TRect Rcl = TextRecord.Rect;
   const bool HasRect = Rcl.Right > Rcl.Left && Rcl.Bottom > Rcl.Top;
   auto RectPath = [&]() {
     const TEMWClipStep S = RectStep(Rcl.Left, Rcl.Top, Rcl.Right, Rcl.Bottom);
@@ -861,18 +837,12 @@ void TEMWParser::DoText(const TEmfRecord& R) {
     Wide.clear();
     Narrow.clear();
     bool Unicode = IsWide;
-    // A page's text is most of its records: what lies inside the record, as it nearly always
-    // does, is read without checking each unit.
+    // The decoder checked that the characters and the advances lie inside the record.
     if (IsWide) {
       Wide.resize(N);
-      if (R.Fits(OffString, N, 2)) {
-        const uint8_t* P = R.Data + OffString;
-        for (uint32_t I = 0; I < N; ++I, P += 2) Wide[I] = static_cast<char16_t>(P[0] | (P[1] << 8));
-      } else {
-        for (uint32_t I = 0; I < N; ++I) Wide[I] = static_cast<char16_t>(R.UShort(OffString + size_t{I} * 2));
-      }
+      for (uint32_t I = 0; I < N; ++I) Wide[I] = TextRecord.WideChar(I);
     } else {
-      Narrow = R.Bytes(OffString, N);
+      Narrow = TextRecord.Narrow();
       if (Charset != ANSI_CHARSET && Charset != DEFAULT_CHARSET && Charset != SYMBOL_CHARSET) {
         Wide = CodePageToUnicode(Narrow, CharsetToCodePage(Charset));
         bool Lost = Wide.size() != N;
@@ -891,17 +861,11 @@ void TEMWParser::DoText(const TEmfRecord& R) {
     Dx.resize(N);
     // Shaped text: glyph numbers, with advances across the base line too (ETO_PDY).
     const bool Glyphs = IsWide && (Options & ETO_GLYPH_INDEX);
-    const size_t DxStep = (Options & ETO_PDY) ? 8 : 4;
     std::vector<float> Dy;
-    if (OffDx) {
-      if (R.Fits(OffDx, N, DxStep)) {
-        const uint8_t* P = R.Data + OffDx;
-        for (uint32_t I = 0; I < N; ++I, P += DxStep) Dx[I] = static_cast<int32_t>(ReadLe32(P));
-      } else {
-        for (uint32_t I = 0; I < N; ++I) Dx[I] = R.Int(OffDx + size_t{I} * DxStep);
-      }
+    if (TextRecord.HasAdvances()) {
+      for (uint32_t I = 0; I < N; ++I) Dx[I] = TextRecord.Advance(I);
       if (Glyphs && (Options & ETO_PDY))
-        for (uint32_t I = 0; I < N; ++I) Dy.push_back(static_cast<float>(R.Int(OffDx + size_t{I} * 8 + 4) * LengthY()));
+        for (uint32_t I = 0; I < N; ++I) Dy.push_back(static_cast<float>(TextRecord.AdvanceY(I) * LengthY()));
     } else if (Glyphs) {
       TLogFont Probe = FState.Font;
       const std::shared_ptr<const TSizedFont> Sized = TSizedFont::Get(Probe, FDpi);
@@ -1013,7 +977,7 @@ void TEMWParser::Execute() {
       if (R.Type == EMR_SAVEDC)
         Deepest = std::max(Deepest, Depth++);
       else if (R.Type == EMR_RESTOREDC)
-        Depth = RestoredDepth(Depth, R.Int(8)).value_or(Depth);
+        Depth = RestoredDepth(Depth, static_cast<int32_t>(DecodeEmfValue(R))).value_or(Depth);
     }
     if (!SawEof) throw EInvalidGraphic("Invalid metafile: no end-of-file record");
     CheckSaveDepth(Deepest);
@@ -1069,17 +1033,19 @@ void TEMWParser::RestoreDC(const TEmfRecord& R, const TMetafileDC& Previous, siz
   FChoiceHolds = false;
 }
 
-void TEMWParser::CreatePatternBrush(const TEmfRecord& R, TMetafileBrush& Brush) {
+void TEMWParser::CreatePatternBrush(const TEmfRecord& R, const TEmfPatternBrush& Pattern, TMetafileBrush& Brush) {
   BeginRecord(R.Type);
-  ReadPatternBrush(R, Brush);
+  ReadPatternBrush(Pattern, R.Type == EMR_CREATEMONOBRUSH, Brush);
 }
 
 // Every other record, its effect on the device state already taken by the interpreter.
 void TEMWParser::Dispatch(const TEmfRecord& R) {
   const uint32_t T = R.Type;
   BeginRecord(T);
-  if (T == EMR_GDICOMMENT)
-    FGlyphSource = R.Size >= 12 && R.Fits(12, R.UInt(8)) ? DecodeGlyphSource(R.Data + 12, R.UInt(8)) : std::nullopt;
+  if (T == EMR_GDICOMMENT) {
+    const TEmfBlock Comment = DecodeEmfComment(R);
+    FGlyphSource = DecodeGlyphSource(Comment.Data, Comment.Size);
+  }
   TEMWState& S = FState;
   switch (T) {
     case EMR_POLYBEZIER:
@@ -1087,28 +1053,22 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
     case EMR_POLYLINE:
     case EMR_POLYBEZIERTO:
     case EMR_POLYLINETO:
-      DoPoly(R, false);
-      break;
     case EMR_POLYBEZIER16:
     case EMR_POLYGON16:
     case EMR_POLYLINE16:
     case EMR_POLYBEZIERTO16:
     case EMR_POLYLINETO16:
-      DoPoly(R, true);
+      DoPoly(R);
       break;
     case EMR_POLYPOLYLINE:
     case EMR_POLYPOLYGON:
-      DoPolyPoly(R, false);
-      break;
     case EMR_POLYPOLYLINE16:
     case EMR_POLYPOLYGON16:
-      DoPolyPoly(R, true);
+      DoPolyPoly(R);
       break;
     case EMR_POLYDRAW:
-      DoPolyDraw(R, false);
-      break;
     case EMR_POLYDRAW16:
-      DoPolyDraw(R, true);
+      DoPolyDraw(R);
       break;
     // A new scale sizes the font anew.
     case EMR_SETMAPMODE:
@@ -1121,8 +1081,9 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       FFontChanged = true;
       break;
     case EMR_SETPIXELV: {
-      const TExtPoint A = P(R.PointL(8));
-      const uint32_t C = ResolveMetafileColor(R.UInt(16));
+      const TEmfPixel Pixel = DecodeEmfPixel(R);
+      const TExtPoint A = P(Pixel.At);
+      const uint32_t C = ResolveMetafileColor(Pixel.Color);
       if (!FInPath) NewPath();
       WriteFill(C);
       FPage.Rectangle(A.X, A.Y, A.X + FUnitsPerPixelX, A.Y + FUnitsPerPixelY);
@@ -1140,19 +1101,20 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       if (FInPath) MoveTo(P(S.CurrentPos));
       break;
     case EMR_EXCLUDECLIPRECT: {
-      const TRect C = R.RectL(8);
+      const TRect C = DecodeEmfBox(R);
       AddClipStep(RectStep(C.Left, C.Top, C.Right, C.Bottom), RGN_DIFF);
       break;
     }
     case EMR_INTERSECTCLIPRECT: {
-      const TRect C = R.RectL(8);
+      const TRect C = DecodeEmfBox(R);
       AddClipStep(RectStep(C.Left, C.Top, C.Right, C.Bottom), RGN_AND);
       break;
     }
     case EMR_ANGLEARC: {
-      const TPoint C = R.PointL(8);
-      const double Rad = static_cast<double>(R.UInt(16));
-      const double Start = R.Float(20), Sweep = R.Float(24);
+      const TEmfAngleArc Arc = DecodeEmfAngleArc(R);
+      const TPoint C = Arc.Center;
+      const double Rad = static_cast<double>(Arc.Radius);
+      const double Start = Arc.Start, Sweep = Arc.Sweep;
       // Angles that are no numbers draw nothing; the box stays in doubles.
       if (!std::isfinite(Start) || !std::isfinite(Sweep)) break;
       const TExtRect Box{C.X - Rad, C.Y - Rad, C.X + Rad, C.Y + Rad};
@@ -1165,7 +1127,7 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       break;
     }
     case EMR_ELLIPSE: {
-      const TExtRect B(R.RectL(8));
+      const TExtRect B(DecodeEmfBox(R));
       if (!FInPath) NewPath();
       ArcPath(B, 0, 2 * Pi, true, false);
       ClosePath();
@@ -1173,7 +1135,7 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       break;
     }
     case EMR_RECTANGLE: {
-      const TExtRect B(R.RectL(8));
+      const TExtRect B(DecodeEmfBox(R));
       if (!FInPath) NewPath();
       if (B.Left == B.Right || B.Top == B.Bottom) break;
       const double L = std::min(B.Left, B.Right), T2 = std::min(B.Top, B.Bottom);
@@ -1188,10 +1150,11 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
     }
     case EMR_ROUNDRECT: {
       // In doubles: the corners and the corner size may lie at the ends of the 32-bit range.
-      TExtRect B(R.RectL(8));
+      const TEmfRoundRect Round = DecodeEmfRoundRect(R);
+      TExtRect B(Round.Box);
       if (B.Left > B.Right) std::swap(B.Left, B.Right);
       if (B.Top > B.Bottom) std::swap(B.Top, B.Bottom);
-      const TSize Corner = R.SizeL(24);
+      const TSize Corner = Round.Corner;
       const double W = std::min(std::fabs(static_cast<double>(Corner.cx)), B.Right - B.Left),
                    H = std::min(std::fabs(static_cast<double>(Corner.cy)), B.Bottom - B.Top);
       if (!FInPath) NewPath();
@@ -1222,7 +1185,7 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       DoArc(R);
       break;
     case EMR_LINETO: {
-      const TPoint To = R.PointL(8);
+      const TPoint To = DecodeEmfPoint(R);
       if (!FInPath) {
         NewPath();
         MoveTo(P(S.CurrentPos));
@@ -1272,7 +1235,7 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       Step.Path = FPath;
       Step.EvenOdd = S.PolyFillMode == ALTERNATE;
       NewPath();
-      if (!Step.Path.empty()) AddClipStep(std::move(Step), R.UInt(8));
+      if (!Step.Path.empty()) AddClipStep(std::move(Step), DecodeEmfValue(R));
       break;
     }
     case EMR_ABORTPATH:
@@ -1280,8 +1243,9 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       FInPath = false;
       break;
     case EMR_EXTSELECTCLIPRGN: {
-      const uint32_t Cb = R.UInt(8), Mode = R.UInt(12);
-      if (Cb == 0) {
+      const TEmfClipRegion Region = DecodeEmfClipRegion(R);
+      const uint32_t Mode = Region.Mode;
+      if (Region.DataSize == 0) {
         // Only a copy of "no region" means anything: it removes the clipping.
         if (Mode == RGN_COPY) {
           FClip.clear();
@@ -1289,10 +1253,9 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
         }
         break;
       }
-      const uint32_t Count = R.UInt(24);
       TEMWClipStep Step;
-      for (uint32_t I = 0; I < Count; ++I) {
-        const TRect Q = R.RectL(48 + size_t{I} * 16);
+      for (uint32_t I = 0; I < Region.Rects.size(); ++I) {
+        const TRect Q = Region.Rects[I];
         const double L = Q.Left * FUnitsPerPixelX, T2 = Q.Top * FUnitsPerPixelY;
         const double Rt = Q.Right * FUnitsPerPixelX, Bt = Q.Bottom * FUnitsPerPixelY;
         Step.Path.push_back({'m', {{L, T2}}});
@@ -1309,20 +1272,16 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       break;
     }
     case EMR_STRETCHBLT:
-      if (R.UInt(100) != 0 && R.UInt(104) != 0) {
-        DoBitmap(R);
-        break;
-      }
-      [[fallthrough]];
     case EMR_BITBLT: {
-      if (R.UInt(88) != 0 && R.UInt(96) != 0) {
-        DoBitmap(R);
+      const TEmfBitmap B = DecodeEmfBitmap(R);
+      if ((T == EMR_STRETCHBLT && B.CxSrc != 0 && B.CySrc != 0) || (B.Info.Size != 0 && B.Bits.Size != 0)) {
+        DoBitmap(T, B);
         break;
       }
       // Without a source bitmap this is a pattern fill (FillRect records it so).
-      if (R.UInt(88) != 0) break;
-      const uint32_t Rop = R.UInt(40);
-      const double X = R.Int(24), Y = R.Int(28), W = R.Int(32), H = R.Int(36);
+      if (B.Info.Size != 0) break;
+      const uint32_t Rop = B.Rop;
+      const double X = B.XDest, Y = B.YDest, W = B.CxDest, H = B.CyDest;
       uint32_t Color;
       if (Rop == 0x00F00021u) {  // PATCOPY
         if (FNullBrush) break;
@@ -1355,7 +1314,7 @@ void TEMWParser::Dispatch(const TEmfRecord& R) {
       break;
     case EMR_SETDIBITSTODEVICE:
     case EMR_STRETCHDIBITS:
-      DoBitmap(R);
+      DoBitmap(T, DecodeEmfBitmap(R));
       break;
     default:
       // Attributes and objects (the interpreter's), palettes, regions painted directly and

@@ -102,7 +102,7 @@ class TEMWParser : private TMetafileSink {
   void SelectObject(const TEmfRecord& R, const TMetafileObject& Object) override;
   void SaveDC(const TEmfRecord& R) override;
   void RestoreDC(const TEmfRecord& R, const TMetafileDC& Previous, size_t DepthBefore) override;
-  void CreatePatternBrush(const TEmfRecord& R, TMetafileBrush& Brush) override;
+  void CreatePatternBrush(const TEmfRecord& R, const TEmfPatternBrush& Pattern, TMetafileBrush& Brush) override;
   // What every record does to the page before its own work: a pending mask dropped, text
   // mode left or entered.
   void BeginRecord(uint32_t Type);
@@ -163,21 +163,20 @@ class TEMWParser : private TMetafileSink {
   TPoint ArcPoint(const TExtRect& Box, double A) const;
   double ArcSweep(double A1, double A2) const;
   // Records
-  void Points(const TEmfRecord& R, bool Small, size_t CountOff, size_t PointsOff, std::vector<TPoint>& Out) const;
-  void DoPoly(const TEmfRecord& R, bool Small);
-  void DoPolyPoly(const TEmfRecord& R, bool Small);
-  void DoPolyDraw(const TEmfRecord& R, bool Small);
+  void DoPoly(const TEmfRecord& R);
+  void DoPolyPoly(const TEmfRecord& R);
+  void DoPolyDraw(const TEmfRecord& R);
   void DoArc(const TEmfRecord& R);
   void DoSelectObject(const TMetafileObject& Object);
   void DoText(const TEmfRecord& R);
   // metafile_bitmaps.cpp: the four bitmap records with a source bitmap.
-  void DoBitmap(const TEmfRecord& R);
-  void PlaceBitmap(const TEmfRecord& R, const TEmfRecord* MaskRecord, bool WhiteIsTransparent);
+  void DoBitmap(uint32_t Type, const TEmfBitmap& Bitmap);
+  void PlaceBitmap(uint32_t Type, const TEmfBitmap& Bitmap, const TEmfBitmap* Mask, bool WhiteIsTransparent);
   void ShowImageAt(int Index, TExtPoint P0, TExtPoint P1, TExtPoint P2);
   // Pattern and hatched brushes (metafile_bitmaps.cpp): the brush of a pattern record, and
   // the current path filled with the brush's hatch lines or its tiled picture inside a
   // clipping of the path.
-  void ReadPatternBrush(const TEmfRecord& R, TEMWBrush& Brush);
+  void ReadPatternBrush(const TEmfPatternBrush& Pattern, bool Mono, TEMWBrush& Brush);
   bool PatternBrush() const;
   void FillPathWithPattern(bool EvenOdd);
   void WritePath(const std::vector<TEMWPathOp>& Path);
@@ -247,7 +246,7 @@ class TEMWParser : private TMetafileSink {
   std::vector<TEMWClipStep> FPageClip;
   std::vector<TEMWPathOp> FPath;  // the path under construction
   // The first half (SRCAND or SRCPAINT) of a transparent picture, waiting for the second.
-  std::unique_ptr<TEmfRecord> FPendingMask;
+  std::optional<TEmfBitmap> FPendingMask;
 };
 
 }  // namespace quillamy

@@ -18,6 +18,7 @@
 #include "platform/graphics/codecs/bmp_codec.h"
 #include "platform/graphics/codecs/jpeg_codec.h"
 #include "platform/graphics/emf_reader.h"
+#include "platform/graphics/emf_records.h"
 #include "platform/graphics/gdi_consts.h"
 
 namespace quillamy {
@@ -53,53 +54,29 @@ TPixelBuffer SourceRect(const TPixelBuffer& Dib, bool BottomUp, int X, int Y, in
   return Out;
 }
 
-// The source rectangle of a bitmap record (of one of the four layouts) as pixels; SrcW and
-// SrcH answer the source size the record names.
-TPixelBuffer RecordSource(const TEmfRecord& R, int& SrcW, int& SrcH) {
-  const uint32_t Type = R.Type;
-  const bool Blt = Type == EMR_BITBLT || Type == EMR_STRETCHBLT;
-  const size_t OffBmi = Blt ? 84 : 48;
-  const uint32_t BmiOffset = R.UInt(OffBmi), BmiSize = R.UInt(OffBmi + 4);
-  const uint32_t BitsOffset = R.UInt(OffBmi + 8), BitsSize = R.UInt(OffBmi + 12);
-  if (BmiSize == 0 || BitsSize == 0) return TPixelBuffer();  // nothing to show
-  const std::string Dib = R.Bytes(BmiOffset, BmiSize) + R.Bytes(BitsOffset, BitsSize);
+// The source rectangle of a bitmap record as pixels; SrcW and SrcH answer the source size the
+// record names.
+TPixelBuffer RecordSource(const TEmfBitmap& B, int& SrcW, int& SrcH) {
+  if (B.Info.Size == 0 || B.Bits.Size == 0) return TPixelBuffer();  // nothing to show
+  const std::string Dib = B.Info.ToString() + B.Bits.ToString();
   const TPixelBuffer Pixels = ReadPackedDIB(reinterpret_cast<const uint8_t*>(Dib.data()), Dib.size()).Pixels;
   // A header of 12 bytes keeps its height in 16 bits; all others in 32; negative is top-down.
-  const int32_t StoredHeight = BmiSize >= 16 && R.UInt(BmiOffset) >= 40 ? R.Int(BmiOffset + 8) : 1;
-  int SrcX = 0, SrcY = 0;
-  SrcW = Pixels.Width();
-  SrcH = Pixels.Height();
-  if (Type == EMR_BITBLT) {
-    SrcX = R.Int(44);
-    SrcY = R.Int(48);
-    SrcW = R.Int(32);
-    SrcH = R.Int(36);
-  } else if (Type == EMR_STRETCHBLT) {
-    SrcX = R.Int(44);
-    SrcY = R.Int(48);
-    SrcW = R.Int(100);
-    SrcH = R.Int(104);
-  } else if (Type == EMR_STRETCHDIBITS || Type == EMR_SETDIBITSTODEVICE) {
-    SrcX = R.Int(32);
-    SrcY = R.Int(36);
-    SrcW = R.Int(40);
-    SrcH = R.Int(44);
-  }
-  return SourceRect(Pixels, StoredHeight > 0, SrcX, SrcY, SrcW, SrcH);
+  const int32_t StoredHeight =
+      B.Info.Size >= 16 && ReadLe32(B.Info.Data) >= 40 ? static_cast<int32_t>(ReadLe32(B.Info.Data + 8)) : 1;
+  SrcW = B.CxSrc;
+  SrcH = B.CySrc;
+  return SourceRect(Pixels, StoredHeight > 0, B.XSrc, B.YSrc, SrcW, SrcH);
 }
 
 // The JPEG file of a STRETCHDIBITS record that carries one (BI_JPEG) and shows all of it, or
 // empty. A four-component file is left to the decoder: as it is, a reader would take it for RGB.
-std::string WholeJpegOf(const TEmfRecord& R) {
-  if (R.Type != EMR_STRETCHDIBITS) return std::string();
-  const uint32_t BmiOffset = R.UInt(48), BmiSize = R.UInt(52), BitsOffset = R.UInt(56), BitsSize = R.UInt(60);
-  if (BmiSize < 40 || BitsSize == 0 || !R.Fits(BmiOffset, BmiSize) || !R.Fits(BitsOffset, BitsSize))
-    return std::string();
-  if (R.UInt(BmiOffset) < 40 || R.UInt(BmiOffset + 16) != BI_JPEG) return std::string();
-  std::string Jpeg = R.Bytes(BitsOffset, BitsSize);
+std::string WholeJpegOf(uint32_t Type, const TEmfBitmap& B) {
+  if (Type != EMR_STRETCHDIBITS || B.Info.Size < 40 || B.Bits.Size == 0) return std::string();
+  if (ReadLe32(B.Info.Data) < 40 || ReadLe32(B.Info.Data + 16) != BI_JPEG) return std::string();
+  std::string Jpeg = B.Bits.ToString();
   try {
     const TJpegInfo Info = ReadJpegInfo(reinterpret_cast<const uint8_t*>(Jpeg.data()), Jpeg.size());
-    if (Info.Cmyk || R.Int(32) != 0 || R.Int(36) != 0 || R.Int(40) != Info.Width || R.Int(44) != Info.Height)
+    if (Info.Cmyk || B.XSrc != 0 || B.YSrc != 0 || B.CxSrc != Info.Width || B.CySrc != Info.Height)
       return std::string();
   } catch (const EInputError&) {
     return std::string();
@@ -107,11 +84,9 @@ std::string WholeJpegOf(const TEmfRecord& R) {
   return Jpeg;
 }
 
-// Whether two STRETCHDIBITS records paint the same destination rectangle.
-bool SameDestination(const TEmfRecord& A, const TEmfRecord& B) {
-  for (size_t Off : {24, 28, 72, 76})
-    if (A.UInt(Off) != B.UInt(Off)) return false;
-  return true;
+// Whether two bitmap records paint the same destination rectangle.
+bool SameDestination(const TEmfBitmap& A, const TEmfBitmap& B) {
+  return A.XDest == B.XDest && A.YDest == B.YDest && A.CxDest == B.CxDest && A.CyDest == B.CyDest;
 }
 
 // A mask picture of any depth as the 1-bit mask the document takes: white where the picture
@@ -160,42 +135,41 @@ void TEMWParser::ShowImageAt(int Index, TExtPoint P0, TExtPoint P1, TExtPoint P2
   FPage.GRestore();
 }
 
-void TEMWParser::DoBitmap(const TEmfRecord& R) {
-  const uint32_t Type = R.Type;
-  const bool Blt = Type == EMR_BITBLT || Type == EMR_STRETCHBLT;
-  const uint32_t Rop = Blt ? R.UInt(40) : Type == EMR_STRETCHDIBITS ? R.UInt(68) : RopSrcCopy;
-  std::unique_ptr<TEmfRecord> First = std::move(FPendingMask);
+void TEMWParser::DoBitmap(uint32_t Type, const TEmfBitmap& B) {
+  const uint32_t Rop = B.Rop;
+  const std::optional<TEmfBitmap> First = std::move(FPendingMask);
+  FPendingMask.reset();
   // A transparent picture is a mask and the picture on one destination, in either order:
   // SRCAND of the mask then SRCPAINT of the picture, or SRCPAINT of the mask then SRCAND.
   if (Type == EMR_STRETCHDIBITS && (Rop == RopSrcAnd || Rop == RopSrcPaint)) {
-    const uint32_t FirstRop = First ? First->UInt(68) : 0;
-    if (First && FirstRop != Rop && SameDestination(*First, R)) {
-      PlaceBitmap(R, First.get(), FirstRop == RopSrcAnd);
+    const uint32_t FirstRop = First ? First->Rop : 0;
+    if (First && FirstRop != Rop && SameDestination(*First, B)) {
+      PlaceBitmap(Type, B, &*First, FirstRop == RopSrcAnd);
       return;
     }
-    FPendingMask = std::make_unique<TEmfRecord>(R);
+    FPendingMask = B;
     return;
   }
   if (Rop != RopSrcCopy) return;
-  PlaceBitmap(R, nullptr, false);
+  PlaceBitmap(Type, B, nullptr, false);
 }
 
-void TEMWParser::PlaceBitmap(const TEmfRecord& R, const TEmfRecord* MaskRecord, bool WhiteIsTransparent) {
-  const uint32_t Type = R.Type;
+void TEMWParser::PlaceBitmap(uint32_t Type, const TEmfBitmap& B, const TEmfBitmap* MaskRecord,
+                             bool WhiteIsTransparent) {
   // Pictures become the document's images, numbered in page order.
   FPage.RequireTurn();
   TPDFDocument& Doc = *FPage.Document();
   int SrcW = 0, SrcH = 0;
   int Index = -1;
   // A JPEG picture keeps its own data; the document writes it once however often it shows.
-  if (const std::string Jpeg = MaskRecord ? std::string() : WholeJpegOf(R); !Jpeg.empty()) {
+  if (const std::string Jpeg = MaskRecord ? std::string() : WholeJpegOf(Type, B); !Jpeg.empty()) {
     TImageSource Image;
     Image.Jpeg = &Jpeg;
     Index = Doc.AddImage(Image, icJPEG, -1, false, -1);
-    SrcW = R.Int(40);
-    SrcH = R.Int(44);
+    SrcW = B.CxSrc;
+    SrcH = B.CySrc;
   } else {
-    const TPixelBuffer Source = RecordSource(R, SrcW, SrcH);
+    const TPixelBuffer Source = RecordSource(B, SrcW, SrcH);
     if (Source.Empty()) return;
     TPixelBuffer Mask;
     if (MaskRecord) {
@@ -218,18 +192,8 @@ void TEMWParser::PlaceBitmap(const TEmfRecord& R, const TEmfRecord* MaskRecord, 
 
   // The destination rectangle in logical units, through the mapping and the transform as the
   // device places it. Values from the file are kept in doubles: no sum can overflow.
-  double X, Y, W, H;
-  switch (Type) {
-    case EMR_SETDIBITSTODEVICE:  // device pixels at the destination, one per source pixel
-      X = R.Int(24), Y = R.Int(28), W = SrcW, H = SrcH;
-      break;
-    case EMR_STRETCHDIBITS:
-      X = R.Int(24), Y = R.Int(28), W = R.Int(72), H = R.Int(76);
-      break;
-    default:  // BITBLT, STRETCHBLT
-      X = R.Int(24), Y = R.Int(28), W = R.Int(32), H = R.Int(36);
-  }
-  if (Type == EMR_SETDIBITSTODEVICE) {
+  const double X = B.XDest, Y = B.YDest, W = B.CxDest, H = B.CyDest;
+  if (Type == EMR_SETDIBITSTODEVICE) {  // device pixels at the destination, one per source pixel
     const TExtPoint At = Convert(X, Y);
     ShowImageAt(Index, At, {At.X + W * FUnitsPerPixelX, At.Y}, {At.X, At.Y + H * FUnitsPerPixelY});
     return;
@@ -260,16 +224,14 @@ TColorRef AverageColor(const TPixelBuffer& P) {
 
 }  // namespace
 
-void TEMWParser::ReadPatternBrush(const TEmfRecord& R, TEMWBrush& Brush) {
+void TEMWParser::ReadPatternBrush(const TEmfPatternBrush& Pattern, bool Mono, TEMWBrush& Brush) {
   // Where the picture cannot be read the brush paints mid grey, the average of a pattern
   // (as the interpreter gives it).
-  const uint32_t OffBmi = R.UInt(16), CbBmi = R.UInt(20), OffBits = R.UInt(24), CbBits = R.UInt(28);
-  if (CbBmi == 0 || CbBits == 0) return;
+  if (Pattern.Info.Size == 0 || Pattern.Bits.Size == 0) return;
   try {
-    const std::string Dib = R.Bytes(OffBmi, CbBmi) + R.Bytes(OffBits, CbBits);
+    const std::string Dib = Pattern.Info.ToString() + Pattern.Bits.ToString();
     TPixelBuffer P = ReadPackedDIB(reinterpret_cast<const uint8_t*>(Dib.data()), Dib.size()).Pixels;
     if (P.Empty() || P.Width() > MaxPatternSide || P.Height() > MaxPatternSide) return;
-    const bool Mono = R.Type == EMR_CREATEMONOBRUSH;
     Brush = {Mono ? uint32_t{BS_PATTERN} : uint32_t{BS_DIBPATTERN}, AverageColor(P), 0,
              std::make_shared<const TPixelBuffer>(std::move(P))};
   } catch (const EInputError&) {

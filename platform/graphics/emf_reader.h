@@ -1,6 +1,8 @@
 // Reading enhanced-metafile records without trusting them. Every record's size is checked
 // against the file, and the counts and offsets inside the records this program reads are
-// checked against the record before anyone sees it; field access is checked again. A bad
+// checked against the record before anyone sees it, by the records' decoders
+// (emf_records.h, which also give every reader the records' fields); field access is checked
+// again. A bad
 // file ends the enumeration with EInvalidGraphic (message with the record's offset), never
 // with a read outside the data or an endless loop.
 #pragma once
@@ -153,7 +155,6 @@ class TEmfRecord {
   uint8_t Byte(size_t Off) const;
   float Float(size_t Off) const;
   TPoint PointL(size_t Off) const { return {Int(Off), Int(Off + 4)}; }
-  TPoint PointS(size_t Off) const { return {Short(Off), Short(Off + 2)}; }
   TSize SizeL(size_t Off) const { return {Int(Off), Int(Off + 4)}; }
   TRect RectL(size_t Off) const { return {Int(Off), Int(Off + 4), Int(Off + 8), Int(Off + 12)}; }
   // Count bytes from Off (checked).
@@ -170,6 +171,9 @@ class TEmfRecord {
   // Raises EInvalidGraphic naming the record.
   [[noreturn]] void FieldPastTheRecord() const;
 };
+
+// Raises EInvalidGraphic naming the record: "Invalid metafile: What in record T at offset O".
+[[noreturn]] void RefuseEmfRecord(const TEmfRecord& R, const char* What);
 
 struct TEmfHeader {
   TRect Bounds;  // inclusive device pixels
@@ -201,9 +205,6 @@ class TEmfReader {
   static bool Validate(const void* Data, size_t Size, std::string* Message = nullptr);
   // Calls Visit for each record until EOF or until Visit answers false.
   static void Enumerate(const void* Data, size_t Size, const std::function<bool(const TEmfRecord&)>& Visit);
-
-  // The structural checks of one record's counts and offsets (sizes already checked).
-  static void CheckRecord(const TEmfRecord& Record);
 
  private:
   const uint8_t* Data_;

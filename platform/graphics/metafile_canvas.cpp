@@ -7,6 +7,7 @@
 #include "platform/base/arith.h"
 #include "platform/fonts/glyph_runs.h"
 #include "platform/graphics/emf_reader.h"
+#include "platform/graphics/emf_records.h"
 #include "platform/graphics/emf_writer.h"
 #include "platform/graphics/metafile_interpreter.h"
 
@@ -621,34 +622,6 @@ namespace quillamy {
 
 namespace {
 
-bool HasBoundsField(uint32_t Type) {
-  return (Type >= EMR_POLYBEZIER && Type <= EMR_POLYPOLYGON) || (Type >= EMR_POLYBEZIER16 && Type <= EMR_POLYDRAW16) ||
-         Type == EMR_POLYDRAW || (Type >= EMR_FILLPATH && Type <= EMR_STROKEPATH) ||
-         (Type >= EMR_FILLRGN && Type <= EMR_PAINTRGN) || (Type >= EMR_BITBLT && Type <= EMR_STRETCHDIBITS) ||
-         Type == EMR_EXTTEXTOUTA || Type == EMR_EXTTEXTOUTW || Type == EMR_POLYTEXTOUTA || Type == EMR_POLYTEXTOUTW ||
-         Type == EMR_ALPHABLEND || Type == EMR_TRANSPARENTBLT || Type == EMR_GRADIENTFILL;
-}
-
-bool HasObjectIndex(uint32_t Type) {
-  switch (Type) {
-    case EMR_CREATEPEN:
-    case EMR_CREATEBRUSHINDIRECT:
-    case EMR_EXTCREATEFONTINDIRECTW:
-    case EMR_EXTCREATEPEN:
-    case EMR_CREATEMONOBRUSH:
-    case EMR_CREATEDIBPATTERNBRUSHPT:
-    case EMR_CREATEPALETTE:
-    case EMR_SELECTOBJECT:
-    case EMR_DELETEOBJECT:
-    case EMR_SELECTPALETTE:
-    case EMR_SETPALETTEENTRIES:
-    case EMR_RESIZEPALETTE:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void PutU32(std::string& Rec, size_t Off, uint32_t V) {
   for (int I = 0; I < 4; ++I) Rec[Off + I] = static_cast<char>((V >> (8 * I)) & 0xFF);
 }
@@ -731,10 +704,11 @@ void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
     }
     void SelectObject(const TEmfRecord& In, const TMetafileObject&) override { Copy(In); }
     void SaveDC(const TEmfRecord& In) override { Copy(In); }
-    void CreatePatternBrush(const TEmfRecord& In, TMetafileBrush&) override { Copy(In); }
+    void CreatePatternBrush(const TEmfRecord& In, const TEmfPatternBrush&, TMetafileBrush&) override { Copy(In); }
     void RestoreDC(const TEmfRecord& In, const TMetafileDC&, size_t DepthBefore) override {
       std::string Out = In.Bytes(0, In.Size);
-      PutU32(Out, 8, static_cast<uint32_t>(static_cast<int32_t>(I_.SavedDepth()) - static_cast<int32_t>(DepthBefore)));
+      PutU32(Out, EmfSavedLevelAt,
+             static_cast<uint32_t>(static_cast<int32_t>(I_.SavedDepth()) - static_cast<int32_t>(DepthBefore)));
       if (!Rec_.Finished) Rec_.Writer.AddRaw(Out);
     }
 
@@ -752,24 +726,25 @@ void TMetafileCanvas::EmbedMetafile(const TMetafile& Metafile, const TRect& R) {
 
     void Copy(const TEmfRecord& In) {
       std::string Out = In.Bytes(0, In.Size);
-      if (HasObjectIndex(In.Type)) {
-        uint32_t Ih = In.UInt(8);
+      if (EmfHasObjectIndex(In.Type)) {
+        uint32_t Ih = In.UInt(EmfObjectIndexAt);
         if (!(Ih & STOCK_OBJECT_FLAG) || In.Type == EMR_CREATEPEN || In.Type == EMR_DELETEOBJECT) {
           if (Ih == 0 || Ih > InnerHandles_) return;  // outside the picture's own table
-          PutU32(Out, 8, Base_ - 1 + Ih);
+          PutU32(Out, EmfObjectIndexAt, Base_ - 1 + Ih);
         }
       }
-      if (HasBoundsField(In.Type) && In.Size >= 24) {
-        TRect B = In.RectL(8);
-        if (B.Right >= B.Left && B.Bottom >= B.Top) PutRect(Out, 8, Inclusive(ToOuterDevice(B)));
+      if (EmfHasBounds(In.Type) && In.Size >= EmfBoundsAt + 16) {
+        TRect B = In.RectL(EmfBoundsAt);
+        if (B.Right >= B.Left && B.Bottom >= B.Top) PutRect(Out, EmfBoundsAt, Inclusive(ToOuterDevice(B)));
       }
-      if (In.Type == EMR_EXTSELECTCLIPRGN && In.UInt(8) >= 32) {
-        uint32_t N = In.UInt(24);
-        PutRect(Out, 32, Inclusive(ToOuterDevice(In.RectL(32))));
-        for (uint32_t I = 0; I < N; ++I) {
-          TRect D = ToOuterDevice(
-              {In.Int(48 + 16 * I), In.Int(52 + 16 * I), In.Int(56 + 16 * I) - 1, In.Int(60 + 16 * I) - 1});
-          PutRect(Out, 48 + 16 * I, D);
+      if (In.Type == EMR_EXTSELECTCLIPRGN) {
+        if (const TEmfClipRegion Clip = DecodeEmfClipRegion(In); Clip.DataSize != 0) {
+          PutRect(Out, EmfRegionBoundAt, Inclusive(ToOuterDevice(Clip.Bound)));
+          for (uint32_t I = 0; I < Clip.Rects.size(); ++I) {
+            const TRect L = Clip.Rects[I];
+            PutRect(Out, EmfRegionRectsAt + EmfRegionRectSize * I,
+                    ToOuterDevice({L.Left, L.Top, L.Right - 1, L.Bottom - 1}));
+          }
         }
       }
       if (!Rec_.Finished) Rec_.Writer.AddRaw(Out);

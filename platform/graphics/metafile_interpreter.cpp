@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/graphics/emf_records.h"
+
 namespace quillamy {
 
 namespace {
@@ -148,7 +150,7 @@ TMetafileObject TMetafileInterpreter::StockObject(uint32_t Index) const {
 void TMetafileInterpreter::Store(uint32_t Index, TMetafileObject Object) { Objects_[Index] = std::move(Object); }
 
 void TMetafileInterpreter::Select(const TEmfRecord& R, TMetafileSink& Sink) {
-  const uint32_t Index = R.UInt(8);
+  const uint32_t Index = DecodeEmfValue(R);
   TMetafileObject Stock;
   const TMetafileObject* O = nullptr;
   if (Index & STOCK_OBJECT_FLAG) {
@@ -175,28 +177,24 @@ void TMetafileInterpreter::Select(const TEmfRecord& R, TMetafileSink& Sink) {
 void TMetafileInterpreter::Interpret(const TEmfRecord& R, TMetafileSink& Sink) {
   TMetafileDC& S = DC_;
   // Slot 0 is the metafile itself; a slot beyond the header's table holds nothing.
-  auto Slot = [&](uint32_t& Index) {
-    Index = R.UInt(8);
-    return Index != 0 && Index < Objects_.size();
-  };
+  auto Slot = [this](uint32_t Index) { return Index != 0 && Index < Objects_.size(); };
   const bool Scalable = S.MapMode == MM_ISOTROPIC || S.MapMode == MM_ANISOTROPIC;
-  uint32_t Index = 0;
   switch (R.Type) {
     // Mapping. Extents are the device's only in the scalable modes, and never zero.
     case EMR_SETMAPMODE:
-      SetMapMode(R.UInt(8));
+      SetMapMode(DecodeEmfValue(R));
       break;
     case EMR_SETWINDOWORGEX:
-      S.WindowOrg = R.PointL(8);
+      S.WindowOrg = DecodeEmfPoint(R);
       MappingChanged();
       break;
     case EMR_SETVIEWPORTORGEX:
-      S.ViewportOrg = R.PointL(8);
+      S.ViewportOrg = DecodeEmfPoint(R);
       MappingChanged();
       break;
     case EMR_SETWINDOWEXTEX:
     case EMR_SETVIEWPORTEXTEX: {
-      const TSize E = R.SizeL(8);
+      const TSize E = DecodeEmfExtent(R);
       if (!Scalable || E.cx == 0 || E.cy == 0) break;
       (R.Type == EMR_SETWINDOWEXTEX ? S.WindowExt : S.ViewportExt) = E;
       MappingChanged();
@@ -204,10 +202,10 @@ void TMetafileInterpreter::Interpret(const TEmfRecord& R, TMetafileSink& Sink) {
     }
     case EMR_SCALEVIEWPORTEXTEX:
     case EMR_SCALEWINDOWEXTEX: {
-      const int32_t XNum = R.Int(8), XDen = R.Int(12), YNum = R.Int(16), YDen = R.Int(20);
-      if (!Scalable || !XDen || !YDen) break;
+      const TEmfScale Scale = DecodeEmfScale(R);
+      if (!Scalable || !Scale.XDenom || !Scale.YDenom) break;
       TSize& E = R.Type == EMR_SCALEVIEWPORTEXTEX ? S.ViewportExt : S.WindowExt;
-      const int64_t Cx = int64_t{E.cx} * XNum / XDen, Cy = int64_t{E.cy} * YNum / YDen;
+      const int64_t Cx = int64_t{E.cx} * Scale.XNum / Scale.XDenom, Cy = int64_t{E.cy} * Scale.YNum / Scale.YDenom;
       if (Cx && Cy && std::llabs(Cx) < INT32_MAX && std::llabs(Cy) < INT32_MAX) {
         E = {static_cast<int32_t>(Cx), static_cast<int32_t>(Cy)};
         MappingChanged();
@@ -215,12 +213,12 @@ void TMetafileInterpreter::Interpret(const TEmfRecord& R, TMetafileSink& Sink) {
       break;
     }
     case EMR_SETWORLDTRANSFORM:
-      S.World = {R.Float(8), R.Float(12), R.Float(16), R.Float(20), R.Float(24), R.Float(28)};
+      S.World = DecodeEmfTransform(R).XForm;
       MappingChanged();
       break;
     case EMR_MODIFYWORLDTRANSFORM: {
-      const TXForm X{R.Float(8), R.Float(12), R.Float(16), R.Float(20), R.Float(24), R.Float(28)};
-      ModifyWorldTransform(S.World, X, R.UInt(32));
+      const TEmfTransform T = DecodeEmfTransform(R);
+      ModifyWorldTransform(S.World, T.XForm, T.Mode);
       MappingChanged();
       break;
     }
@@ -230,7 +228,7 @@ void TMetafileInterpreter::Interpret(const TEmfRecord& R, TMetafileSink& Sink) {
       return Sink.SaveDC(R);
     case EMR_RESTOREDC: {
       const size_t Before = Saved_.Depth();
-      std::optional<TMetafileDC> Restored = Saved_.Restore(R.Int(8));
+      std::optional<TMetafileDC> Restored = Saved_.Restore(static_cast<int32_t>(DecodeEmfValue(R)));
       if (!Restored) break;
       Previous_ = std::move(DC_);
       DC_ = std::move(*Restored);
@@ -239,78 +237,71 @@ void TMetafileInterpreter::Interpret(const TEmfRecord& R, TMetafileSink& Sink) {
     }
     // Attributes.
     case EMR_SETBKMODE:
-      S.BkMode = R.UInt(8);
+      S.BkMode = DecodeEmfValue(R);
       break;
     case EMR_SETBKCOLOR:
-      S.BkColor = R.UInt(8);
+      S.BkColor = DecodeEmfValue(R);
       break;
     case EMR_SETTEXTCOLOR:
-      S.TextColor = R.UInt(8);
+      S.TextColor = DecodeEmfValue(R);
       break;
     case EMR_SETTEXTALIGN:
-      S.TextAlign = R.UInt(8);
+      S.TextAlign = DecodeEmfValue(R);
       break;
     case EMR_SETPOLYFILLMODE:
-      S.PolyFillMode = R.UInt(8);
+      S.PolyFillMode = DecodeEmfValue(R);
       break;
     case EMR_SETSTRETCHBLTMODE:
-      S.StretchMode = R.UInt(8);
+      S.StretchMode = DecodeEmfValue(R);
       break;
     case EMR_SETARCDIRECTION:
-      S.ArcDirection = R.UInt(8);
+      S.ArcDirection = DecodeEmfValue(R);
       break;
     case EMR_SETROP2:
-      S.Rop2 = R.UInt(8);
+      S.Rop2 = DecodeEmfValue(R);
       break;
     case EMR_MOVETOEX:
-      S.CurrentPos = R.PointL(8);
+      S.CurrentPos = DecodeEmfPoint(R);
       break;
     // Objects.
     case EMR_CREATEPEN:
-      if (Slot(Index)) {
-        TMetafileObject O;
-        O.Kind = TMetafileObject::okPen;
-        O.Pen = {R.UInt(12) & PS_STYLE_MASK, R.Int(16), R.UInt(24)};
-        Store(Index, std::move(O));
-      }
-      break;
     case EMR_EXTCREATEPEN:
-      if (Slot(Index)) {
+      if (const TEmfPen P = DecodeEmfPen(R); Slot(P.Index)) {
         TMetafileObject O;
         O.Kind = TMetafileObject::okPen;
-        O.Pen = {R.UInt(28) & PS_STYLE_MASK, R.Int(32), R.UInt(40)};
-        Store(Index, std::move(O));
+        O.Pen = {P.Style & PS_STYLE_MASK, P.Width, P.Color};
+        Store(P.Index, std::move(O));
       }
       break;
     case EMR_CREATEBRUSHINDIRECT:
-      if (Slot(Index)) {
+      if (const TEmfBrush B = DecodeEmfBrush(R); Slot(B.Index)) {
         TMetafileObject O;
         O.Kind = TMetafileObject::okBrush;
-        O.Brush = {R.UInt(12), R.UInt(16), R.UInt(20), nullptr};
-        Store(Index, std::move(O));
+        O.Brush = {B.Style, B.Color, B.Hatch, nullptr};
+        Store(B.Index, std::move(O));
       }
       break;
     case EMR_CREATEMONOBRUSH:
     case EMR_CREATEDIBPATTERNBRUSHPT: {
-      if (!Slot(Index)) break;
+      const TEmfPatternBrush P = DecodeEmfPatternBrush(R);
+      if (!Slot(P.Index)) break;
       TMetafileObject O;
       O.Kind = TMetafileObject::okBrush;
       O.Brush = {BS_SOLID, 0x808080, 0, nullptr};
-      Sink.CreatePatternBrush(R, O.Brush);
-      Store(Index, std::move(O));
+      Sink.CreatePatternBrush(R, P, O.Brush);
+      Store(P.Index, std::move(O));
       return;
     }
     case EMR_EXTCREATEFONTINDIRECTW:
-      if (Slot(Index)) {
+      if (TEmfFont F = DecodeEmfFont(R); Slot(F.Index)) {
         TMetafileObject O;
         O.Kind = TMetafileObject::okFont;
-        O.Font = R.LogFontW(12);
-        Store(Index, std::move(O));
+        O.Font = std::move(F.Font);
+        Store(F.Index, std::move(O));
       }
       break;
     case EMR_DELETEOBJECT:
-      Index = R.UInt(8);
-      if (Index < Objects_.size()) Objects_[Index] = TMetafileObject();
+      if (const uint32_t Index = DecodeEmfValue(R); Index < Objects_.size()) Objects_[Index] = TMetafileObject();
       break;
     case EMR_SELECTOBJECT:
       return Select(R, Sink);

@@ -6,7 +6,8 @@
 // and the recorder that embeds a picture are sinks, so a file maps, selects and restores the
 // same way wherever it is drawn. (WMF pictures reach it converted to EMF.)
 //
-// Records come through the checked EMF reader; a damaged record raises EInvalidGraphic from
+// Records come through the checked EMF reader and are read through their decoders
+// (emf_records.h), as the sinks read them; a damaged record raises EInvalidGraphic from
 // Play, as does a file that saves more than MaxSavedStates states at once.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include "platform/base/geometry.h"
 #include "platform/fonts/log_font.h"
 #include "platform/graphics/emf_reader.h"
+#include "platform/graphics/emf_records.h"
 #include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/saved_states.h"
 #include "platform/graphics/window_mapping.h"
@@ -110,11 +112,11 @@ class TMetafileSink {
     (void)Previous, (void)DepthBefore;
     Record(R);
   }
-  // CREATEMONOBRUSH or CREATEDIBPATTERNBRUSHPT into a slot of the table: Brush (a mid-grey
-  // solid brush, the average of a pattern, unless the sink reads the picture into it) is
-  // stored after the call. One into no slot goes to Record.
-  virtual void CreatePatternBrush(const TEmfRecord& R, TMetafileBrush& Brush) {
-    (void)Brush;
+  // CREATEMONOBRUSH or CREATEDIBPATTERNBRUSHPT of Pattern into a slot of the table: Brush (a
+  // mid-grey solid brush, the average of a pattern, unless the sink reads the picture into
+  // it) is stored after the call. One into no slot goes to Record.
+  virtual void CreatePatternBrush(const TEmfRecord& R, const TEmfPatternBrush& Pattern, TMetafileBrush& Brush) {
+    (void)Pattern, (void)Brush;
     Record(R);
   }
 };

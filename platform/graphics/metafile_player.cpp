@@ -8,6 +8,7 @@
 #include "platform/base/scope_guard.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/emf_reader.h"
+#include "platform/graphics/emf_records.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_interpreter.h"
 
@@ -153,22 +154,15 @@ class TPlayer final : public TMetafileSink {
     C_.Font().SetLogFont(F);
     Reassert();
   }
-  static std::vector<TPoint> Points(const TEmfRecord& R, size_t At, uint32_t Count, bool Short) {
-    std::vector<TPoint> P;
-    P.reserve(Count);
-    for (uint32_t I = 0; I < Count; ++I) P.push_back(Short ? R.PointS(At + I * 4) : R.PointL(At + I * 8));
-    return P;
-  }
+  static std::vector<TPoint> Points(const TEmfRecord& R) { return DecodeEmfPoly(R).Points.ToVector(); }
 
-  TRegion RegionFromRecord(const TEmfRecord& R) {
+  TRegion RegionFromRecord(const TEmfClipRegion& Clip) {
     // Rectangles in reference pixels, turned into the canvas's device pixels.
     TRegion Out;
-    uint32_t Count = R.UInt(24);
-    if (!R.Fits(48, Count, 16)) throw EInvalidGraphic("Invalid metafile: region past the record");
     TXForm Saved = C_.GetWorldTransform();
     C_.SetWorldTransform(MultiplyTransform(Init_, Base_));
-    for (uint32_t I = 0; I < Count; ++I) {
-      TRect L = R.RectL(48 + I * 16);
+    for (uint32_t I = 0; I < Clip.Rects.size(); ++I) {
+      TRect L = Clip.Rects[I];
       TPoint A = C_.LPtoDP(L.TopLeft()), B = C_.LPtoDP(L.BottomRight());
       TRect D{std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
       if (!D.IsEmpty()) Out.Rects.push_back(D);
@@ -188,12 +182,13 @@ class TPlayer final : public TMetafileSink {
   }
 
   void SelectClip(const TEmfRecord& R) {
-    uint32_t Mode = R.UInt(12), Bytes = R.UInt(8);
-    if (Bytes == 0 || (Mode == RGN_COPY && Bytes < 32)) {
+    const TEmfClipRegion Clip = DecodeEmfClipRegion(R);
+    const uint32_t Mode = Clip.Mode;
+    if (Clip.DataSize == 0) {
       if (Mode == RGN_COPY) C_.SelectClipRgn(BaseHadClip_ ? &BaseClip_ : nullptr);
       return;
     }
-    TRegion Region = RegionFromRecord(R);
+    TRegion Region = RegionFromRecord(Clip);
     if (BaseHadClip_) Region = Intersect(Region, BaseClip_);
     if (Mode == RGN_COPY) {
       C_.SelectClipRgn(&Region);
@@ -205,30 +200,30 @@ class TPlayer final : public TMetafileSink {
     // RGN_OR, RGN_XOR and RGN_DIFF do not occur in the pictures this program meets.
   }
 
-  void Text(const TEmfRecord& R, bool Wide) {
-    TPoint P = R.PointL(36);
-    uint32_t Count = R.UInt(44), OffString = R.UInt(48), Options = R.UInt(52), OffDx = R.UInt(72);
-    TRect Rect = R.RectL(56);
+  void Text(const TEmfRecord& R) {
+    const TEmfText T = DecodeEmfText(R);
+    const TPoint P = T.Reference;
+    const uint32_t Count = T.Count, Options = T.Options;
+    const bool Wide = T.Wide;
+    const TRect Rect = T.Rect;
     std::vector<int32_t> Dx;
     // Glyphs keep their vertical advances (marks above and below the base line).
     const bool Pairs = Wide && (Options & ETO_GLYPH_INDEX) && (Options & ETO_PDY);
-    if (OffDx != 0 && R.Fits(OffDx, Count, (Options & ETO_PDY) ? 8 : 4))
+    if (T.HasAdvances())
       for (uint32_t I = 0; I < Count; ++I) {
-        Dx.push_back(R.Int(OffDx + I * ((Options & ETO_PDY) ? 8 : 4)));
-        if (Pairs) Dx.push_back(R.Int(OffDx + I * 8 + 4));
+        Dx.push_back(T.Advance(I));
+        if (Pairs) Dx.push_back(T.AdvanceY(I));
       }
     const int32_t* DxPtr = Dx.size() == (Pairs ? 2 * Count : Count) && Count > 0 ? Dx.data() : nullptr;
     const TRect* RectPtr = (Options & (ETO_OPAQUE | ETO_CLIPPED)) ? &Rect : nullptr;
     uint32_t Keep = Options & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX | ETO_RTLREADING);
     if (Pairs && DxPtr) Keep |= ETO_PDY;
     if (Wide) {
-      if (!R.Fits(OffString, Count, 2)) throw EInvalidGraphic("Invalid metafile: text past the record");
       std::u16string S(Count, u'\0');
-      for (uint32_t I = 0; I < Count; ++I) S[I] = static_cast<char16_t>(R.UShort(OffString + I * 2));
+      for (uint32_t I = 0; I < Count; ++I) S[I] = T.WideChar(I);
       C_.ExtTextOutW(P.X, P.Y, Keep, RectPtr, S, DxPtr);
     } else {
-      if (!R.Fits(OffString, Count, 1)) throw EInvalidGraphic("Invalid metafile: text past the record");
-      C_.ExtTextOutA(P.X, P.Y, Keep, RectPtr, R.Bytes(OffString, Count), DxPtr);
+      C_.ExtTextOutA(P.X, P.Y, Keep, RectPtr, T.Narrow(), DxPtr);
     }
   }
 
@@ -241,21 +236,20 @@ class TPlayer final : public TMetafileSink {
     return true;
   }
 
-  void Bitmap(const TEmfRecord& R, const int32_t (&D)[4], const int32_t (&S)[4], size_t OffBmiAt, uint32_t Usage,
-              uint32_t Rop) {
+  void Bitmap(const TEmfRecord& R) {
+    const TEmfBitmap B = DecodeEmfBitmap(R);
+    const uint32_t Rop = B.Rop;
     TRect Dest, Src;
-    if (!Box(D[0], D[1], D[2], D[3], Dest) || !Box(S[0], S[1], S[2], S[3], Src)) return;
-    uint32_t OffBmi = R.UInt(OffBmiAt), CbBmi = R.UInt(OffBmiAt + 4), OffBits = R.UInt(OffBmiAt + 8),
-             CbBits = R.UInt(OffBmiAt + 12);
-    if (CbBmi == 0) {
+    if (!Box(B.XDest, B.YDest, B.CxDest, B.CyDest, Dest) || !Box(B.XSrc, B.YSrc, B.CxSrc, B.CySrc, Src)) return;
+    if (B.Info.Size == 0) {
       // No source: a pattern operation with the brush.
       if (Rop == PATCOPY) {
         C_.FillRect(Dest);
       } else if (Rop == BLACKNESS || Rop == WHITENESS) {
-        const TMetafileBrush B{BS_SOLID, Rop == BLACKNESS ? 0u : 0xFFFFFFu, 0, nullptr};
+        const TMetafileBrush Fill{BS_SOLID, Rop == BLACKNESS ? 0u : 0xFFFFFFu, 0, nullptr};
         TColor KeepColor = C_.Brush().GetColor();
         TBrushStyle KeepStyle = C_.Brush().GetStyle();
-        SelectBrush(B);
+        SelectBrush(Fill);
         C_.FillRect(Dest);
         C_.Brush().SetColor(KeepColor);
         C_.Brush().SetStyle(KeepStyle);
@@ -263,10 +257,8 @@ class TPlayer final : public TMetafileSink {
       }
       return;
     }
-    if (!R.Fits(OffBmi, CbBmi) || !R.Fits(OffBits, CbBits))
-      throw EInvalidGraphic("Invalid metafile: bitmap past the record");
-    TDibData Dib{R.Bytes(OffBmi, CbBmi), R.Bytes(OffBits, CbBits)};
-    C_.StretchDIBits(D[0], D[1], D[2], D[3], S[0], S[1], S[2], S[3], Dib, Usage, Rop);
+    TDibData Dib{B.Info.ToString(), B.Bits.ToString()};
+    C_.StretchDIBits(B.XDest, B.YDest, B.CxDest, B.CyDest, B.XSrc, B.YSrc, B.CxSrc, B.CySrc, Dib, B.Usage, Rop);
   }
 
   void Record(const TEmfRecord& R) override {
@@ -297,28 +289,28 @@ class TPlayer final : public TMetafileSink {
         C_.SetTextColor(I_.DC().TextColor & 0xFFFFFF);
         break;
       case EMR_SETTEXTALIGN:
-        C_.SetTextAlign(R.UInt(8));
+        C_.SetTextAlign(I_.DC().TextAlign);
         break;
       case EMR_SETPOLYFILLMODE:
-        C_.SetPolyFillMode(R.UInt(8));
+        C_.SetPolyFillMode(I_.DC().PolyFillMode);
         break;
       case EMR_SETROP2:
-        C_.Pen().SetMode(PenModeOf(R.UInt(8))), C_.SetROP2(R.UInt(8));
+        C_.Pen().SetMode(PenModeOf(I_.DC().Rop2)), C_.SetROP2(I_.DC().Rop2);
         break;
       case EMR_SETSTRETCHBLTMODE:
-        C_.SetStretchBltMode(R.UInt(8));
+        C_.SetStretchBltMode(I_.DC().StretchMode);
         break;
       case EMR_SETARCDIRECTION:
-        C_.SetArcDirection(R.UInt(8));
+        C_.SetArcDirection(I_.DC().ArcDirection);
         break;
       // Clipping.
       case EMR_INTERSECTCLIPRECT: {
-        TRect X = R.RectL(8);
+        const TRect X = DecodeEmfBox(R);
         C_.IntersectClipRect(X.Left, X.Top, X.Right, X.Bottom);
         break;
       }
       case EMR_EXCLUDECLIPRECT: {
-        TRect X = R.RectL(8);
+        const TRect X = DecodeEmfBox(R);
         C_.ExcludeClipRect(X.Left, X.Top, X.Right, X.Bottom);
         break;
       }
@@ -326,44 +318,45 @@ class TPlayer final : public TMetafileSink {
         SelectClip(R);
         break;
       case EMR_SELECTCLIPPATH:
-        C_.SelectClipPath(R.UInt(8));
+        C_.SelectClipPath(DecodeEmfValue(R));
         break;
       // Figures.
       case EMR_MOVETOEX:
-        C_.MoveTo(R.Int(8), R.Int(12));
+        C_.MoveTo(I_.DC().CurrentPos.X, I_.DC().CurrentPos.Y);
         break;
-      case EMR_LINETO:
-        C_.LineTo(R.Int(8), R.Int(12));
+      case EMR_LINETO: {
+        const TPoint To = DecodeEmfPoint(R);
+        C_.LineTo(To.X, To.Y);
         break;
+      }
       case EMR_POLYLINE:
       case EMR_POLYLINE16:
-        C_.Polyline(Points(R, 28, R.UInt(24), R.Type == EMR_POLYLINE16));
+        C_.Polyline(Points(R));
         break;
       case EMR_POLYLINETO:
       case EMR_POLYLINETO16:
-        C_.PolylineTo(Points(R, 28, R.UInt(24), R.Type == EMR_POLYLINETO16));
+        C_.PolylineTo(Points(R));
         break;
       case EMR_POLYGON:
       case EMR_POLYGON16:
-        C_.Polygon(Points(R, 28, R.UInt(24), R.Type == EMR_POLYGON16));
+        C_.Polygon(Points(R));
         break;
       case EMR_POLYBEZIER:
       case EMR_POLYBEZIER16:
-        C_.PolyBezier(Points(R, 28, R.UInt(24), R.Type == EMR_POLYBEZIER16));
+        C_.PolyBezier(Points(R));
         break;
       case EMR_POLYBEZIERTO:
       case EMR_POLYBEZIERTO16:
-        C_.PolyBezierTo(Points(R, 28, R.UInt(24), R.Type == EMR_POLYBEZIERTO16));
+        C_.PolyBezierTo(Points(R));
         break;
       case EMR_POLYPOLYLINE:
       case EMR_POLYPOLYGON:
       case EMR_POLYPOLYLINE16:
       case EMR_POLYPOLYGON16: {
-        uint32_t Polys = R.UInt(24), Count = R.UInt(28);
-        bool Short = R.Type == EMR_POLYPOLYLINE16 || R.Type == EMR_POLYPOLYGON16;
+        const TEmfPolyPoly Poly = DecodeEmfPolyPoly(R);
         std::vector<int32_t> Counts;
-        for (uint32_t I = 0; I < Polys; ++I) Counts.push_back(R.Int(32 + I * 4));
-        std::vector<TPoint> P = Points(R, 32 + size_t(Polys) * 4, Count, Short);
+        for (uint32_t I = 0; I < Poly.Counts.size(); ++I) Counts.push_back(Poly.Counts[I]);
+        const std::vector<TPoint> P = Poly.Points.ToVector();
         if (R.Type == EMR_POLYPOLYGON || R.Type == EMR_POLYPOLYGON16)
           C_.PolyPolygon(P, Counts);
         else
@@ -371,23 +364,23 @@ class TPlayer final : public TMetafileSink {
         break;
       }
       case EMR_RECTANGLE:
-        C_.Rectangle(R.RectL(8));
+        C_.Rectangle(DecodeEmfBox(R));
         break;
       case EMR_ELLIPSE:
-        C_.Ellipse(R.RectL(8));
+        C_.Ellipse(DecodeEmfBox(R));
         break;
       case EMR_ROUNDRECT: {
-        TRect X = R.RectL(8);
-        TSize S = R.SizeL(24);
-        C_.RoundRect(X.Left, X.Top, X.Right, X.Bottom, S.cx, S.cy);
+        const TEmfRoundRect X = DecodeEmfRoundRect(R);
+        C_.RoundRect(X.Box.Left, X.Box.Top, X.Box.Right, X.Box.Bottom, X.Corner.cx, X.Corner.cy);
         break;
       }
       case EMR_ARC:
       case EMR_ARCTO:
       case EMR_CHORD:
       case EMR_PIE: {
-        TRect X = R.RectL(8);
-        TPoint S = R.PointL(24), E = R.PointL(32);
+        const TEmfArc A = DecodeEmfArc(R);
+        const TRect& X = A.Box;
+        const TPoint S = A.Start, E = A.End;
         if (R.Type == EMR_CHORD)
           C_.Chord(X.Left, X.Top, X.Right, X.Bottom, S.X, S.Y, E.X, E.Y);
         else if (R.Type == EMR_PIE)
@@ -396,9 +389,11 @@ class TPlayer final : public TMetafileSink {
           C_.Arc(X.Left, X.Top, X.Right, X.Bottom, S.X, S.Y, E.X, E.Y);
         break;
       }
-      case EMR_SETPIXELV:
-        C_.SetPixel(R.Int(8), R.Int(12), static_cast<TColor>(R.UInt(16) & 0xFFFFFF));
+      case EMR_SETPIXELV: {
+        const TEmfPixel X = DecodeEmfPixel(R);
+        C_.SetPixel(X.At.X, X.At.Y, static_cast<TColor>(X.Color & 0xFFFFFF));
         break;
+      }
       // Paths.
       case EMR_BEGINPATH:
         C_.BeginPath();
@@ -423,27 +418,15 @@ class TPlayer final : public TMetafileSink {
         break;
       // Text.
       case EMR_EXTTEXTOUTW:
-        Text(R, true);
-        break;
       case EMR_EXTTEXTOUTA:
-        Text(R, false);
+        Text(R);
         break;
       // Bitmaps.
       case EMR_STRETCHDIBITS:
-        Bitmap(R, {R.Int(24), R.Int(28), R.Int(72), R.Int(76)}, {R.Int(32), R.Int(36), R.Int(40), R.Int(44)}, 48,
-               R.UInt(64), R.UInt(68));
-        break;
       case EMR_SETDIBITSTODEVICE:
-        Bitmap(R, {R.Int(24), R.Int(28), R.Int(40), R.Int(44)}, {R.Int(32), R.Int(36), R.Int(40), R.Int(44)}, 48,
-               R.UInt(64), SRCCOPY);
-        break;
       case EMR_BITBLT:
-        Bitmap(R, {R.Int(24), R.Int(28), R.Int(32), R.Int(36)}, {R.Int(44), R.Int(48), R.Int(32), R.Int(36)}, 84,
-               R.UInt(80), R.UInt(40));
-        break;
       case EMR_STRETCHBLT:
-        Bitmap(R, {R.Int(24), R.Int(28), R.Int(32), R.Int(36)}, {R.Int(44), R.Int(48), R.Int(100), R.Int(104)}, 84,
-               R.UInt(80), R.UInt(40));
+        Bitmap(R);
         break;
       default:
         break;  // palettes, colour adjustment, mapper flags: nothing to draw

@@ -492,6 +492,41 @@ std::string StretchDib(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Rop 
   return B.Finish();
 }
 
+// The converter refuses a record in the reader's words, and draws what the reader takes: an
+// empty text at an offset past its record fills its opaque rectangle.
+TEST_F(EMWParser, RefusesAsTheReaderRefuses) {
+  auto Set = [](std::string R, size_t Off, uint32_t V) {
+    for (int I = 0; I < 4; ++I) R[Off + I] = static_cast<char>((V >> (8 * I)) & 0xFF);
+    return R;
+  };
+  const std::string Picture = StretchDib(0, 0, 2, 2);
+  const std::string Cases[] = {
+      Set(Text({0, 0}, u"ab", {1, 1}), 44, 40),          // characters past the record
+      Set(Text({0, 0}, u"ab", {1, 1}), 52, ETO_PDY),     // advances past it
+      Set(Picture, 60, 4000),                            // bits past it
+      Set(Poly(EMR_POLYLINE, {{1, 1}, {2, 2}}), 24, 3),  // points past it
+      Rec(EMR_EXTSELECTCLIPRGN).U32(48).U32(RGN_COPY).U32(32).U32(1).U32(2).U32(0).Zeros(32).Finish(),
+  };
+  TPDFPage& Page = *Doc.CurrentPage();
+  for (const std::string& C : Cases) {
+    const std::string Data = Emf({C});
+    std::string Reader;
+    EXPECT_FALSE(TEmfReader::Validate(Data.data(), Data.size(), &Reader));
+    std::string Converter;
+    try {
+      TEMWParser P(Page);
+      P.LoadData(Data, 72);
+      P.Execute();
+    } catch (const EInvalidGraphic& E) {
+      Converter = E.what();
+    }
+    EXPECT_EQ(Converter, Reader);
+  }
+  const Lines Drawn =
+      Convert({R1(EMR_SETBKCOLOR, 0xFF), Set(Text({0, 0}, u"", {}, ETO_OPAQUE, {0, 0, 10, 10}), 48, 4000)});
+  EXPECT_NE(std::find(Drawn.begin(), Drawn.end(), "1 0 0 rg"), Drawn.end());
+}
+
 // A transparent picture's two records in either order become one image with its mask; where
 // the mask cannot be read the picture is drawn opaque rather than lost.
 TEST_F(EMWParser, MaskPairsInEitherOrder) {

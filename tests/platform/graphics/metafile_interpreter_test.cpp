@@ -35,7 +35,7 @@ class TLog final : public TMetafileSink {
     Calls.push_back("restore " + std::to_string(DepthBefore) + "->" + std::to_string(I_.SavedDepth()) + " from bk " +
                     std::to_string(Previous.BkColor));
   }
-  void CreatePatternBrush(const TEmfRecord&, TMetafileBrush& B) override {
+  void CreatePatternBrush(const TEmfRecord&, const TEmfPatternBrush&, TMetafileBrush& B) override {
     Calls.push_back("pattern " + std::to_string(B.Color));
     B.Color = 0x123456;
   }

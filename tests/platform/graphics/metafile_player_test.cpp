@@ -10,6 +10,9 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
+#include "platform/graphics/emf_reader.h"
+#include "platform/graphics/emf_writer.h"
+#include "platform/graphics/gdi_consts.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/graphics/png_snapshot.h"
@@ -113,6 +116,28 @@ TEST(MetafilePlayer, PlaysWindowsMetafiles) {
   EXPECT_EQ(R.GetDevicePixel(46, 24), static_cast<TColorRef>(clBlue));
   EXPECT_EQ(R.GetDevicePixel(50, 24), 0xFFFFFFu);
   EXPECT_EQ(R.GetDevicePixel(90, 5), 0xFFFFFFu);
+}
+
+// Records the reader takes are drawn, as every other reader of records draws them: an empty
+// text at an offset past the record still paints its opaque rectangle, and a picture whose
+// empty bits lie past the record paints nothing.
+TEST(MetafilePlayer, DrawsWhatTheReaderTakes) {
+  TEmfRecordBuilder Text(EMR_EXTTEXTOUTW);
+  Text.Rect({10, 10, 49, 49}).U32(GM_COMPATIBLE).F32(0).F32(0).Point({10, 10}).U32(0).U32(4000).U32(ETO_OPAQUE);
+  Text.Rect({10, 10, 50, 50}).U32(4000);
+  TEmfRecordBuilder Picture(EMR_STRETCHDIBITS);
+  Picture.Rect({60, 60, 89, 89}).I32(60).I32(60).I32(0).I32(0).I32(1).I32(1).U32(80).U32(40).U32(9000).U32(0);
+  Picture.U32(DIB_RGB_COLORS).U32(SRCCOPY).I32(30).I32(30).Zeros(40);  // its header at 80
+  TEmfWriter W;
+  W.AddRaw(TEmfRecordBuilder(EMR_SETBKCOLOR).U32(0xFF0000).Finish());
+  W.AddRaw(Text.Finish());
+  W.AddRaw(Picture.Finish());
+  TMetafile M;
+  M.SetData(W.Finish({0, 0, 99, 99}, {0, 0, 2645, 2645}, 1, {1000, 1000}, {264, 264}));
+  TRasterCanvas R(100, 100);
+  ASSERT_NO_THROW(R.StretchDraw(Rect(0, 0, 100, 100), M));
+  EXPECT_EQ(R.GetDevicePixel(30, 30), static_cast<TColorRef>(clBlue));
+  EXPECT_EQ(R.GetDevicePixel(70, 70), 0xFFFFFFu);
 }
 
 // What another program reads from our metafile: the texts and the shapes.
