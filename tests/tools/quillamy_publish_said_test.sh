@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What quillamy-publish lets through and what it says it left out: links that run scripts are
 # dropped from the HTML page as from the PDF, links to rooted and network paths stay as written,
-# pictures a page could not show are warned of, options that do nothing are refused or warned
-# of, a failed run leaves no folder it made, long output names are written, and a failure says
-# its cause (a converter out of time, a write the system refused). Every case is run and reported.
+# pictures a page could not show, footnotes, headers and footers are warned of, options that do nothing are refused or warned of, a failed run leaves
+# no folder it made, long output names are written, and a failure says its cause (a converter
+# out of time, a write the system refused). Every case is run and reported.
 # Usage: quillamy_publish_said_test.sh TOOL FAKE_CONVERTER
 set -u
 tool="$1"
@@ -184,6 +184,34 @@ if [ -s "$dir/converter.pid" ]; then
 else
   fail "the waiting converter did not start"
 fi
+rm -f "$dir/config/Ostrabel/Quillamy/converters.ini"
+
+# Footnotes, headers and footers are not read; what they held is said, one line for each kind
+# with its count, of an RTF and of a document that a converter turns into RTF (here one that
+# gives what it is given, as an office suite's RTF of a .docx with such parts).
+cat > "$dir/parts.rtf" << 'RTF'
+{\rtf1\ansi{\header\pard Running head\par}{\headerf\pard First page head\par}{\footer\pard Page {\field{\*\fldinst PAGE}{\fldrslt 1}}\par}
+\pard Body{\super\chftn}{\*\footnote\pard\plain{\super\chftn} A note.}, more body{\super\chftn}{\*\footnote\pard Another.} and an end{\*\footnote\ftnalt\pard At the end.}.\par}
+RTF
+cp "$dir/parts.rtf" "$dir/parts.docx"
+printf '#!/bin/sh\ncp "$1" "$2"\n' > "$dir/copy-convert"
+chmod +x "$dir/copy-convert"
+printf '[Converters]\nCopy=1\n[Copy]\nName=Copied documents\nProgram=%s\nExtensions=docx\nImport=%%i %%o\n' \
+  "$dir/copy-convert" > "$dir/config/Ostrabel/Quillamy/converters.ini"
+for doc in parts.rtf parts.docx; do
+  if "$tool" "$dir/$doc" -o "$dir/parts.pdf" --txt "$dir/parts.txt" > /dev/null 2> "$dir/err.txt"; then
+    prefix="quillamy-publish: warning: $dir/$doc:"
+    printf '%s\n' "$prefix 2 footnotes left out: footnotes are not read" \
+      "$prefix 1 endnote left out: endnotes are not read" "$prefix 2 headers left out: page headers are not read" \
+      "$prefix 1 footer left out: page footers are not read" > "$dir/want.txt"
+    diff "$dir/want.txt" "$dir/err.txt" > /dev/null || fail "$doc: what was left out: $(cat "$dir/err.txt")"
+    grep -q 'A note\|Running head' "$dir/parts.txt" && fail "$doc: the left-out text is in the text"
+    [ "$(pdftotext "$dir/parts.pdf" - | tr -s '[:space:]' ' ')" = "Body, more body and an end. " ] ||
+      fail "$doc: the body: $(pdftotext "$dir/parts.pdf" -)"
+  else
+    fail "$doc: $(cat "$dir/err.txt")"
+  fi
+done
 rm -f "$dir/config/Ostrabel/Quillamy/converters.ini"
 
 # A failed HTML write says why (here a file-size limit).
