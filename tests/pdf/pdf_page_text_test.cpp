@@ -236,6 +236,43 @@ TEST_F(PageText, ANarrowedFontAndTheFaceAtItsOwnWidthKeepTheirScalings) {
   ExpectQpdfClean(Path("narrowed.pdf"));
 }
 
+// Letters narrowed so far that they stand closer than a tenth of the font's height (a run at
+// 20 %, laid out in whole pixels, gives an "i" no advance at all) are read as copies of the
+// letter before drawn over it: a reader drops them and breaks the word. Each such word is
+// marked with its text and its space; words of wider letters are written as before.
+TEST_F(PageText, WordsOfLettersCloserThanReadersAllowAreMarkedWithTheirText) {
+  TPDFDocument Pixels;
+  BeginInPixels(Pixels, "close.pdf");
+  TPDFPage& P = *Pixels.CurrentPage();
+  auto T = std::make_unique<TPDFPageText>(P);
+  T->TextAtBaseline = true;
+  // "illicit little" at 16 pixels narrowed to a tenth: the layout's advances of i, l and the
+  // space are 0 or 1 pixel.
+  const std::string Line = "illicit little";
+  const std::vector<float> Close = {0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0, 1};
+  T->SetActiveFont("Arial", {}, 12, 0);
+  T->SetGlyphWidthScale(0.1);
+  T->ExtTextOut(Line, Close, 40, 100, 0);
+  // The same at the face's own width.
+  T->SetGlyphWidthScale(1);
+  T->ExtTextOut(Line, {4, 4, 4, 4, 8, 4, 4, 4, 4, 4, 4, 4, 4, 9}, 40, 200, 0);
+  T.reset();
+  int Marked = 0, Shows = 0;
+  for (const std::string& L : P.Content()) {
+    Marked += L.starts_with("/Span <</ActualText <FEFF") ? 1 : 0;
+    Shows += L.ends_with(" TJ") ? 1 : 0;
+  }
+  // Two marked words in their own arrays, one array for the wide line.
+  EXPECT_EQ(Marked, 2) << ::testing::PrintToString(P.Content());
+  EXPECT_EQ(Shows, 3) << ::testing::PrintToString(P.Content());
+  const auto& C = P.Content();
+  EXPECT_NE(std::find(C.begin(), C.end(), "/Span <</ActualText <FEFF0069006C006C00690063006900740020>>> BDC"), C.end());
+  Pixels.EndDoc();
+  ExpectQpdfClean(Path("close.pdf"));
+  const auto Words = testing::RunTool("pdftotext " + testing::Quote(Path("close.pdf")) + " -");
+  EXPECT_EQ(Words.Output, "illicit little\n\nillicit little\n\n\f") << Words.Output;
+}
+
 TEST_F(PageText, WidthsIgnoreNegativeSpacing) {
   Text->SetActiveFont("Helvetica", {}, 10, 0);
   const double W = Text->TextWidthPt("AW");
