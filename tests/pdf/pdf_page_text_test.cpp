@@ -42,6 +42,13 @@ class PageText : public testing::TPdfTest {
     D.SetResolution(96);
     D.BeginDoc();
   }
+  // The text of the first page of such a document, placed at baselines.
+  static std::unique_ptr<TPDFPageText> BaselineTextInPixels(TPDFDocument& D, const std::string& Name) {
+    BeginInPixels(D, Name);
+    auto T = std::make_unique<TPDFPageText>(*D.CurrentPage());
+    T->TextAtBaseline = true;
+    return T;
+  }
   // Where mutool draws the glyphs of File (points), spaces left out (mutool adds some of its
   // own where glyphs stand apart), in Lines lists by the line LineOf gives their baseline.
   static void DrawnGlyphs(const std::filesystem::path& File, const std::function<size_t(double)>& LineOf,
@@ -211,10 +218,8 @@ TEST_F(PageText, SpacedTextPlacesEveryCharacterOfARunAtItsAdvance) {
 // goes from one to the other and back is written with each one's own scaling every time.
 TEST_F(PageText, ANarrowedFontAndTheFaceAtItsOwnWidthKeepTheirScalings) {
   TPDFDocument Pixels;
-  BeginInPixels(Pixels, "narrowed.pdf");
+  auto T = BaselineTextInPixels(Pixels, "narrowed.pdf");
   TPDFPage& P = *Pixels.CurrentPage();
-  auto T = std::make_unique<TPDFPageText>(P);
-  T->TextAtBaseline = true;
   const std::vector<float> Advances(5, 8.0f);
   double Y = 100;
   for (const double Scale : {1.0, 0.8, 1.0, 0.8}) {
@@ -242,10 +247,8 @@ TEST_F(PageText, ANarrowedFontAndTheFaceAtItsOwnWidthKeepTheirScalings) {
 // marked with its text and its space; words of wider letters are written as before.
 TEST_F(PageText, WordsOfLettersCloserThanReadersAllowAreMarkedWithTheirText) {
   TPDFDocument Pixels;
-  BeginInPixels(Pixels, "close.pdf");
+  auto T = BaselineTextInPixels(Pixels, "close.pdf");
   TPDFPage& P = *Pixels.CurrentPage();
-  auto T = std::make_unique<TPDFPageText>(P);
-  T->TextAtBaseline = true;
   // "illicit little" at 16 pixels narrowed to a tenth: the layout's advances of i, l and the
   // space are 0 or 1 pixel.
   const std::string Line = "illicit little";
