@@ -97,6 +97,10 @@ struct TTableState {
   int CurCol = -1;
   // The table reached its size bound: the cells that follow become paragraphs.
   bool Full = false;
+  // Cells past the bounds (columns, cells), and where the first began in the document that
+  // holds the table: the table goes there, so that they follow it.
+  int64_t CellsPastColumns = 0, CellsPastSize = 0;
+  int PastFrom = -1;
   bool Fits(int Rows, int Cols) const { return static_cast<int64_t>(Rows) * Cols <= MaxHtmlTableCells; }
 };
 
@@ -347,7 +351,36 @@ struct TRvHtmlImporter::TState {
     if (T->Builder && T->CurRow >= 0 && T->Builder->RowCount() > T->CurRow + 1)
       T->Builder->DeleteRowsFrom(T->CurRow + 1);
     if (T->Builder && C.TargetData)
-      if (auto Item = T->Builder->TakeItem()) C.TargetData->AddItem(std::string(), std::move(Item));
+      if (auto Item = T->Builder->TakeItem()) {
+        TCustomRVData& Data = *C.TargetData;
+        if (T->PastFrom >= 0 && T->PastFrom < Data.GetItemCount())
+          InsertTableBefore(Data, T->PastFrom, std::move(Item));
+        else
+          Data.AddItem(std::string(), std::move(Item));
+      }
+    if (T->CellsPastColumns > 0)
+      Owner.Warn(CellsText(T->CellsPastColumns) + " past the " + std::to_string(MaxHtmlTableColumns) +
+                 " columns a table may have follow the table as paragraphs");
+    if (T->CellsPastSize > 0)
+      Owner.Warn(CellsText(T->CellsPastSize) + " past the " + std::to_string(MaxHtmlTableCells) +
+                 " cells a table may have follow the table as paragraphs");
+  }
+  static std::string CellsText(int64_t N) { return std::to_string(N) + (N == 1 ? " cell" : " cells"); }
+  // The table, a line of its own, before the paragraph at Index.
+  static void InsertTableBefore(TCustomRVData& Data, int Index, std::unique_ptr<TCustomRVItemInfo> Item) {
+    Item->SetContinuesPara(false);
+    Item->SetLineBreakBefore(false);
+    if (Item->ParaNo == -1) Item->ParaNo = 0;
+    TCustomRVItemInfo* After = Data.GetItem(Index);
+    if (!After->StartsParagraph()) {
+      After->SetContinuesPara(false);
+      After->SetLineBreakBefore(false);
+    }
+    std::string Text;
+    TCustomRVItemInfo* Raw = Item.get();
+    Raw->NotifyInserting(&Data, Text, false);
+    Data.Items().Insert(Index, std::move(Text), std::move(Item));
+    Raw->NotifyInserted(&Data, Index);
   }
   // The table whose cells are being filled: the pending table of the container below the
   // innermost table container.
@@ -698,6 +731,11 @@ struct TRvHtmlImporter::TState {
     } else {
       // No table item: the cell is a paragraph of the document that holds the table.
       CurrentData = Top().TargetData;
+      if (T->Builder && CurrentData) {
+        // A cell past the table's bounds: it follows the table.
+        if (T->PastFrom < 0) T->PastFrom = CurrentData->GetItemCount();
+        ++(T->Full || T->CurCol < MaxHtmlTableColumns ? T->CellsPastSize : T->CellsPastColumns);
+      }
     }
     if (Header) {
       CurrentFont.Style.Include(fsBold);

@@ -71,11 +71,15 @@ const THtmlTableFactory& GetHtmlTableFactory();
 // Bounds of hostile pages.
 constexpr int MaxHtmlBorder = 20;
 constexpr int MaxHtmlSpacing = 100;
-constexpr int MaxHtmlColSpan = 100;
+// Columns of one table: as many as the widest page shows, A3 across (1190 points, 1587 pixels),
+// at 6 pixels a column (one narrow letter with the thinnest padding). A spreadsheet saved as a
+// page has a column for each of its own, and older ones had up to 256.
+constexpr int MaxHtmlTableColumns = 256;
+constexpr int MaxHtmlColSpan = MaxHtmlTableColumns;
 constexpr int MaxHtmlRowSpan = 1000;
-constexpr int MaxHtmlTableColumns = 100;
 constexpr int MaxHtmlTableDepth = MaxTableNesting;
-// Slots of one table (rows x columns, covered slots included); cells beyond become paragraphs.
+// Slots of one table (rows x columns, covered slots included). The cells past either bound
+// follow the table as paragraphs, and the reading says so.
 constexpr int MaxHtmlTableCells = 100000;
 // List start numbers and item values.
 constexpr int MaxHtmlListNumber = 99999;

@@ -52,7 +52,12 @@ enum TRVRTFDestAction : int32_t {
   rtf_da_Result = 31,
   rtf_da_BkmkStart = 32,
   rtf_da_Info = 33,
-  rtf_da_Title = 34
+  rtf_da_Title = 34,
+  // Text the reader does not place, skipped as rtf_da_Skip but counted: footnotes (and
+  // endnotes), and the headers and footers of first, left and right pages.
+  rtf_da_Footnote = 35,
+  rtf_da_OtherHeader = 36,
+  rtf_da_OtherFooter = 37
 };
 
 // Property actions, one per group of words that act alike.

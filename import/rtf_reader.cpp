@@ -142,6 +142,7 @@ TRVRTFReadResult TRVRTFReader::ReadFromStream(TStream& Stream) {
     if (ProgressOn_) OnProgress(*this, rvprtfprStarting, 0);
     Result = Parse();
     if (Result == rtf_rr_Ok && TablesTooDeep_) Result = rtf_rr_TablesTooDeep;
+    SayWhatWasLeftOut();
   } catch (const TAbortReading& A) {
     Result = A.Code;
   } catch (const EInputError&) {
@@ -193,6 +194,8 @@ void TRVRTFReader::Reset() {
   SkipLeft_ = 0;
   BinLeft_ = 0;
   StarSeen_ = false;
+  LeftOutCounts_ = {};
+  LeftOutHasText_ = false;
   Depth_ = 0;
   TableLevel_ = 0;
   ForceTextEvent_ = false;
@@ -235,6 +238,22 @@ void TRVRTFReader::Warn(const std::string& Text) {
     Warnings.push_back(Text);
   else if (Warnings.size() == MaxWarnings)
     Warnings.push_back("further warnings left out");
+}
+
+void TRVRTFReader::SayWhatWasLeftOut() {
+  static constexpr struct {
+    TRVRTFLeftOutText Kind;
+    const char *One, *Many, *Why;
+  } Kinds[] = {
+      {rtf_lo_Footnote, "footnote", "footnotes", "footnotes are not read"},
+      {rtf_lo_Endnote, "endnote", "endnotes", "endnotes are not read"},
+      {rtf_lo_Header, "header", "headers", "page headers are not read"},
+      {rtf_lo_Footer, "footer", "footers", "page footers are not read"},
+  };
+  // Said whatever the other warnings: this is the text of the document that the pages lack.
+  for (const auto& K : Kinds)
+    if (const int64_t N = LeftOutCounts_[K.Kind])
+      Warnings.push_back(std::to_string(N) + " " + (N == 1 ? K.One : K.Many) + " left out: " + K.Why);
 }
 
 bool TRVRTFReader::IsEOF() { return ReadPos_ >= ReadLen_ && StreamRead_ >= StreamSize_; }
@@ -451,6 +470,10 @@ TRVRTFReadResult TRVRTFReader::DispatchKeyword(std::string_view Word, int32_t Pa
   const TRVRTFsymbol* S = WordIndex_->Find(Word, ControlWordHead(Word.data(), Word.size()));
   if (!S || S->Kind != rtf_kk_Property || S->Action != rtf_pa_Unicode) PlainJoinsUnicode_ = false;
   if (!S) {
+    // A footnote that says it is an endnote, in its own group.
+    if (CurState.LeftOut == rtf_lo_Footnote && Word == "ftnalt" && !StateStack_.empty() &&
+        StateStack_.back().LeftOut == rtf_lo_None)
+      CurState.LeftOut = rtf_lo_Endnote;
     if (StarSeen_) CurState.Destination = rtf_dk_Skip;
     StarSeen_ = false;
     return rtf_rr_Ok;
@@ -539,6 +562,11 @@ TRVRTFReadResult TRVRTFReader::PopGroup() {
   }
   if (CurState.Destination == rtf_dk_Normal) RTF_TRY(AddChar(0, false, false));
   if (CurState.Destination != Saved.Destination) RTF_TRY(EndDestination(CurState.Destination));
+  if (CurState.LeftOut != Saved.LeftOut) {
+    // The group that skips a footnote, header or footer ends.
+    if (LeftOutHasText_) ++LeftOutCounts_[CurState.LeftOut];
+    LeftOutHasText_ = false;
+  }
   if (CurState.HFKind != Saved.HFKind && CurState.HFKind != rtf_hf_MainText && OnHeaderFooter) {
     bool Supported = false;
     OnHeaderFooter(*this, CurState.HFKind, false, Supported);
@@ -671,6 +699,9 @@ TRVRTFReadResult TRVRTFReader::PutChar(uint8_t Ch) {
     }
     case rtf_dk_LevelNumbers:
       LastLevel().LevelNumbers += static_cast<char>(Ch);
+      break;
+    case rtf_dk_Skip:
+      if (Ch > ' ' && CurState.LeftOut != rtf_lo_None) LeftOutHasText_ = true;
       break;
     default:
       break;

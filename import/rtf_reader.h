@@ -3,6 +3,7 @@
 // an event runs. Every reading answers a result code; the reader never throws.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -236,6 +237,8 @@ class TRVRTFReader {
   };
   void Reset();
   void Warn(const std::string& Text);
+  // One line of the warnings for each kind of document text the reading left out, with its count.
+  void SayWhatWasLeftOut();
   // The next byte of the input, -1 at its end.
   int GetChar() { return ReadPos_ < ReadLen_ ? ReadBuffer_[ReadPos_++] : FillBuffer(); }
   int FillBuffer();
@@ -331,6 +334,10 @@ class TRVRTFReader {
   int32_t BinLeft_ = 0;
   int32_t SkipLeft_ = 0;
   bool StarSeen_ = false;
+  // Footnotes, headers and footers skipped so far, by kind, that held text; and whether the
+  // one being skipped holds any.
+  std::array<int64_t, rtf_lo_Count> LeftOutCounts_{};
+  bool LeftOutHasText_ = false;
   int TableLevel_ = 0;
   // A paragraph asked for tables nested deeper than the limit: the document is read to its
   // end (the tables open are closed as usual) and then refused.

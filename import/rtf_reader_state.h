@@ -24,6 +24,16 @@ enum TRVRTFSide : uint8_t { rtf_sd_Left = 0, rtf_sd_Top = 1, rtf_sd_Right = 2, r
 enum TRVRTFBorderTarget : uint8_t { rtf_bo_Para = 0, rtf_bo_Row = 1, rtf_bo_Cell = 2 };
 enum TRVRTFParseState : uint8_t { rtf_ps_Normal = 0, rtf_ps_Binary = 1, rtf_ps_Hex = 2 };
 enum TRVRTFHeaderFooterType : uint8_t { rtf_hf_MainText = 0, rtf_hf_Header = 1, rtf_hf_Footer = 2 };
+// Text of the document that a skipped group holds and the reader leaves out: what the reading
+// says it left out.
+enum TRVRTFLeftOutText : uint8_t {
+  rtf_lo_None = 0,
+  rtf_lo_Footnote = 1,
+  rtf_lo_Endnote = 2,
+  rtf_lo_Header = 3,
+  rtf_lo_Footer = 4,
+  rtf_lo_Count = 5
+};
 enum TRVRTFSectionBreak : uint8_t {
   rtf_sb_None = 0,
   rtf_sb_Column = 1,
@@ -290,6 +300,7 @@ struct TRVRTFReaderState {
   uint8_t Destination = 0;  // TRVRTFDestKind
   TRVRTFParseState ParseState = rtf_ps_Normal;
   TRVRTFHeaderFooterType HFKind = rtf_hf_MainText;
+  TRVRTFLeftOutText LeftOut = rtf_lo_None;  // the document text this skipped group holds
   // \uc belongs to its group: a closing brace restores the count of the enclosing group.
   int32_t UnicodeSkip = 1;
 

@@ -1084,9 +1084,18 @@ TRVRTFReadResult TRVRTFReader::ChangeDestination(int32_t A) {
       S.HFKind = A == rtf_da_Header ? rtf_hf_Header : rtf_hf_Footer;
       bool Supported = false;
       if (OnHeaderFooter) OnHeaderFooter(*this, S.HFKind, true, Supported);
-      if (!Supported) S.Destination = rtf_dk_Skip;
+      if (!Supported) {
+        S.Destination = rtf_dk_Skip;
+        S.LeftOut = A == rtf_da_Header ? rtf_lo_Header : rtf_lo_Footer;
+      }
       break;
     }
+    case rtf_da_Footnote:
+    case rtf_da_OtherHeader:
+    case rtf_da_OtherFooter:
+      S.Destination = rtf_dk_Skip;
+      S.LeftOut = A == rtf_da_Footnote ? rtf_lo_Footnote : A == rtf_da_OtherHeader ? rtf_lo_Header : rtf_lo_Footer;
+      break;
     case rtf_da_Pn:
       CurMarker_ = std::make_unique<TRVRTFMarkerProperties>();
       S.Destination = rtf_dk_Marker;

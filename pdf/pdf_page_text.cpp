@@ -9,6 +9,7 @@
 #include "pdf/pdf_font_ledger.h"
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_strings.h"
+#include "pdf/writer_utils.h"
 #include "platform/base/arith.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
@@ -488,8 +489,10 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
   // Code: the bytes of a simple font (Hex false) or the hexadecimal glyph number of a
   // composite one; Width in thousandths of an em as scaled; Advance and Size in points;
   // Scaling: the horizontal scaling to draw it with, in percent.
-  void Glyph(std::string_view Code, bool Hex, double Width, double Advance, double Size, double Scaling) {
-    Add(Code.size(), Hex, !Hex && Code.size() == 1 && Code[0] == ' ', Width, Advance, Size, Scaling);
+  // Char: the character a composite font's glyph shows.
+  void Glyph(std::string_view Code, bool Hex, double Width, double Advance, double Size, double Scaling,
+             char32_t Char = 0) {
+    Add(Code.size(), Hex, !Hex && Code.size() == 1 && Code[0] == ' ', Width, Advance, Size, Scaling, Char);
     FCodes.insert(FCodes.end(), Code.begin(), Code.end());
   }
   // Glyph for one byte of a simple font, as the characters of most text are shown.
@@ -523,7 +526,27 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
       if (Open) Array += OpenHex ? '>' : ')';
       Open = false;
     };
-    for (const TItem& G : FGlyphs) {
+    // The array so far, when it shows anything, as an operator of its own.
+    auto Emit = [&] {
+      Close();
+      if (Array.size() > 1) {
+        Array += "] TJ";
+        FOwner.FPage.AppendOperator(Array);
+      }
+      Array.assign("[");
+    };
+    size_t WordEnd = 0;  // while in a word whose text is marked: the glyph after it
+    for (size_t I = 0; I < FGlyphs.size(); ++I) {
+      const TItem& G = FGlyphs[I];
+      if (I >= WordEnd && !G.Space && (I == 0 || FGlyphs[I - 1].Space)) {
+        std::u16string Text;
+        const size_t End = WordToMark(I, Text);
+        if (End > I) {
+          Emit();
+          FOwner.FPage.AppendOperator("/Span <</ActualText <" + UnicodeToHex(Text) + ">>> BDC");
+          WordEnd = End;
+        }
+      }
       const std::string_view Code(FCodes.data() + G.Code, G.Length);
       const bool Space = G.Space;
       // A widened space starts where the gap before it begins.
@@ -552,26 +575,73 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
       else
         AppendEscaped(Array, Code);
       FPen += G.Width * G.Size / 1000.0 + (Space ? Spacing : 0);
+      if (I + 1 == WordEnd) {
+        Emit();
+        FOwner.FPage.AppendOperator("EMC");
+      }
     }
-    Close();
-    Array += "] TJ";
+    Emit();
     FGlyphs.clear();
     FCodes.clear();
-    FOwner.FPage.AppendOperator(Array);
   }
 
  private:
   using TItem = TRunGlyph;
   // A glyph whose code of Length bytes is appended to FCodes next.
-  void Add(size_t Length, bool Hex, bool Space, double Width, double Advance, double Size, double Scaling) {
+  void Add(size_t Length, bool Hex, bool Space, double Width, double Advance, double Size, double Scaling,
+           char32_t Char = 0) {
     // The collected glyphs are written with one scaling: a run of a narrowed font on the
     // same line goes out apart.
     if (!FGlyphs.empty() && FGlyphs.back().Scaling != Scaling && FOwner.FPage.PendingText() == this)
       FOwner.FPage.FlushPendingText();
-    FGlyphs.push_back({FCodes.size(), Length, Hex, Space, Width, Size * Scaling / 100.0, Scaling, FTarget, FGap});
+    FGlyphs.push_back({FCodes.size(), Length, Hex, Space, Width, Size * Scaling / 100.0, Scaling, FTarget, FGap, Char});
     FGap = 0;
     FTarget += Advance;
     FOwner.FPage.SetPendingText(this);
+  }
+  // Letters drawn narrower than this part of the font's height (a narrowed font, letters
+  // condensed together) are closer to each other than readers of the text allow two letters
+  // of one word: they take the second for a copy of the first drawn over it (a way of making
+  // text look bold), and drop it and break the word there.
+  static constexpr double CloseLetters = 0.15;
+  // The glyph after the word that starts at glyph First and the space after it, when the
+  // word's text must be given with it (Text) because its letters are that close; else First.
+  // Such a word's space is as narrow, too narrow for readers to see a space in it: the text
+  // given says it.
+  size_t WordToMark(size_t First, std::u16string& Text) const {
+    size_t End = First;
+    bool Close = false;
+    while (End < FGlyphs.size() && !FGlyphs[End].Space) {
+      const TItem& G = FGlyphs[End];
+      const double Height = G.Scaling > 0 ? G.Size * 100.0 / G.Scaling : 0;  // the font's size, not narrowed
+      // From this glyph's place to the next one's: the layout's, or its own width at the end.
+      const double Step = End + 1 < FGlyphs.size() && !FGlyphs[End + 1].Space ? FGlyphs[End + 1].Target - G.Target
+                                                                              : G.Width * G.Size / 1000.0;
+      if (Height > 0 && Step < CloseLetters * Height) Close = true;
+      ++End;
+    }
+    if (!Close || End - First < 2) return First;
+    Text.clear();
+    for (size_t I = First; I < End; ++I) {
+      const TItem& G = FGlyphs[I];
+      if (G.Hex) {
+        if (G.Char == 0) return First;  // a glyph whose character is not known: the glyphs' own map says it
+        if (G.Char > 0xFFFF) {
+          Text += static_cast<char16_t>(0xD800 + ((G.Char - 0x10000) >> 10));
+          Text += static_cast<char16_t>(0xDC00 + ((G.Char - 0x10000) & 0x3FF));
+        } else {
+          Text += static_cast<char16_t>(G.Char);
+        }
+      } else {
+        for (size_t K = 0; K < G.Length; ++K)
+          Text += static_cast<char16_t>(WinAnsiToUnicode(static_cast<uint8_t>(FCodes[G.Code + K])));
+      }
+    }
+    if (End < FGlyphs.size()) {
+      Text += u' ';
+      ++End;
+    }
+    return End;
   }
   // The word spacing to write for the collected glyphs (Scale: the horizontal scaling they
   // are drawn with, which scales word spacing too): the gap most spaces follow, at four
@@ -748,7 +818,7 @@ void TPDFPageText::ShowWideTextSpaced(const std::u16string& Text, const std::vec
     if (Unicode && FFont->IsUnicode) {
       const uint16_t G = FUse->GetGlyph(C);
       if (G != 0)
-        Run->Glyph(WordToHex(G), true, FUse->ShownGlyphWidth(C, G, RunThousandthsOf(A)), A, FSize, FRunScaling);
+        Run->Glyph(WordToHex(G), true, FUse->ShownGlyphWidth(C, G, RunThousandthsOf(A)), A, FSize, FRunScaling, C);
       else
         Run->Skip(A);
     } else {

@@ -200,6 +200,7 @@ class TPDFPageText {
     double Scaling;
     double Target;  // where the glyph belongs, points from the origin
     double Gap;     // how far the layout moved it on from the glyph before
+    char32_t Char;  // the character a composite font's glyph shows (0: not known)
   };
   std::unique_ptr<TPositionedRun> FRun;  // made once; Open while a run is kept
   // The font selections made last: the font, its use and how its runs are written, for a

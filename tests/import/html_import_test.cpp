@@ -359,7 +359,64 @@ TEST(HtmlImport, HostileTableAttributesAreBounded) {
   EXPECT_EQ(Props[0].BestWidth, -100);
   ASSERT_GE(Log.size(), 2u);
   EXPECT_EQ(Log[0], "props 0,0 w" + std::to_string(MaxHtmlLength));
-  EXPECT_EQ(Log[1], "merge 0,0 " + std::to_string(MaxHtmlColSpan) + "x" + std::to_string(MaxHtmlRowSpan));
+  // The span keeps within the table's bound of cells.
+  EXPECT_EQ(Log[1], "merge 0,0 " + std::to_string(MaxHtmlColSpan) + "x" +
+                        std::to_string(std::min(MaxHtmlRowSpan, MaxHtmlTableCells / MaxHtmlColSpan)));
+}
+
+TEST(HtmlImport, CellsPastATablesBoundsFollowItAndAreSaid) {
+  // Cells "cK" from K = From to To; the words they hold, one a line.
+  auto Tds = [](int From, int To) {
+    std::string R;
+    for (int C = From; C <= To; ++C) R += "<td>c" + std::to_string(C) + "</td>";
+    return R;
+  };
+  auto Lines = [](int From, int To) {
+    std::string R;
+    for (int C = From; C <= To; ++C) R += "\nc" + std::to_string(C);
+    return R;
+  };
+  const int Max = MaxHtmlTableColumns;
+  auto Said = [](int N, int Bound, const char* Of) {
+    return std::to_string(N) + " cells past the " + std::to_string(Bound) + " " + Of +
+           " a table may have follow the table as paragraphs";
+  };
+  std::string Slots(100, '-');
+  std::string Row;
+  for (int C = 1; C <= 101; ++C) Row += "[c" + std::to_string(C) + "]";
+  std::string Tall = "<tr><td>c0";
+  for (int R = 1; R < MaxHtmlTableCells; ++R) Tall += "<tr><td>";
+  struct TCase {
+    std::string Html, Text, Table;
+    std::vector<std::string> Warnings;
+  } Cases[] = {
+      // A page saved from a spreadsheet of 101 columns, with a title over all of them: the
+      // table holds every cell.
+      {"<tr><td colspan=101>title</td><tr>" + Tds(1, 101), "", "[title]" + Slots + "/" + Row + "/", {}},
+      // Past the bound of columns: those cells follow the table in their order, those of later
+      // rows too, and a line says how many.
+      {"<tr>" + Tds(1, Max + 2) + "<tr><td>x<td>y" + Tds(1, Max + 1),
+       Lines(Max + 1, Max + 2) + Lines(Max - 1, Max + 1),
+       "",
+       {Said(5, Max, "columns")}},
+      // Past the bound of cells: the rows that do not fit follow the table.
+      {Tall + "<tr><td>c1<td>c2<tr><td>c3", Lines(1, 3), "", {Said(3, MaxHtmlTableCells, "cells")}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Html.substr(0, 60));
+    std::vector<std::string> Log;
+    TFakeTables Fake(Log);
+    TDoc Doc;
+    TRvHtmlImporter Imp;
+    Imp.RVData = &Doc.D;
+    Imp.LoadHtml("before<table>" + C.Html + "</table>after");
+    EXPECT_EQ(Describe(Doc.D), "before\n" + C.Text + "\nafter");
+    ASSERT_EQ(Tables(Log), 1);
+    if (!C.Table.empty()) {
+      EXPECT_EQ(Log.back(), "table " + C.Table);
+    }
+    EXPECT_EQ(Imp.Warnings, C.Warnings);
+  }
 }
 
 TEST(HtmlImport, DeepNestingFailsCalmly) {

@@ -463,6 +463,45 @@ TEST(RTFImport, ADamagedPictureIsLeftOutWithOneWarningThatSaysWhere) {
   EXPECT_EQ(Read.Warnings.back(), "further warnings left out");
 }
 
+TEST(RTFImport, FootnotesHeadersAndFootersLeftOutAreSaidOneLineForEachKind) {
+  std::string Pictures;
+  for (int I = 0; I < 300; ++I) Pictures += "{\\pict\\jpegblip 0102}";
+  struct TCase {
+    std::string Rtf;
+    std::vector<std::string> Said;
+    size_t Others;  // warnings before those
+  } Cases[] = {
+      // Footnotes as other writers put them, with their number mark and a "\*" before them.
+      {"{\\rtf1 a{\\super\\chftn}{\\*\\footnote \\chftn\\pard one}b{\\footnote\\pard two}c"
+       "{\\footnote\\ftnalt\\pard three}\\par}",
+       {"2 footnotes left out: footnotes are not read", "1 endnote left out: endnotes are not read"},
+       0},
+      // Every kind of page header and footer; a group with no text leaves nothing out.
+      {"{\\rtf1{\\header\\pard top\\par}{\\headerf\\pard first\\par}{\\headerl\\pard left}{\\headerr\\pard}"
+       "{\\footer\\pard\\plain {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}}{\\footerf\\pard \\par}abc\\par}",
+       {"3 headers left out: page headers are not read", "1 footer left out: page footers are not read"},
+       0},
+      // Nothing skipped, nothing said; a skipped group of another kind says nothing either.
+      {"{\\rtf1{\\info{\\author someone}}{\\*\\comment note}abc\\par}", {}, 0},
+      // Said after as many other warnings as the reading keeps.
+      {"{\\rtf1 " + Pictures + "{\\footnote x}}",
+       {"1 footnote left out: footnotes are not read"},
+       TRVRTFReader::MaxWarnings + 1},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Rtf.substr(0, 80));
+    auto S = NewStyle();
+    TImportData D(S.get());
+    auto P = EditorOptions();
+    TMemoryStream M(C.Rtf);
+    int Index = 0;
+    ASSERT_EQ(P.InsertFromStream(M, &D, Index), 0);
+    ASSERT_EQ(P.Warnings.size(), C.Others + C.Said.size());
+    EXPECT_EQ(std::vector<std::string>(P.Warnings.begin() + static_cast<std::ptrdiff_t>(C.Others), P.Warnings.end()),
+              C.Said);
+  }
+}
+
 TEST(RTFImport, APictureLargerThanThePageIsScaledToItsTextArea) {
   // Letter less its default margins is 8640 x 12600 twips: 576 x 840 pixels at 96 dpi.
   struct TCase {

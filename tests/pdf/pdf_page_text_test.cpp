@@ -42,6 +42,13 @@ class PageText : public testing::TPdfTest {
     D.SetResolution(96);
     D.BeginDoc();
   }
+  // The text of the first page of such a document, placed at baselines.
+  static std::unique_ptr<TPDFPageText> BaselineTextInPixels(TPDFDocument& D, const std::string& Name) {
+    BeginInPixels(D, Name);
+    auto T = std::make_unique<TPDFPageText>(*D.CurrentPage());
+    T->TextAtBaseline = true;
+    return T;
+  }
   // Where mutool draws the glyphs of File (points), spaces left out (mutool adds some of its
   // own where glyphs stand apart), in Lines lists by the line LineOf gives their baseline.
   static void DrawnGlyphs(const std::filesystem::path& File, const std::function<size_t(double)>& LineOf,
@@ -211,10 +218,8 @@ TEST_F(PageText, SpacedTextPlacesEveryCharacterOfARunAtItsAdvance) {
 // goes from one to the other and back is written with each one's own scaling every time.
 TEST_F(PageText, ANarrowedFontAndTheFaceAtItsOwnWidthKeepTheirScalings) {
   TPDFDocument Pixels;
-  BeginInPixels(Pixels, "narrowed.pdf");
+  auto T = BaselineTextInPixels(Pixels, "narrowed.pdf");
   TPDFPage& P = *Pixels.CurrentPage();
-  auto T = std::make_unique<TPDFPageText>(P);
-  T->TextAtBaseline = true;
   const std::vector<float> Advances(5, 8.0f);
   double Y = 100;
   for (const double Scale : {1.0, 0.8, 1.0, 0.8}) {
@@ -234,6 +239,41 @@ TEST_F(PageText, ANarrowedFontAndTheFaceAtItsOwnWidthKeepTheirScalings) {
   EXPECT_EQ(Scalings[3], Scalings[1]);
   Pixels.EndDoc();
   ExpectQpdfClean(Path("narrowed.pdf"));
+}
+
+// Letters narrowed so far that they stand closer than a tenth of the font's height (a run at
+// 20 %, laid out in whole pixels, gives an "i" no advance at all) are read as copies of the
+// letter before drawn over it: a reader drops them and breaks the word. Each such word is
+// marked with its text and its space; words of wider letters are written as before.
+TEST_F(PageText, WordsOfLettersCloserThanReadersAllowAreMarkedWithTheirText) {
+  TPDFDocument Pixels;
+  auto T = BaselineTextInPixels(Pixels, "close.pdf");
+  TPDFPage& P = *Pixels.CurrentPage();
+  // "illicit little" at 16 pixels narrowed to a tenth: the layout's advances of i, l and the
+  // space are 0 or 1 pixel.
+  const std::string Line = "illicit little";
+  const std::vector<float> Close = {0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0, 1};
+  T->SetActiveFont("Arial", {}, 12, 0);
+  T->SetGlyphWidthScale(0.1);
+  T->ExtTextOut(Line, Close, 40, 100, 0);
+  // The same at the face's own width.
+  T->SetGlyphWidthScale(1);
+  T->ExtTextOut(Line, {4, 4, 4, 4, 8, 4, 4, 4, 4, 4, 4, 4, 4, 9}, 40, 200, 0);
+  T.reset();
+  int Marked = 0, Shows = 0;
+  for (const std::string& L : P.Content()) {
+    Marked += L.starts_with("/Span <</ActualText <FEFF") ? 1 : 0;
+    Shows += L.ends_with(" TJ") ? 1 : 0;
+  }
+  // Two marked words in their own arrays, one array for the wide line.
+  EXPECT_EQ(Marked, 2) << ::testing::PrintToString(P.Content());
+  EXPECT_EQ(Shows, 3) << ::testing::PrintToString(P.Content());
+  const auto& C = P.Content();
+  EXPECT_NE(std::find(C.begin(), C.end(), "/Span <</ActualText <FEFF0069006C006C00690063006900740020>>> BDC"), C.end());
+  Pixels.EndDoc();
+  ExpectQpdfClean(Path("close.pdf"));
+  const auto Words = testing::RunTool("pdftotext " + testing::Quote(Path("close.pdf")) + " -");
+  EXPECT_EQ(Words.Output, "illicit little\n\nillicit little\n\n\f") << Words.Output;
 }
 
 TEST_F(PageText, WidthsIgnoreNegativeSpacing) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What quillamy-publish lets through and what it says it left out: links that run scripts are
 # dropped from the HTML page as from the PDF, links to rooted and network paths stay as written,
-# pictures a page could not show are warned of, options that do nothing are refused or warned
-# of, a failed run leaves no folder it made, long output names are written, and a failure says
-# its cause (a converter out of time, a write the system refused). Every case is run and reported.
+# pictures a page could not show, footnotes, headers and footers, and table cells past the
+# bounds are warned of, options that do nothing are refused or warned of, a failed run leaves
+# no folder it made, long output names are written, and a failure says its cause (a converter
+# out of time, a write the system refused). Every case is run and reported.
 # Usage: quillamy_publish_said_test.sh TOOL FAKE_CONVERTER
 set -u
 tool="$1"
@@ -220,6 +221,56 @@ for case in "KILL|$dir/doc.stall: its worker was killed by signal 9 (Killed)" \
 done
 [ ! -e "$dir/batch" ] || fail "a batch with a killed worker left its folder"
 rm -f "$dir/config/Ostrabel/Quillamy/converters.ini"
+
+# Footnotes, headers and footers are not read; what they held is said, one line for each kind
+# with its count, of an RTF and of a document that a converter turns into RTF (here one that
+# gives what it is given, as an office suite's RTF of a .docx with such parts).
+cat > "$dir/parts.rtf" << 'RTF'
+{\rtf1\ansi{\header\pard Running head\par}{\headerf\pard First page head\par}{\footer\pard Page {\field{\*\fldinst PAGE}{\fldrslt 1}}\par}
+\pard Body{\super\chftn}{\*\footnote\pard\plain{\super\chftn} A note.}, more body{\super\chftn}{\*\footnote\pard Another.} and an end{\*\footnote\ftnalt\pard At the end.}.\par}
+RTF
+cp "$dir/parts.rtf" "$dir/parts.docx"
+printf '#!/bin/sh\ncp "$1" "$2"\n' > "$dir/copy-convert"
+chmod +x "$dir/copy-convert"
+printf '[Converters]\nCopy=1\n[Copy]\nName=Copied documents\nProgram=%s\nExtensions=docx\nImport=%%i %%o\n' \
+  "$dir/copy-convert" > "$dir/config/Ostrabel/Quillamy/converters.ini"
+for doc in parts.rtf parts.docx; do
+  if "$tool" "$dir/$doc" -o "$dir/parts.pdf" --txt "$dir/parts.txt" > /dev/null 2> "$dir/err.txt"; then
+    prefix="quillamy-publish: warning: $dir/$doc:"
+    printf '%s\n' "$prefix 2 footnotes left out: footnotes are not read" \
+      "$prefix 1 endnote left out: endnotes are not read" "$prefix 2 headers left out: page headers are not read" \
+      "$prefix 1 footer left out: page footers are not read" > "$dir/want.txt"
+    diff "$dir/want.txt" "$dir/err.txt" > /dev/null || fail "$doc: what was left out: $(cat "$dir/err.txt")"
+    grep -q 'A note\|Running head' "$dir/parts.txt" && fail "$doc: the left-out text is in the text"
+    [ "$(pdftotext "$dir/parts.pdf" - | tr -s '[:space:]' ' ')" = "Body, more body and an end. " ] ||
+      fail "$doc: the body: $(pdftotext "$dir/parts.pdf" -)"
+  else
+    fail "$doc: $(cat "$dir/err.txt")"
+  fi
+done
+rm -f "$dir/config/Ostrabel/Quillamy/converters.ini"
+
+# A table wider than the column bound: the table keeps the cells within it, in the PDF and the
+# HTML page; those past it follow the table, and a warning says how many.
+python3 - "$dir/wide.html" << 'PY'
+import sys
+row = ''.join('<td>c%d</td>' % c for c in range(1, 259))
+open(sys.argv[1], 'w').write('<html><body><p>before</p><table><tr>%s</tr></table><p>after</p></body></html>' % row)
+PY
+if "$tool" "$dir/wide.html" -o "$dir/wide.pdf" --html "$dir/wide-out.html" --txt "$dir/wide.txt" \
+  > /dev/null 2> "$dir/err.txt"; then
+  [ "$(cat "$dir/err.txt")" = "quillamy-publish: warning: $dir/wide.html: 2 cells past the 256 columns a table may \
+have follow the table as paragraphs" ] || fail "a table of 258 columns: $(cat "$dir/err.txt")"
+  [ "$(xpath "$dir/wide-out.html" 'count(//td)')" = 256 ] || fail "cells in the HTML table: $(xpath "$dir/wide-out.html" 'count(//td)')"
+  after=$(xpath "$dir/wide-out.html" '//table/following::text()' | sed 's/&#13;//g' | tr -s '[:space:]' ' ')
+  grep -q 'c257 c258 after' <<< "$after" || fail "the cells past the bound do not follow the table in the HTML: '$after'"
+  xpath "$dir/wide-out.html" '//table/preceding::text()' | grep -q 'c25[78]' &&
+    fail "cells past the bound come before the table in the HTML"
+  tr -s '[:space:]' ' ' < "$dir/wide.txt" | grep -q 'c256 .*c257 c258 after' ||
+    fail "the text's order: $(tr -s '[:space:]' ' ' < "$dir/wide.txt" | tail -c 200)"
+else
+  fail "a table of 258 columns: $(cat "$dir/err.txt")"
+fi
 
 # A failed HTML write says why (here a file-size limit).
 seq 1 20000 | sed 's/^/line of words number /' > "$dir/long.txt"

@@ -5,6 +5,10 @@
 # A word the page lost (a cut-off row), split (a run drawn narrower than its advance) or ran
 # into its neighbour (cells without padding) fails it. The PDF may show more than the text
 # (list markers, page numbers); a word broken at a line end counts when its pieces end lines.
+# pdftotext reads the pages in several ways, and one of them must show the words: as laid out,
+# as drawn, as laid out line by line (the first joins "well-" at a line end to the next line's
+# word and drops the hyphen), and so with cells side by side that go on over pages read one
+# after the other (where each page read as it stands gives every cell's part on it in turn).
 # Usage: quillamy_publish_words_test.sh TOOL ROOT [FILE...]
 #   ROOT is the source tree; FILEs (relative to it) limit the run to those documents.
 set -u
@@ -21,7 +25,14 @@ export XDG_CONFIG_HOME="$dir/config"
 
 # Documents whose words are known to be lost today, each with the reason; the work that mends
 # it takes its line out. A document here that passes fails the test, so the list stays true.
-declare -A expected=()
+declare -A expected=(
+  [tests/data/words/lo_merged_tall.rtf]="a merged cell taller than a page loses lines at the page cuts"
+  [tests/data/words/abiword_merged_tall.rtf]="a merged cell taller than a page loses lines at the page cuts"
+  [tests/data/words/pandoc_merged_tall.html]="a merged cell taller than a page loses lines at the page cuts"
+  [tests/data/words/lo_nested_tall.rtf]="the text after a nested table taller than a page is on no page"
+  [tests/data/words/abiword_nested_tall.rtf]="the text after a nested table taller than a page is on no page"
+  [tests/data/words/pandoc_nested_tall.html]="the text after a nested table taller than a page is on no page"
+)
 # Documents the publisher refuses on purpose.
 declare -A refused=(
   [tests/data/import/html/nested17_first_cells.html]="tables nested deeper than the reader takes"
@@ -70,7 +81,7 @@ done
 
 for f in "${!expected[@]}"; do printf '%s\t%s\n' "$f" "${expected[$f]}"; done > "$dir/expected"
 python3 - "$dir/list" "$dir/out" "$dir/expected" "$dir/out/refused" <<'PY' || status=1
-import subprocess, sys, unicodedata
+import html, re, subprocess, sys, unicodedata
 
 listing, out, expected_file, refused_file = sys.argv[1:5]
 expected = dict(line.rstrip('\n').split('\t', 1) for line in open(expected_file, encoding='utf-8') if '\t' in line)
@@ -122,14 +133,97 @@ class Shown:
                 self.rtl.append(mixed)
         self.used = set()
 
+def pdftotext(name, *options):
+    run = subprocess.run(['pdftotext', *options, '-enc', 'UTF-8', name + '.pdf', '-'], capture_output=True)
+    return run.stdout.decode('utf-8', errors='replace')
+
+class Line:
+    """A line as pdftotext lays out a page: its top and height, and its words with where each
+    starts and ends across."""
+    def __init__(self, attrs, body):
+        box = dict(re.findall(r'(\w+)="([-\d.]+)"', attrs))
+        self.y0, self.height = float(box['yMin']), float(box['yMax']) - float(box['yMin'])
+        self.words = []
+        for w, text in re.findall(r'<word\b([^>]*)>(.*?)</word>', body, re.S):
+            at = dict(re.findall(r'(\w+)="([-\d.]+)"', w))
+            self.words.append((float(at['xMin']), float(at['xMax']), html.unescape(text)))
+
+    def text(self):
+        return ' '.join(w[2] for w in self.words)
+
+    def parts(self, starts=()):
+        """The line cut where its words are further apart than words are, and before a word
+        that begins where one of starts is: the parts of cells side by side, each as (where it
+        starts, its words)."""
+        parts = []
+        for x0, x1, text in self.words:
+            if parts and x0 - parts[-1][2] <= 0.8 * self.height and not any(abs(x0 - s) < 0.5 for s in starts):
+                parts[-1][1].append(text)
+                parts[-1][2] = x1
+            else:
+                parts.append([x0, [text], x1])
+        return [(p[0], p[1]) for p in parts]
+
+def laid_out_pages(name):
+    layout = pdftotext(name, '-bbox-layout')
+    return [[Line(a, b) for a, b in re.findall(r'<line\b([^>]*)>(.*?)</line>', page, re.S)]
+            for page in re.findall(r'<page\b.*?</page>', layout, re.S)]
+
+def lines_as_laid_out(pages):
+    """The lines of the reading as laid out, each as the page shows it. That reading joins a
+    word that ends a line with a hyphen to the first word of the next line, leaving the hyphen
+    out ("well-" and "known" become "wellknown"): which hyphens were the words' own only the
+    lines tell."""
+    return '\n'.join(line.text() for page in pages for line in page)
+
+def cells_over_pages(pages):
+    """The lines from the top of each page down, where cells side by side are read one after
+    the other, each over the pages it goes on to: a reader follows a cell to the next page
+    before the cell beside it, as the document's text has them, where a reading of each page
+    as it stands gives the first page's part of every cell, then the next page's. Cells side
+    by side are lines cut into parts that start where the parts of the lines above started."""
+    out, columns = [], None  # columns: [where it starts, its lines] of the cells being read
+
+    def close():
+        nonlocal columns
+        for _, lines in columns or []:
+            out.extend(lines)
+        columns = None
+
+    for page in pages:
+        # Lines that the reading took apart, at one height side by side, are one line here.
+        rows = []
+        for line in sorted(page, key=lambda l: l.y0):
+            if rows and abs(line.y0 - rows[-1].y0) < 0.5 * line.height:
+                rows[-1].words = sorted(rows[-1].words + line.words)
+            else:
+                rows.append(line)
+        for line in rows:
+            parts = line.parts([c[0] for c in columns or []])
+            starts = [next((c for c in columns or [] if abs(c[0] - x) < 0.5), None) for x, _ in parts]
+            if columns and all(starts):
+                for column, (_, words) in zip(starts, parts):
+                    column[1].append(' '.join(words))
+            elif len(parts) > 1:
+                close()
+                columns = [[x, [' '.join(words)]] for x, words in parts]
+            else:
+                close()
+                out.append(line.text())
+    close()
+    return '\n'.join(out)
+
 def readings(name):
-    """pdftotext's reading of the PDF as it lays out the page, then in the order it is drawn."""
+    """pdftotext's reading of the PDF as it lays out the page, then in the order it is drawn,
+    then as laid out line by line, then so with cells that go on over pages followed."""
     try:
         yield open(name + '.shown', encoding='utf-8', errors='replace').read()
     except OSError:
         yield ''
-    raw = subprocess.run(['pdftotext', '-raw', '-enc', 'UTF-8', name + '.pdf', '-'], capture_output=True)
-    yield raw.stdout.decode('utf-8', errors='replace')
+    yield pdftotext(name, '-raw')
+    pages = laid_out_pages(name)
+    yield lines_as_laid_out(pages)
+    yield cells_over_pages(pages)
 
 def match_at(shown, k, word):
     """The index after the shown words from k that make up word, or None."""
