@@ -138,7 +138,7 @@ widepicture)
     pdfimages -list "$dir/$kind.pdf" > "$dir/images.txt" || fail "$kind: pdfimages"
     sizes=$(awk 'NR > 2 { print $4 "x" $5 }' "$dir/images.txt" | sort -u)
     [ "$sizes" = 5x3 ] || fail "$kind: the PDF's images are '$sizes', not the 5 x 3 picture: $(cat "$dir/images.txt")"
-    masks=$(awk 'NR > 2 && ($3 == "smask" || $3 == "stencil") { n++ } END { print n + 0 }' "$dir/images.txt")
+    masks=$(awk 'NR > 2 && ($3 == "mask" || $3 == "smask" || $3 == "stencil") { n++ } END { print n + 0 }' "$dir/images.txt")
     [ "$kind" = opaque ] && [ "$masks" != 0 ] && fail "a mask for the opaque picture: $(cat "$dir/images.txt")"
     [ "$kind" = alpha ] && [ "$masks" = 0 ] && fail "no mask for the transparent picture: $(cat "$dir/images.txt")"
   done
