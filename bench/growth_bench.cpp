@@ -1,9 +1,10 @@
 // Growth series: quillamy-publish as a whole process on inputs of one shape at doubling sizes,
 // each run with one job, its processor time (user and system) and peak resident size taken.
-// Each series reports the time and memory at every size and the largest ratio of time per
+// Each series reports the time and memory at every size, the largest ratio of time per
 // doubling of the size between neighbours (a ratio r over a step of k doublings counts as
-// r^(1/k)). Targets: every series linear, at most about 2.3 per doubling; the pictures cost
-// what the picture holds, not the area shown (time about 1 per doubling, memory flat).
+// r^(1/k)) and the ratio per doubling from the first size to the last. Targets: every series
+// linear, at most about 2.3 per doubling; the pictures cost what the picture holds, not the
+// area shown (time about 1 per doubling, memory flat).
 //
 // - Pictures: an HTML page of a 5 x 3 PNG shown 1,000 to 10,000 pixels wide (opaque, and with
 //   an alpha channel: arg 1).
@@ -143,6 +144,10 @@ void Series(benchmark::State& State, const std::vector<int>& Sizes, const std::f
     WorstPerDoubling = std::max(WorstPerDoubling, std::pow(Ratio, 1.0 / Doublings));
   }
   State.counters["worst_ratio_per_doubling"] = WorstPerDoubling;
+  // From the first size to the last: what noise at one size does not move.
+  State.counters["ratio_per_doubling_overall"] =
+      std::pow(Costs.back().CpuSeconds / std::max(Costs.front().CpuSeconds, 1e-6),
+               1.0 / std::log2(static_cast<double>(Sizes.back()) / Sizes.front()));
   State.counters["memory_ratio_last_to_first"] = Costs.back().PeakMB / std::max(Costs.front().PeakMB, 1e-6);
 }
 
