@@ -110,8 +110,8 @@ void TPdfExportDriver::DrawPdfPage(TPdfReportHelper& Helper, TPDFPage& Page, TMe
   Helper.DrawPage(PageNo, Canvas, false, Area.Height);
   FlushLink(Drawn.Value());
   const TRect R{0, 0, Area.Width, Area.Height};
-  if (Header) DrawHeaderFooter(*Header, true, Canvas, PageNo, Count, FirstPageNumber, R);
-  if (Footer) DrawHeaderFooter(*Footer, false, Canvas, PageNo, Count, FirstPageNumber, R);
+  if (Header) DrawHeaderFooter(*Header, true, Canvas, PageNo, Count, FirstPageNumber, R, Moment_);
+  if (Footer) DrawHeaderFooter(*Footer, false, Canvas, PageNo, Count, FirstPageNumber, R, Moment_);
 }
 
 void TPdfExportDriver::DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) {
@@ -285,6 +285,8 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   }
   const int N = Helper.GetPagesCount();
   Progress_.ShowProgress(CreatingText, 0, N);
+  // The date and time of the headers and footers, the same on every page.
+  if (Header || Footer) Moment_ = TakeHFMoment();
   // The layout is done and stays as it is: the pages may be drawn side by side on the page
   // workers, each into its own recording, while this thread goes on to the next page. The
   // document still takes them, and what they add to it, in page order.

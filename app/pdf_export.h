@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "commands/print_actions.h"
 #include "platform/base/geometry.h"
 
 namespace quillamy {
@@ -18,7 +19,6 @@ class TBVpdfoptions;
 class TCanvas;
 class TCustomRVData;
 class TDocumentSession;
-class THFInfo;
 class TRVDialogRunner;
 class TPDFDocument;
 class TMetafileCanvas;
@@ -154,6 +154,9 @@ class TPdfExportDriver {
   // LinkFolder and DocumentFolder of the current pass, absolute and with a trailing slash;
   // empty: none.
   std::string LinkFolder_, DocumentFolder_;
+  // The date and time "&d" and "&t" show on every page of the current pass; the pages only
+  // read it, also when they are drawn on the page workers.
+  THFMoment Moment_;
 };
 
 // The target a link gets in a file read from OutputFolder (a PDF, an HTML page, an RTF file) for

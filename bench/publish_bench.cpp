@@ -19,11 +19,8 @@
 // Target: the publisher's processor time (user and system) no more than pdftotext's, at the
 // minimum and the median of the pairs.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,44 +33,24 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_process.h"
 #include "bench/bench_stats.h"
 #include "bench/libreoffice_rtf.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using quillamy::bench::CpuSecondsOf;
 using quillamy::bench::Median;
 using quillamy::bench::OnPath;
 
 constexpr int GeneratedPages = 300;
 
-// Runs a program of the build with its output to /dev/null; its resource use when it succeeded.
-rusage Run(const std::vector<std::string>& Args) {
-  std::vector<char*> Argv;
-  for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
-  Argv.push_back(nullptr);
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t Pid = 0;
-  const int Error = posix_spawnp(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ);
-  posix_spawn_file_actions_destroy(&Actions);
-  if (Error != 0) throw std::runtime_error("cannot start " + Args[0]);
-  int Status = 0;
-  rusage Usage{};
-  if (wait4(Pid, &Status, 0, &Usage) != Pid || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-    throw std::runtime_error(Args[0] + " failed");
-  return Usage;
-}
+rusage Run(const std::vector<std::string>& Args) { return quillamy::bench::RunProgram(Args); }
 
 class TWorkFolder {
  public:
-  TWorkFolder() {
-    std::string Pattern = (fs::temp_directory_path() / "quillamy-publish-bench-XXXXXX").string();
-    if (!mkdtemp(Pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    Dir = Pattern;
+  TWorkFolder() : Dir(quillamy::bench::MakeTemporaryFolder("quillamy-publish-bench-")) {
     Run({Tool("make-samples"), "--long", std::to_string(GeneratedPages), (Dir / "long.rvf").string()});
   }
   ~TWorkFolder() {
@@ -294,11 +271,6 @@ BENCHMARK(BM_PublishEightDocuments)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
-
-double CpuSecondsOf(const rusage& Usage) {
-  return static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
-         static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
-}
 
 // State.range(0): 0 the fonts cache off, 1 cold, 2 warm.
 void BM_PublishOneLineAgainstReadingItBack(benchmark::State& State) {

@@ -44,22 +44,27 @@ TRVPrinterHost*& CurrentHost() {
 
 bool HasPrinter() { return CurrentHost() && CurrentHost()->InstalledPrinterCount() > 0; }
 
-// The current date or time as the system locale writes it short.
-std::string LocalNow(const char* Format) {
+}  // namespace
+
+THFMoment TakeHFMoment() {
   const std::time_t Now = std::time(nullptr);
   std::tm Local{};
   localtime_r(&Now, &Local);
-  std::ostringstream S;
+  // The system locale is made once: making it costs milliseconds.
+  std::locale System = std::locale::classic();
   try {
-    S.imbue(std::locale(""));
+    System = std::locale("");
   } catch (const std::exception&) {
     // An unknown locale in the environment: the classic one.
   }
-  S << std::put_time(&Local, Format);
-  return S.str();
+  const auto Format = [&](const char* Pattern) {
+    std::ostringstream S;
+    S.imbue(System);
+    S << std::put_time(&Local, Pattern);
+    return S.str();
+  };
+  return THFMoment{Format("%x"), Format("%H:%M")};
 }
-
-}  // namespace
 
 THFInfo::THFInfo() {
   Font.SetName("Arial");
@@ -73,7 +78,8 @@ void ResetHeaderFooterInfo() { Records() = std::make_unique<THeaderFooter>(); }
 void SetPrinterHost(TRVPrinterHost* Host) { CurrentHost() = Host; }
 TRVPrinterHost* GetPrinterHost() { return CurrentHost(); }
 
-std::string ExpandMacros(const std::string& Text, int PageNo, int PageCount, int FirstPageNumber) {
+std::string ExpandMacros(const std::string& Text, int PageNo, int PageCount, int FirstPageNumber,
+                         const THFMoment& Moment) {
   std::string Out;
   for (size_t I = 0; I < Text.size(); ++I) {
     if (Text[I] != '&' || I + 1 >= Text.size()) {
@@ -88,10 +94,10 @@ std::string ExpandMacros(const std::string& Text, int PageNo, int PageCount, int
         Out += std::to_string(PageCount);
         break;
       case 'd':
-        Out += LocalNow("%x");
+        Out += Moment.Date;
         break;
       case 't':
-        Out += LocalNow("%H:%M");
+        Out += Moment.Time;
         break;
       case '&':
         Out += '&';
@@ -106,9 +112,9 @@ std::string ExpandMacros(const std::string& Text, int PageNo, int PageCount, int
 }
 
 void DrawHeaderFooter(const THFInfo& Info, bool IsHeader, TCanvas& Canvas, int PageNo, int PageCount,
-                      int FirstPageNumber, const TRect& PrintAreaRect) {
+                      int FirstPageNumber, const TRect& PrintAreaRect, const THFMoment& Moment) {
   if (Info.Text.empty() || (PageNo == 1 && !Info.PrintOnFirstPage)) return;
-  const std::string S = ExpandMacros(Info.Text, PageNo, PageCount, FirstPageNumber);
+  const std::string S = ExpandMacros(Info.Text, PageNo, PageCount, FirstPageNumber, Moment);
   // The point size realised at the device's resolution.
   const int PPI = Canvas.Font().GetPixelsPerInch();
   Canvas.Font().Assign(Info.Font);
@@ -147,6 +153,7 @@ void TrvCustomPrintAction::BeginPrint(TRVPrint*& Print, bool& Created) {
     Print = Own_.get();
     Created = true;
   }
+  Moment_ = TakeHFMoment();
   SavedPrepaint_ = Print->OnPagePrepaint;
   Print->OnPagePrepaint = [this](TRVPrint* Sender, int PageNo, TCanvas& Canvas, bool Preview, const TRect& PageRect,
                                  const TRect& PrintAreaRect) {
@@ -165,8 +172,8 @@ void TrvCustomPrintAction::PagePrepaint(TRVPrint* Sender, int PageNo, TCanvas& C
   if (SavedPrepaint_) SavedPrepaint_(Sender, PageNo, Canvas, Preview, PageRect, PrintAreaRect);
   const int Count = Sender->GetPagesCount();
   const int First = RVASettings().FirstPageNumber;
-  DrawHeaderFooter(GetHeaderInfo(), true, Canvas, PageNo, Count, First, PrintAreaRect);
-  DrawHeaderFooter(GetFooterInfo(), false, Canvas, PageNo, Count, First, PrintAreaRect);
+  DrawHeaderFooter(GetHeaderInfo(), true, Canvas, PageNo, Count, First, PrintAreaRect, Moment_);
+  DrawHeaderFooter(GetFooterInfo(), false, Canvas, PageNo, Count, First, PrintAreaRect, Moment_);
 }
 
 int TrvCustomPrintAction::FormatDocument(TCustomViruZoviEdit* Editor, TRVPrint& Print) {

@@ -38,13 +38,23 @@ THFInfo& GetFooterInfo();
 // Both records back to their start values (tests).
 void ResetHeaderFooterInfo();
 
-// "&p" page number (PageNo + FirstPageNumber - 1), "&P" page count, "&d" the short date and
-// "&t" the hours and minutes in the system locale, "&&" one "&"; any other "&x" stays.
-std::string ExpandMacros(const std::string& Text, int PageNo, int PageCount, int FirstPageNumber);
+// The date and the time "&d" and "&t" stand for: the short date and the hours and minutes in
+// the system locale. A print or export takes them once, so that every page shows the same.
+struct THFMoment {
+  std::string Date;
+  std::string Time;
+};
+// Now, as the system locale writes it.
+THFMoment TakeHFMoment();
+
+// "&p" page number (PageNo + FirstPageNumber - 1), "&P" page count, "&d" Moment's date and
+// "&t" its time, "&&" one "&"; any other "&x" stays.
+std::string ExpandMacros(const std::string& Text, int PageNo, int PageCount, int FirstPageNumber,
+                         const THFMoment& Moment);
 // One line above (header) or below (footer) PrintAreaRect in the record's font at the canvas's
 // resolution, 1/20 inch away from it.
 void DrawHeaderFooter(const THFInfo& Info, bool IsHeader, TCanvas& Canvas, int PageNo, int PageCount,
-                      int FirstPageNumber, const TRect& PrintAreaRect);
+                      int FirstPageNumber, const TRect& PrintAreaRect, const THFMoment& Moment);
 
 // The printers the system has, and the page settings of the current one. The desktop installs
 // the Qt one; tests install their own. Without a host there is no printer.
@@ -101,6 +111,7 @@ class TrvCustomPrintAction : public TrvAction {
  private:
   std::function<void(TRVPrint*, int, TCanvas&, bool, const TRect&, const TRect&)> SavedPrepaint_;
   std::unique_ptr<TRVPrint> Own_;
+  THFMoment Moment_;  // taken by BeginPrint for the whole run
 };
 
 class TrvActionPrint : public TrvCustomPrintAction {

@@ -202,15 +202,31 @@ void TCustomPrintableRVData::DrawNonTextItem(TCanvas& Canvas, TRVPageDrawing& Pa
             ? DeviceToScreenX(CheckedSub(CheckedSub(GetWidth(), ScreenToDeviceX(GetRightMargin(), Res)), D.Left), Res)
             : Item.GetContentWidth(Style);
     if (W <= 0 || H <= 0) return;
-    Work.SetSize(W, H);
+    const int32_t Left = CheckedAdd(X, ScreenToDeviceX(Item.GetHorzMargin(), Res));
+    const int32_t Top = CheckedAdd(Y, ScreenToDeviceY(Item.GetVertMargin(), Res));
+    // A picture shown at another size than its own is drawn into the bitmap at its own size: a
+    // bitmap of the size shown would cost the area shown, however small the picture.
+    int32_t BitmapW = W, BitmapH = H;
+    if (const auto* P = dynamic_cast<const TRVGraphicItemInfo*>(&Item); P && P->RendersAtOwnSize(Page.Preview)) {
+      const TGraphic& Own = *P->Image;
+      if (!Own.GetTransparent()) {
+        // It covers the bitmap: only that much of what lies under it is needed.
+        BitmapW = Own.GetWidth();
+        if (Part < 0) BitmapH = Own.GetHeight();
+      } else if (Part < 0 && int64_t{W} * H > int64_t{Own.GetWidth()} * Own.GetHeight()) {
+        // What lies under a transparent picture shown larger shows through it on the page.
+        Canvas.StretchDraw(Bounds(Left, Top, ScreenToDeviceX(W, Res), ScreenToDeviceY(H, Res)), Own);
+        return;
+      }
+    }
+    Work.SetSize(BitmapW, BitmapH);
     Page.CurrentDrawItem = &D;
     Page.CurrentY = Y;
     DrawBackToBitmap(CheckedAdd(DeviceToScreenX(D.Left, Res), Item.GetHorzMargin()),
                      CheckedAdd(DeviceToScreenY(CheckedSub(Y, GetPrintableAreaTop()), Res), Item.GetVertMargin()),
                      false, -1, Res, Work);
     if (Item.RenderToBitmap(Work, Page.Preview, this, &D, Part, GetColorMode()))
-      PrintGraphic(Canvas, CheckedAdd(X, ScreenToDeviceX(Item.GetHorzMargin(), Res)),
-                   CheckedAdd(Y, ScreenToDeviceY(Item.GetVertMargin(), Res)), true, Work, Res, H, W);
+      PrintGraphic(Canvas, Left, Top, true, Work, Res, H, W);
     return;
   }
   // Documents printed inside the item (table cells) ask what lies under them.

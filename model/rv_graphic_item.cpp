@@ -264,19 +264,11 @@ bool TRVGraphicItemInfo::RenderToBitmap(TBitmap& Bitmap, bool Preview, TCustomRV
   if (!Image) return false;
   const int Offset = -PrintPartImageTop(DrawItem, PartNo);
   const TGraphic& Shown = Preview && ImageCopy ? *ImageCopy : *Image;
-  if (ImageWidth < 1 && ImageHeight < 1) {
-    Bitmap.Canvas().Draw(0, Offset, Shown);
-    return true;
-  }
-  const TRect Whole = Bounds(0, Offset, Bitmap.GetWidth(), Bitmap.GetHeight());
-  if (Preview && ImageCopy) {
-    Bitmap.Canvas().StretchDraw(Whole, *ImageCopy);
-    return true;
-  }
-  const bool NaturalW = ImageWidth < 1 || ImageWidth == Image->GetWidth();
-  const bool NaturalH = ImageHeight < 1 || ImageHeight == Image->GetHeight();
-  if (NaturalW && NaturalH) {
-    Bitmap.Canvas().StretchDraw(Whole, *Image);
+  if (!RendersAtOwnSize(Preview)) {
+    if (ImageWidth < 1 && ImageHeight < 1)
+      Bitmap.Canvas().Draw(0, Offset, Shown);
+    else
+      Bitmap.Canvas().StretchDraw(Bounds(0, Offset, Bitmap.GetWidth(), Bitmap.GetHeight()), Shown);
     return true;
   }
   // The caller scales the bitmap to the display size: draw the picture at its own size.
@@ -291,6 +283,13 @@ bool TRVGraphicItemInfo::RenderToBitmap(TBitmap& Bitmap, bool Preview, TCustomRV
     Bitmap.Canvas().StretchDraw(TRect{0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()}, Behind);
   Bitmap.Canvas().Draw(0, Offset, *Image);
   return true;
+}
+
+bool TRVGraphicItemInfo::RendersAtOwnSize(bool Preview) const {
+  if (!Image || (ImageWidth < 1 && ImageHeight < 1) || (Preview && ImageCopy)) return false;
+  const bool NaturalW = ImageWidth < 1 || ImageWidth == Image->GetWidth();
+  const bool NaturalH = ImageHeight < 1 || ImageHeight == Image->GetHeight();
+  return !(NaturalW && NaturalH);
 }
 
 void TRVGraphicItemInfo::RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVData*, const TRVScreenDeviceRes& Res,

@@ -49,6 +49,10 @@ class TRVGraphicItemInfo : public TRVRectItemInfo {
               TRVDrawLineInfo* DrawItem) override;
   bool RenderToBitmap(TBitmap& Bitmap, bool Preview, TCustomRVData* RVData, TRVDrawLineInfo* DrawItem, int PartNo,
                       TRVColorMode ColorMode) override;
+  // Whether RenderToBitmap draws the picture at its own size (the bitmap becomes as wide as the
+  // picture, and as high unless a part is drawn), for the caller to scale it to the size shown:
+  // a picture shown at another size than its own.
+  bool RendersAtOwnSize(bool Preview) const;
   void RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVData* RVData, const TRVScreenDeviceRes& Res,
                       TRVColorMode ColorMode, TRVDrawLineInfo* DrawItem, int PartNo) override;
   void CreatePrintLineInfo(TCustomRVData* RVData, const TRVScreenDeviceRes& Res,

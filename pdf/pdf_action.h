@@ -79,7 +79,6 @@ class TPDFActions {
   void Clear() { Items_.Clear(); }
   int Count() const { return Items_.Count(); }
   TPDFAction* GetItem(int Index) const { return Items_[Index]; }
-  int IndexOf(const TPDFAction* Action) const { return Items_.IndexOf(Action); }
 
  private:
   TPDFDocument* FDocument;

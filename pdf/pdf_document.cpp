@@ -518,8 +518,10 @@ int TPDFDocument::AddImage(const TGraphic& Image, TImageCompression Compression,
 
 TPDFAction* TPDFDocument::AddAction(std::unique_ptr<TPDFAction> Action) {
   RaiseIfNotGenerating();
+  // The action arrives owned, so no earlier one is it: no search (a search per link made many
+  // links cost the square of their number).
   TPDFAction* Raw = Action.get();
-  if (FActions.IndexOf(Raw) < 0) FActions.Add(std::move(Action));
+  FActions.Add(std::move(Action));
   if (Raw->ObjectNumber <= 0) Raw->ObjectNumber = NewObjectNumber();
   return Raw;
 }

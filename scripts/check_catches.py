@@ -70,7 +70,7 @@ ALLOWED = {
     ("commands/picture_dialog_helpers.cpp", "SavePicture", "std::exception"): [
         "saving a picture shows the error's own message in a box",
     ],
-    ("commands/print_actions.cpp", "LocalNow", "std::exception"): [
+    ("commands/print_actions.cpp", "TakeHFMoment", "std::exception"): [
         "an unknown locale in the environment: the classic one is used",
     ],
     ("commands/print_actions.cpp", "WriteSettings", "std::exception"): [

@@ -281,8 +281,12 @@ int TRVTableItemInfo::ReadCells(TRVComponentReader& Rd, int FirstRowOffset) {
   // The grid is made of empty slots; a cell is made only for an entry that is there, so the
   // memory taken follows the data, not the counts.
   Rows_->Reset(R, 0);
-  for (int Row = 0; Row < R; ++Row)
-    for (int C = 0; C < N; ++C) Rows_->GetRow(Row)->InsertEmptySlot(0);
+  for (int Row = 0; Row < R; ++Row) {
+    // Appended in one pass: inserting each slot before the others moved every earlier one.
+    TRVTableRow* Slots = Rows_->GetRow(Row);
+    Slots->Capacity(N);
+    for (int C = 0; C < N; ++C) Slots->Add(nullptr);
+  }
   std::vector<bool> Covered(static_cast<size_t>(R) * static_cast<size_t>(N), false);
   const auto At = [&](int Row, int C) {
     return Covered[static_cast<size_t>(Row) * static_cast<size_t>(N) + static_cast<size_t>(C)];

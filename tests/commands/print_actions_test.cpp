@@ -95,15 +95,24 @@ TEST_F(PrintActionsTest, MacrosExpand) {
     const char* Out;
   };
   const TCase Cases[] = {
-      {"- &p -", 1, 1, "- 1 -"}, {"Page &p of &P", 2, 1, "Page 2 of 3"},
-      {"&&p", 1, 1, "&p"},       {"&x", 1, 1, "&x"},
-      {"- &p -", 1, 5, "- 5 -"}, {"end&", 1, 1, "end&"},
-      {"&p&P!", 3, 0, "23!"},    {"a&&&p", 2, 1, "a&2"},
+      {"- &p -", 1, 1, "- 1 -"},
+      {"Page &p of &P", 2, 1, "Page 2 of 3"},
+      {"&&p", 1, 1, "&p"},
+      {"&x", 1, 1, "&x"},
+      {"- &p -", 1, 5, "- 5 -"},
+      {"end&", 1, 1, "end&"},
+      {"&p&P!", 3, 0, "23!"},
+      {"a&&&p", 2, 1, "a&2"},
+      {"&d, &t", 2, 1, "17.12.26, 21:40"},
   };
-  for (const TCase& K : Cases) EXPECT_EQ(ExpandMacros(K.Text, K.PageNo, 3, K.First), K.Out) << K.Text;
+  // The date and time are the run's, whatever the page.
+  const THFMoment Run{"17.12.26", "21:40"};
+  for (const TCase& K : Cases) EXPECT_EQ(ExpandMacros(K.Text, K.PageNo, 3, K.First, Run), K.Out) << K.Text;
   // Date and time in the locale's short forms: something, and no macro left.
-  EXPECT_EQ(ExpandMacros("&d &t", 1, 1, 1).find('&'), std::string::npos);
-  EXPECT_NE(ExpandMacros("&t", 1, 1, 1).find(':'), std::string::npos);
+  const THFMoment Now = TakeHFMoment();
+  EXPECT_FALSE(Now.Date.empty());
+  EXPECT_EQ(ExpandMacros("&d &t", 1, 1, 1, Now).find('&'), std::string::npos);
+  EXPECT_NE(ExpandMacros("&t", 1, 1, 1, Now).find(':'), std::string::npos);
 }
 
 TEST_F(PrintActionsTest, QuickPrintDrawsTheHeaderAboveThePrintArea) {

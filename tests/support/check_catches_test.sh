@@ -19,7 +19,7 @@ put commands/update.cpp 'void U() {
   try { Step(); } catch (const EViruZoviError&) { Beep(); ReportSwallowed(std::current_exception(), "step"); }
   try { Step(); } catch (const EInputError&) { return; }
 }'
-put commands/print_actions.cpp 'std::string LocalNow() {
+put commands/print_actions.cpp 'THFMoment TakeHFMoment() {
   try { Locale(); } catch (const std::exception&) {}
 }
 void TPrintOptions::WriteSettings(TRegistry& R) const {
@@ -49,7 +49,7 @@ put editing/edit.cpp 'bool TEdit::BeforeChange() {
   try { Merge(); } catch (const quillamy::EViruZoviError& E) { (void)E; }
   return true;
 }'
-put commands/print_actions.cpp 'std::string LocalNow() {
+put commands/print_actions.cpp 'THFMoment TakeHFMoment() {
   try { Locale(); } catch (const std::exception&) {}
 }
 void TPrintOptions::WriteSettings(TRegistry& R) const {
@@ -70,7 +70,7 @@ done
 
 # An allowance cannot be traded: once the allowed handler reports, a new silent one elsewhere in
 # the same file is still named.
-put commands/print_actions.cpp 'std::string LocalNow() {
+put commands/print_actions.cpp 'THFMoment TakeHFMoment() {
   try { Locale(); } catch (const std::exception&) { ReportSwallowed(std::current_exception(), "locale"); }
 }
 void TPrintOptions::WriteSettings(TRegistry& R) const {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # quillamy-publish draws no header or footer unless asked; with --header and --footer every page
 # shows its line (the print macros expanded) above and below the text, as pdftotext and mutool
-# read them.
+# read them; a date and time are the same on every page.
 set -u
 tool="$1"
 dir="$(mktemp -d)"
@@ -27,6 +27,15 @@ for p in $(seq 1 "$pages"); do
 done
 mutool draw -F txt -o "$dir/m.txt" "$dir/hf.pdf" 1 2> /dev/null || fail "mutool"
 grep -qx -- '- 1 -' "$dir/m.txt" || fail "mutool reads: $(head -n 2 "$dir/m.txt")"
+
+# The date and time are taken once for the document: every page shows the same minute.
+"$tool" "$dir/long.txt" -o "$dir/dt.pdf" --header "&d &t" > /dev/null 2> "$dir/err.txt" ||
+  fail "publish with a date: $(cat "$dir/err.txt")"
+for p in $(seq 1 "$pages"); do
+  pdftotext -layout -f "$p" -l "$p" "$dir/dt.pdf" - | head -n 1 | sed 's/^ *//; s/ *$//'
+done > "$dir/dates.txt"
+[ "$(sort -u "$dir/dates.txt" | wc -l)" = 1 ] || fail "the pages show other dates or times: $(sort -u "$dir/dates.txt")"
+grep -q ':' "$dir/dates.txt" || fail "no time in the header: $(head -n 1 "$dir/dates.txt")"
 
 "$tool" "$dir/long.txt" -o "$dir/x.pdf" --header 2> "$dir/err.txt" && fail "--header without a text"
 grep -q -- '--header needs a text' "$dir/err.txt" || fail "message: $(cat "$dir/err.txt")"

@@ -5,6 +5,7 @@
 #   cellbreak  a page break inside a table cell (\page, or \pagebb on a cell's paragraph) starts
 #              the page at the paragraph after the table
 #   tallpicture an HTML page that begins with a picture taller than the page shows it on page 1
+#   widepicture a small picture shown larger than any bitmap may be is in the PDF as itself
 #   wwwlink    a "www." address links to the web page ("http://"), and shows as written
 #   wwwtarget  a hyperlink whose own target begins with "www." links to the web page; other
 #              targets (mail, a file beside the document, a place in it) keep theirs
@@ -22,6 +23,20 @@ need() {
 }
 export XDG_CONFIG_HOME="$dir/config"
 publish() { "$tool" "$@" > /dev/null 2> "$dir/err.txt" || fail "$1: $(cat "$dir/err.txt")"; }
+# A PNG of W x H steel-blue pixels, made with the standard library; with "alpha" every other
+# pixel is transparent. Usage: png FILE W H [alpha]
+png() {
+  python3 - "$@" <<'PY'
+import struct, sys, zlib
+name, w, h, alpha = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), len(sys.argv) > 4
+def chunk(kind, body):
+    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
+pixel = lambda x, y: bytes([70, 130, 180]) + (bytes([255 * ((x + y) % 2)]) if alpha else b'')
+rows = b''.join(b'\x00' + b''.join(pixel(x, y) for x in range(w)) for y in range(h))
+open(name, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6 if alpha else 2, 0, 0, 0)) +
+                       chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+PY
+}
 
 case "$case" in
 charscale)
@@ -91,16 +106,8 @@ cellbreak)
   ;;
 tallpicture)
   need pdfinfo pdfimages pdftotext
-  # A PNG of 300 x 1600 pixels, taller than an A4 page at 96 dpi, made with the standard library.
-  python3 - "$dir/tall.png" <<'PY'
-import struct, sys, zlib
-w, h = 300, 1600
-def chunk(kind, body):
-    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
-rows = b''.join(b'\x00' + bytes([70, 130, 180]) * w for _ in range(h))
-open(sys.argv[1], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0)) +
-                              chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
-PY
+  # 300 x 1600 pixels: taller than an A4 page at 96 dpi.
+  png "$dir/tall.png" 300 1600
   for body in '<p><img src="tall.png"></p><p>After</p>' '<h1><img src="tall.png"></h1><p>After</p>' \
     '<img src="tall.png"><p>After</p>'; do
     printf '<html><head><title>Tall</title></head><body>%s</body></html>\n' "$body" > "$dir/tall.html"
@@ -115,6 +122,26 @@ PY
   printf '<html><body>Before<p>After</p></body></html>\n' > "$dir/lines.html"
   publish "$dir/lines.html" --txt "$dir/lines.txt"
   [ "$(tr -d '\r' < "$dir/lines.txt")" = "$(printf 'Before\n\nAfter')" ] || fail "the paragraph's lines: $(cat -A "$dir/lines.txt")"
+  ;;
+widepicture)
+  need pdfimages pdftotext
+  # 5 x 3 pixels shown 10,000 x 10,000: more pixels than a bitmap may have. The page draws the
+  # picture as it is (opaque), or lets what lies under it show through (alpha): the PDF holds
+  # the 5 x 3 picture (and its mask), never a bitmap of the size shown.
+  png "$dir/opaque.png" 5 3
+  png "$dir/alpha.png" 5 3 alpha
+  for kind in opaque alpha; do
+    printf '<html><body><p>Before</p><img src="%s.png" width="10000" height="10000"></body></html>\n' "$kind" \
+      > "$dir/$kind.html"
+    publish "$dir/$kind.html" -o "$dir/$kind.pdf"
+    pdftotext "$dir/$kind.pdf" - | grep -q Before || fail "$kind: no text"
+    pdfimages -list "$dir/$kind.pdf" > "$dir/images.txt" || fail "$kind: pdfimages"
+    sizes=$(awk 'NR > 2 { print $4 "x" $5 }' "$dir/images.txt" | sort -u)
+    [ "$sizes" = 5x3 ] || fail "$kind: the PDF's images are '$sizes', not the 5 x 3 picture: $(cat "$dir/images.txt")"
+    masks=$(awk 'NR > 2 && ($3 == "mask" || $3 == "smask" || $3 == "stencil") { n++ } END { print n + 0 }' "$dir/images.txt")
+    [ "$kind" = opaque ] && [ "$masks" != 0 ] && fail "a mask for the opaque picture: $(cat "$dir/images.txt")"
+    [ "$kind" = alpha ] && [ "$masks" = 0 ] && fail "no mask for the transparent picture: $(cat "$dir/images.txt")"
+  done
   ;;
 wwwlink)
   need qpdf pdftotext
