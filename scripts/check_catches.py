@@ -73,10 +73,6 @@ ALLOWED = {
     ("commands/print_actions.cpp", "LocalNow", "std::exception"): [
         "an unknown locale in the environment: the classic one is used",
     ],
-    ("commands/print_actions.cpp", "WriteSettings", "std::exception"): [
-        "a margin typed that is no number is left as it was",
-        "a first page number typed that is no number is left as it was",
-    ],
     ("app/publish_job.cpp", "AnswerExitStatus", "std::exception"): [
         "the publisher's outermost handler: it prints the error, an internal one as such, and "
         "answers exit status 1",
