@@ -3,12 +3,9 @@
 # (in a tool, also by saying it in the tool's message), names each new one that swallows it in
 # silence, in the programs and the tools, and each allow-list entry that no longer fits, and
 # passes on the repository itself.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/shell_lib.sh"
 check="$1"
 repo="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 put() { mkdir -p "$dir/$(dirname "$1")"; printf '%s\n' "$2" > "$dir/$1"; }
 # Handlers that pass it on, and ones the allow-list names by their place.

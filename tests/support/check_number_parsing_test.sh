@@ -3,12 +3,9 @@
 # (std::stoi, strtod, atoi, sscanf, std::from_chars outside the one parser) in the programs and
 # the tools, lets through names in comments and strings, members of the same name and the tests,
 # and passes on the repository itself.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/shell_lib.sh"
 check="$1"
 repo="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 put() { mkdir -p "$dir/$(dirname "$1")"; printf '%s\n' "$2" > "$dir/$1"; }
 put platform/base/number_text.h 'auto R = std::from_chars(B, E, V);'
