@@ -17,8 +17,7 @@ namespace quillamy {
 // The integer the whole of Text writes in Base (2 to 36; letters of either case above 9);
 // nullopt for anything else, a value outside T included.
 template <std::integral T>
-  requires(!std::same_as<T, bool>)
-std::optional<T> TryParseNumber(std::string_view Text, int Base = 10) {
+requires(!std::same_as<T, bool>) std::optional<T> TryParseNumber(std::string_view Text, int Base = 10) {
   T Value{};
   const char* End = Text.data() + Text.size();
   const auto [Ptr, Ec] = std::from_chars(Text.data(), End, Value, Base);

@@ -14,10 +14,20 @@ TEST(NumberText, IntegersAreTheWholeTextInTheirType) {
     const char* Text;
     std::optional<int32_t> Value;
   } Cases[] = {
-      {"0", 0},           {"-7", -7},           {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
-      {"007", 7},         {"12abc", std::nullopt}, {"", std::nullopt},   {"-", std::nullopt},
-      {"+5", std::nullopt}, {" 5", std::nullopt}, {"5 ", std::nullopt},    {"2147483648", std::nullopt},
-      {"1.5", std::nullopt}, {"0x10", std::nullopt},
+      {"0", 0},
+      {"-7", -7},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"007", 7},
+      {"12abc", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"+5", std::nullopt},
+      {" 5", std::nullopt},
+      {"5 ", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"1.5", std::nullopt},
+      {"0x10", std::nullopt},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Text);
@@ -37,9 +47,9 @@ TEST(NumberText, DecimalsAreFiniteAndWrittenWithAPoint) {
     const char* Text;
     std::optional<double> Value;
   } Cases[] = {
-      {"2.5", 2.5},          {"-0.75", -0.75},       {"1e3", 1000.0},       {"12", 12.0},
-      {".5", 0.5},           {"12abc", std::nullopt}, {"2,5", std::nullopt}, {"", std::nullopt},
-      {" 1", std::nullopt},  {"+1", std::nullopt},   {"1e999", std::nullopt}, {"inf", std::nullopt},
+      {"2.5", 2.5},          {"-0.75", -0.75},        {"1e3", 1000.0},         {"12", 12.0},
+      {".5", 0.5},           {"12abc", std::nullopt}, {"2,5", std::nullopt},   {"", std::nullopt},
+      {" 1", std::nullopt},  {"+1", std::nullopt},    {"1e999", std::nullopt}, {"inf", std::nullopt},
       {"nan", std::nullopt}, {"0x1p3", std::nullopt},
   };
   const std::string Before = std::setlocale(LC_NUMERIC, nullptr);
