@@ -36,6 +36,7 @@ class THFInfo {
 THFInfo& GetHeaderInfo();
 THFInfo& GetFooterInfo();
 // Both records back to their start values (tests).
+// Test seam: each test starts from the state the program starts in.
 void ResetHeaderFooterInfo();
 
 // "&p" page number (PageNo + FirstPageNumber - 1), "&P" page count, "&d" the short date and

@@ -180,7 +180,9 @@ class TPDFDocument {
 
   TPDFOutlines& Outlines() { return *FOutlines; }
   TPDFAcroForm& AcroForm() { return *FAcroForm; }
+  // Test seam: the tests read state that the program keeps for its own use.
   TObjectList<TPDFRadioGroup>& RadioGroups() { return *FRadioGroups; }
+  // Test seam: the tests read state that the program keeps for its own use.
   TPDFJSFList& JSFunctions() { return *FJSFunctions; }
 
   // ---- byte-level writer
