@@ -16,7 +16,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_uncalled import strip_comments_and_strings  # noqa: E402
+from check_uncalled import run, strip_comments_and_strings  # noqa: E402
 
 FOLDERS = ["platform", "model", "layout", "editing", "tables", "commands", "app", "import", "pdf", "tools"]
 SOURCE = re.compile(r".*\.(h|hpp|cc|cpp)$")
@@ -45,14 +45,7 @@ def check(root):
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    problems = check(root)
-    for p in problems:
-        print(p)
-    if problems:
-        print(f"{len(problems)} numbers read other than through TryParseNumber (platform/base/number_text.h)")
-        return 1
-    return 0
+    return run(check, "{} numbers read other than through TryParseNumber (platform/base/number_text.h)")
 
 
 if __name__ == "__main__":

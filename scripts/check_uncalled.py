@@ -271,15 +271,21 @@ def check(root):
     return problems
 
 
-def main():
+def run(check_tree, summary):
+    """Runs check_tree on the root the command line names (the repository by default), prints
+    each problem and, when there are any, the summary with their number; the exit status."""
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    problems = check(root)
+    problems = check_tree(root)
     for p in problems:
         print(p)
     if problems:
-        print(f"{len(problems)} functions nobody calls (remove them, or list them with a reason in scripts/check_uncalled.py)")
+        print(summary.format(len(problems)))
         return 1
     return 0
+
+
+def main():
+    return run(check, "{} functions nobody calls (remove them, or list them with a reason in scripts/check_uncalled.py)")
 
 
 if __name__ == "__main__":
