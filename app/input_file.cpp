@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/base/atomic_file_stream.h"
+#include "platform/base/number_text.h"
 #include "platform/base/scope_guard.h"
 
 namespace quillamy {
@@ -21,9 +21,8 @@ namespace fs = std::filesystem;
 uint64_t MaxInputBytes() {
   constexpr uint64_t Default = uint64_t{1} << 30;
   if (const char* V = std::getenv("QUILLAMY_PUBLISH_MAX_INPUT")) {
-    uint64_t N = 0;
-    const auto [End, Ec] = std::from_chars(V, V + std::strlen(V), N);
-    if (Ec == std::errc() && *End == '\0' && N > 0 && N < Default) return N;
+    const std::optional<uint64_t> N = TryParseNumber<uint64_t>(V);
+    if (N && *N > 0 && *N < Default) return *N;
   }
   return Default;
 }

@@ -1,9 +1,8 @@
 #include "app/program_options.h"
 
-#include <charconv>
-
 #include "app/shell_utils.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/number_text.h"
 #include "platform/base/safe_format.h"
 #include "platform/settings/registry.h"
 
@@ -88,13 +87,9 @@ std::string Text(TBVpdfoptions& O, const TOptionDef& D) {
 }  // namespace
 
 int32_t StrToIntDef(const std::string& Text, int32_t Default) {
-  const char* First = Text.data();
-  const char* Last = First + Text.size();
-  if (First != Last && *First == '+') ++First;
-  int32_t Value = 0;
-  const auto [Ptr, Ec] = std::from_chars(First, Last, Value);
-  if (Ec != std::errc() || Ptr != Last || First == Last) return Default;
-  return Value;
+  std::string_view Digits(Text);
+  if (!Digits.empty() && Digits[0] == '+') Digits.remove_prefix(1);
+  return TryParseNumber<int32_t>(Digits).value_or(Default);
 }
 
 TBVpdfoptions::TBVpdfoptions() = default;

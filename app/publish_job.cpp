@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +49,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/heap_reserve.h"
 #include "platform/base/interrupt_cleanup.h"
+#include "platform/base/number_text.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
 #include "platform/base/swallowed.h"
@@ -254,9 +254,8 @@ bool IsOfficeDocument(const std::string& Ext) {
 int ConverterSeconds(const TRVOfficeConverter& Converter) {
   const int Default = Converter.TimeoutMs / 1000;
   if (const char* V = std::getenv("QUILLAMY_PUBLISH_CONVERTER_TIME")) {
-    int N = 0;
-    const auto [End, Ec] = std::from_chars(V, V + std::strlen(V), N);
-    if (Ec == std::errc() && *End == '\0' && N > 0 && N < Default) return N;
+    const std::optional<int> N = TryParseNumber<int>(V);
+    if (N && *N > 0 && *N < Default) return *N;
   }
   return Default;
 }
@@ -538,9 +537,12 @@ bool ParsePaper(const std::string& Text, TPublishOptions& O) {
       O.PageSizeKind = Kind;
       return true;
     }
-  int W = 0, H = 0;
-  char X = 0, Rest = 0;
-  if (std::sscanf(L.c_str(), "%d%c%d%c", &W, &X, &H, &Rest) != 3 || X != 'x') return false;
+  const size_t X = L.find('x');
+  if (X == std::string::npos) return false;
+  const std::optional<int> Width = TryParseNumber<int>(std::string_view(L).substr(0, X));
+  const std::optional<int> Height = TryParseNumber<int>(std::string_view(L).substr(X + 1));
+  if (!Width || !Height) return false;
+  const int W = *Width, H = *Height;
   // From a business card to a poster of 5 m.
   if (W < 20 || H < 20 || W > 5000 || H > 5000) return false;
   O.PageSizeKind = 0;
@@ -558,7 +560,7 @@ bool ParseMargins(const std::string& Text, TPublishOptions& O) {
     const std::string Part = Text.substr(Start, End - Start);
     if (N == 4 || Part.empty() || Part.size() > 4 || Part.find_first_not_of("0123456789") != std::string::npos)
       return false;
-    M[N++] = std::stoi(Part);
+    M[N++] = TryParseNumber<int>(Part).value_or(0);  // four digits at most: always a number
     if (End == Text.size()) break;
     Start = End + 1;
   }
@@ -611,10 +613,9 @@ bool ParseKeyLength(const std::string& Text, TPublishOptions& O) {
 }
 
 bool ParseJobs(const std::string& Text, TPublishOptions& O) {
-  int N = 0;
-  const auto [End, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), N);
-  if (Ec != std::errc() || End != Text.data() + Text.size() || N < 1 || N > TPDFDocument::MaxJobs) return false;
-  O.Jobs = N;
+  const std::optional<int> N = TryParseNumber<int>(Text);
+  if (!N || *N < 1 || *N > TPDFDocument::MaxJobs) return false;
+  O.Jobs = *N;
   return true;
 }
 

@@ -111,7 +111,9 @@ class TToolbarEditForm : public TfrmRVBase {
     TToolbar* Toolbar = nullptr;
     bool Checked = false;
   };
+  // Test seam: the tests read state that the program keeps for its own use.
   bool ResetFlag() const { return ResetFlag_; }
+  // Test seam: the tests read state that the program keeps for its own use.
   bool ApplyEnabled() const { return btnApply->Enabled; }
 
   TRVDlgControl* PageControl1 = nullptr;

@@ -20,6 +20,7 @@ void RegisterActionClass(const std::string& ClassName, TRVActionFactory Factory)
 // Null for a name nobody registered.
 std::unique_ptr<TrvCustomAction> CreateActionByClassName(const std::string& ClassName);
 // The registered names, sorted.
+// Test seam: the tests read state that the program keeps for its own use.
 std::vector<std::string> RegisteredActionClasses();
 
 template <class T>

@@ -27,6 +27,7 @@ std::array<TRVPaletteEntry, RVPaletteCount>& RVPalette();
 // Palette names 1 to 40 become messages 243 to 282 of the current language.
 void LocalizeRVPalette();
 // Back to the start-up names (tests).
+// Test seam: each test starts from the state the program starts in.
 void ResetRVPalette();
 
 }  // namespace quillamy

@@ -248,19 +248,25 @@ class TfrmRVBase : public TObject, public TFreeNotifier {
   void ClickButton(TRVDlgControl& Button);
 
   // The control accessors.
+  // Test seam: the tests read state that the program keeps for its own use.
   bool CtlGetRadioChecked(const TRVDlgControl& C) const { return C.Checked; }
   void CtlSetRadioChecked(TRVDlgControl& C, bool Value);
   bool CtlGetChecked(const TRVDlgControl& C) const { return C.Checked; }
   void CtlSetChecked(TRVDlgControl& C, bool Value);
+  // Test seam: the tests read state that the program keeps for its own use.
   TCheckBoxState CtlGetCheckState(const TRVDlgControl& C) const { return C.State; }
   void CtlSetCheckState(TRVDlgControl& C, TCheckBoxState Value);
+  // Test seam: the tests read state that the program keeps for its own use.
   std::vector<std::string>& CtlGetItems(TRVDlgControl& C) { return C.Items; }
+  // Test seam: the tests read state that the program keeps for its own use.
   int CtlGetItemIndex(const TRVDlgControl& C) const { return C.ItemIndex; }
   void CtlSetItemIndex(TRVDlgControl& C, int Value);
+  // Test seam: the tests read state that the program keeps for its own use.
   int CtlGetPageIndex(const TRVDlgControl& PageControl) const { return PageControl.ItemIndex; }
   TRVDlgControl* CtlGetActivePage(const TRVDlgControl& PageControl) const;
   void CtlSetActivePage(TRVDlgControl& PageControl, TRVDlgControl& Page);
   void CtlHideTab(TRVDlgControl& Page) { Page.TabVisible = false; }
+  // Test seam: the tests read state that the program keeps for its own use.
   bool CtlIsTabVisible(const TRVDlgControl& Page) const { return Page.TabVisible; }
   void CtlSetCaption(const std::string& Value) { Caption = Value; }
   void CtlSetText(TRVDlgControl& C, const std::string& Value);

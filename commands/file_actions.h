@@ -143,6 +143,7 @@ class TrvActionSave : public TrvAction {
   [[nodiscard]] bool SaveDocument(int Index, bool NoWarning);
   bool CanCloseDoc(TCustomViruZoviEdit* Editor);
   void DoDocumentFileChange(int Index);
+  // Test seam: the tests read state that the program keeps for its own use.
   int DocumentCount() const { return static_cast<int>(Documents_.size()); }
   TrvaDocumentInfo& Documents(int Index) { return *Documents_[static_cast<size_t>(Index)]; }
 

@@ -1,7 +1,6 @@
 #include "commands/font_dialog.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 
 #include "commands/action.h"
@@ -9,6 +8,7 @@
 #include "commands/language_registry.h"
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
+#include "platform/base/number_text.h"
 #include "platform/fonts/log_font.h"
 #include "platform/graphics/canvas.h"
 #include "platform/host/window_host.h"
@@ -47,12 +47,12 @@ constexpr TScript Scripts[] = {
 TRect R(int32_t L, int32_t T, int32_t W, int32_t H) { return TRect{L, T, L + W, T + H}; }
 
 bool ParseInt(const std::string& S, int32_t& Value) {
-  const char* B = S.data();
-  const char* E = B + S.size();
-  while (B < E && *B == ' ') ++B;
-  if (B < E && *B == '+') ++B;
-  const auto [P, Ec] = std::from_chars(B, E, Value);
-  return Ec == std::errc() && P == E && B != E;
+  std::string_view Text(S);
+  while (!Text.empty() && Text.front() == ' ') Text.remove_prefix(1);
+  if (!Text.empty() && Text.front() == '+') Text.remove_prefix(1);
+  const std::optional<int32_t> Number = TryParseNumber<int32_t>(Text);
+  if (Number) Value = *Number;
+  return Number.has_value();
 }
 
 // The pictures of the spacing and offset radio buttons: two letter stems with arrows pushing

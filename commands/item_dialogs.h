@@ -59,6 +59,7 @@ class TfrmRVItemProp : public TfrmRVBase {
   void cmbWTypeClick();
   void cmbHTypeClick();
   // The preview's picture, the dialog's own copy until it is applied.
+  // Test seam: the tests read state that the program keeps for its own use.
   const TGraphic* PreviewPicture() const { return Picture_.get(); }
 
   // The handlers of the table pages.

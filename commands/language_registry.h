@@ -70,6 +70,7 @@ std::string LanguageToUtf8(const std::string& Text);
 // Clears Strings and adds every registered name in registration order.
 void ListLanguages(TStringList& Strings);
 // How many languages are registered.
+// Test seam: the tests read state that the program keeps for its own use.
 int LanguageCount();
 
 // Shut-down (and the tests' reset): frees the registry; no language is current afterwards.

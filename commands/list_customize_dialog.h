@@ -26,6 +26,7 @@ struct TBulletCharacter {
 };
 std::vector<TBulletCharacter>& BulletPresets();
 // The presets as the program starts (tests).
+// Test seam: each test starts from the state the program starts in.
 void ResetBulletPresets();
 
 // The format with the markers of levels 1 to ShownLevel + 1 in place of their placeholders

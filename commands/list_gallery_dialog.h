@@ -24,6 +24,7 @@ std::unique_ptr<TRVStyle> MakeListGalleryTemplates(bool Numbered);
 // The process-wide copies every gallery shows and Customize changes; made on first need.
 TRVStyle& ListGalleryTemplateCopies(bool Numbered);
 // Forgets the copies (tests).
+// Test seam: each test starts from the state the program starts in.
 void ResetListGalleryTemplates();
 
 class TfrmRVListGallery : public TfrmRVBase {
@@ -56,6 +57,7 @@ class TfrmRVListGallery : public TfrmRVBase {
   // The list style of a cell (1 to 7) of a page's sheet.
   TRVListInfo& CellStyle(int Page, int Cell) const;
   // A cell's picture (0: "None").
+  // Test seam: the tests read state that the program keeps for its own use.
   const TBitmap& CellPicture(int Page, int Cell) const { return *Pictures_[Page][static_cast<size_t>(Cell)]; }
 
   std::array<std::array<int32_t, CellCount>, 2> CellLists;

@@ -10,6 +10,7 @@
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
 #include "platform/base/arith.h"
+#include "platform/base/number_text.h"
 #include "platform/graphics/canvas.h"
 #include "platform/host/message_beep.h"
 
@@ -198,9 +199,7 @@ void TfrmRVPara::FormActivate() {
 
 bool TfrmRVPara::LineSpacingValue(double& Value) const {
   if (seLineSpacingValue->Indeterminate) return false;
-  char* End = nullptr;
-  Value = std::strtod(seLineSpacingValue->Text.c_str(), &End);
-  if (seLineSpacingValue->Text.empty() || *End != '\0') Value = seLineSpacingValue->Value;
+  Value = TryParseNumber<double>(seLineSpacingValue->Text).value_or(seLineSpacingValue->Value);
   return true;
 }
 

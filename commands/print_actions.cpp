@@ -15,6 +15,7 @@
 #include "layout/rv_preview_dialog.h"
 #include "layout/rv_print.h"
 #include "model/rv_para_info.h"
+#include "platform/base/number_text.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/fonts/face_names.h"
@@ -468,11 +469,9 @@ void TfrmRVPageSetup::WriteSettings() {
       if (C.Indeterminate) continue;
       double Value = C.Value;
       if (!C.Text.empty()) {
-        try {
-          Value = std::stod(C.Text);
-        } catch (const std::exception&) {
-          continue;  // not a number: left as it was
-        }
+        const std::optional<double> Typed = TryParseNumber<double>(C.Text);
+        if (!Typed) continue;  // not a number: left as it was
+        Value = *Typed;
       }
       // Inches to whole millimetres, halves to even.
       *MM = Inches ? static_cast<int32_t>(std::nearbyint(Value * 127.0 / 5.0)) : static_cast<int32_t>(Value);
@@ -491,13 +490,8 @@ void TfrmRVPageSetup::WriteSettings() {
   WriteRecord(GetHeaderInfo(), "txtHText", "cbHOnFirstPage", "rbHLeft", "rbHCenter", "rbHRight", HeaderFont);
   WriteRecord(GetFooterInfo(), "txtFText", "cbFOnFirstPage", "rbFLeft", "rbFCenter", "rbFRight", FooterFont);
   const TRVDlgControl& Start = *FindControl("seStartFrom");
-  int32_t First = Start.Value;
-  if (!Start.Text.empty()) {
-    try {
-      First = std::stoi(Start.Text);
-    } catch (const std::exception&) {
-    }
-  }
+  // Typed text that is no number leaves the control's value.
+  const int32_t First = Start.Text.empty() ? Start.Value : TryParseNumber<int32_t>(Start.Text).value_or(Start.Value);
   RVASettings().FirstPageNumber = First;
 }
 

@@ -36,6 +36,7 @@ class THFInfo {
 THFInfo& GetHeaderInfo();
 THFInfo& GetFooterInfo();
 // Both records back to their start values (tests).
+// Test seam: each test starts from the state the program starts in.
 void ResetHeaderFooterInfo();
 
 // The date and the time "&d" and "&t" stand for: the short date and the hours and minutes in

@@ -7,6 +7,7 @@
 #include "commands/dialog_base.h"
 #include "layout/rv_preview_dialog.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/number_text.h"
 #include "platform/base/unicode_strings.h"
 
 namespace quillamy {
@@ -14,11 +15,11 @@ namespace quillamy {
 namespace {
 
 bool ParseNumber(const std::string& S, long long& Value) {
-  if (S.empty()) return false;
-  char* End = nullptr;
-  const bool Hex = S[0] == '$';
-  Value = std::strtoll(S.c_str() + (Hex ? 1 : 0), &End, Hex ? 16 : 10);
-  return End && *End == 0 && End != S.c_str() + (Hex ? 1 : 0);
+  const bool Hex = !S.empty() && S[0] == '$';
+  const std::optional<long long> Number =
+      TryParseNumber<long long>(std::string_view(S).substr(Hex ? 1 : 0), Hex ? 16 : 10);
+  if (Number) Value = *Number;
+  return Number.has_value();
 }
 
 std::string ResultName(int Result) {

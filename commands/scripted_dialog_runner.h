@@ -56,7 +56,9 @@ class TRVScriptedDialogRunner : public TRVDialogRunner {
   void PushFile(const std::string& FileName, int FilterIndex = 0);
   void PushColor(TColor Color);
   // FromPage 0 prints all pages; Result mrCancel cancels the dialog.
+  // Test seam: the tests answer the print and preview dialogs and see the file dialog asked for.
   void PushPrint(int FromPage, int ToPage, int Copies = 1, bool Collate = false, int Result = mrOk);
+  // Test seam: the tests answer the print and preview dialogs and see the file dialog asked for.
   void PushPreview(int Result);
   // Answers not yet used.
   int Pending() const { return static_cast<int>(Answers_.size()); }
@@ -68,6 +70,7 @@ class TRVScriptedDialogRunner : public TRVDialogRunner {
   // The texts of the message boxes asked, in order (UTF-8).
   const std::vector<std::string>& Messages() const { return Messages_; }
   // The last file dialog offered (its filter and title as the command built them).
+  // Test seam: the tests answer the print and preview dialogs and see the file dialog asked for.
   const TRVFileDialog& LastFileDialog() const { return LastFile_; }
 
   int ShowModal(TfrmRVBase& Form) override;

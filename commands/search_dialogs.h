@@ -44,6 +44,7 @@ class TrvaFindDialog : public TfrmRVBase {
   // Shows or closes it through the dialog runner.
   void Show();
   void Close();
+  // Test seam: the tests read state that the program keeps for its own use.
   bool IsOpen() const { return Open_; }
 
   // The command that owns the dialog; its handlers run on the find (and replace) buttons.

@@ -283,6 +283,7 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   // The caller ran the change test and deleted the selection.
   void TypeChar(const std::u16string& Chars);
   // The input method's composition shown at the caret (empty: none).
+  // Test seam: the tests read state that the program keeps for its own use.
   const std::u16string& GetPreeditText() const { return Preedit_; }
   // Clipboard shortcuts of the key-down step: Cut and Paste below.
   virtual void WMCut();

@@ -58,7 +58,9 @@ class TRVLiveSpellingThread : public TRVWordEnumThread {
   // tests decide when a step ends. Null gives the wait back.
   void SetDelayStep(std::function<void()> Step);
   // The scan position, for tests.
+  // Test seam: the tests read state that the program keeps for its own use.
   TCustomRVData* ScanData() const { return ScanData_; }
+  // Test seam: the tests read state that the program keeps for its own use.
   int ScanItem() const { return ScanItem_; }
 
   // Registers this class as the viewer's live-spelling thread (idempotent).

@@ -65,6 +65,7 @@ class TRVSerializer {
   void ChooseCurrentCell();
 
   bool AtEnd() const { return AtEnd_; }
+  // Test seam: the tests read state that the program keeps for its own use.
   int EntryCount() const { return static_cast<int>(Entries_.size()); }
 
  private:

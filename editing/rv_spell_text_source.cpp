@@ -175,14 +175,6 @@ void TRVEditorTextSource::WordBounds(TCustomRVData* E, int ItemNo, int& Length, 
   End = RVItemOffsetOf(Offsets, static_cast<size_t>(std::max(Pos_ + Length, 0)));
 }
 
-void TRVEditorTextSource::GetControlBox(TRect& Rect) {
-  TPoint P{0, 0};
-  if (const TWindowHost* H = Editor_->GetHost()) P = H->ClientToScreen(P);
-  Rect = TRect{P.X, P.Y, P.X + Editor_->GetWidth(), P.Y + Editor_->GetHeight()};
-}
-
-void TRVEditorTextSource::GetWordBox(TRect& Rect) { Rect = Editor_->GetSelectionRect(); }
-
 // ---------------------------------------------------------------------------------------------
 // Over the whole document
 

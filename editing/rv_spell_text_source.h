@@ -44,12 +44,8 @@ class TControlParser {
   // Replaces the selection with Text.
   virtual void ReplaceWord(const std::u16string& Text) = 0;
   virtual void IgnoreWord(int State) = 0;
-  virtual void ScrollToSelection() {}
   virtual void GetCaret(int& X, int& Y) = 0;
   virtual void GetSelection(int& StartX, int& StartY, int& EndX, int& EndY) = 0;
-  virtual void GetControlBox(TRect& Rect) = 0;
-  virtual void GetWordBox(TRect& Rect) = 0;
-  virtual void UndoLast(int, bool, int&) {}
 };
 
 // What both text sources share: the editor, its replacement and its selection.
@@ -65,8 +61,6 @@ class TRVEditorTextSource : public TControlParser {
   bool NextChar() override;
   bool PrevChar() override;
   void SetCursor(int X, int Y, int Kind) override;
-  void GetControlBox(TRect& Rect) override;
-  void GetWordBox(TRect& Rect) override;
   // Makes sure the line at the cursor is loaded; false when there is none.
   [[nodiscard]] virtual bool LoadLine() = 0;
 
@@ -114,6 +108,7 @@ class TViruZoviParser3 : public TRVEditorTextSource {
   [[nodiscard]] bool LoadLine() override;
   // The next GetCursor answers the caret: the check resumes where the user is.
   void Reset();
+  // Test seam: the tests read state that the program keeps for its own use.
   TRVSerializer* Serializer() { return Serializer_.get(); }
 
  protected:

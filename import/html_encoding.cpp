@@ -5,6 +5,7 @@
 
 #include "import/html_parser.h"
 #include "platform/base/code_pages.h"
+#include "platform/base/number_text.h"
 #include "platform/base/unicode_strings.h"
 
 namespace quillamy {
@@ -72,7 +73,7 @@ unsigned HtmlCharsetToCodePage(std::string_view Name) {
     if (Digits.empty() || Digits.size() > 5 ||
         !std::all_of(Digits.begin(), Digits.end(), [](char D) { return D >= '0' && D <= '9'; }))
       return 0;
-    Number = static_cast<unsigned>(std::stoul(Digits));
+    Number = TryParseNumber<unsigned>(Digits).value_or(0);
     if (P == "iso-8859-") Number += 28590;
     break;
   }

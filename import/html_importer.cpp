@@ -1,7 +1,6 @@
 #include "import/html_importer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -26,6 +25,7 @@
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/number_text.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/graphic.h"
@@ -1155,11 +1155,8 @@ void TRvHtmlImporter::TState::OpenSpan(const std::string&, const THtmlAttributes
   const std::string Class = GetAttr(A, "class");
   int StyleNo = -1;
   if (Class.size() > 4) {
-    const std::string Digits = Class.substr(4);
-    int V = 0;
-    const auto R = std::from_chars(Digits.data(), Digits.data() + Digits.size(), V);
-    if (R.ec == std::errc() && R.ptr == Digits.data() + Digits.size() && V >= 0 && V < Style->TextStyles().Count())
-      StyleNo = V;
+    const std::optional<int> V = TryParseNumber<int>(std::string_view(Class).substr(4));
+    if (V && *V >= 0 && *V < Style->TextStyles().Count()) StyleNo = *V;
   }
   if (CurrentData) {
     // Pushed also without a class, so that the end tag restores what came before the span.

@@ -14,6 +14,7 @@
 #include "model/rv_str_funcs.h"
 #include "platform/base/arith.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/number_text.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic_class.h"
@@ -234,18 +235,18 @@ TRVRTFReadResult TRVRTFReader::DoSymbolField() {
   const std::string Font = T.substr(Q1 + 1, Q2 - Q1 - 1);
   const size_t S1 = Sz + 3;
   const std::string SizeText = S1 < T.size() ? T.substr(S1, T.find(' ', S1) - S1) : std::string();
-  int32_t CodeValue = 0, SizeValue = 0;
-  try {
-    size_t Used = 0;
-    const long C = std::stol(Code, &Used, 0);
-    if (Used != Code.size() || C <= 0 || C > 255) return rtf_rr_Ok;
-    CodeValue = static_cast<int32_t>(C);
-    const long S = std::stol(SizeText, &Used);
-    if (Used != SizeText.size() || S <= 0 || S > MaxRTFFontSizePt) return rtf_rr_Ok;
-    SizeValue = static_cast<int32_t>(S);
-  } catch (const std::logic_error&) {
-    return rtf_rr_Ok;
-  }
+  // The character code as C writes a number: hexadecimal after "0x", octal after a '0'.
+  const std::string_view CodeText(Code);
+  const bool HexCode = CodeText.size() > 2 && CodeText[0] == '0' && (CodeText[1] == 'x' || CodeText[1] == 'X');
+  const bool OctalCode = !HexCode && CodeText.size() > 1 && CodeText[0] == '0';
+  const std::optional<int32_t> CodeNumber = TryParseNumber<int32_t>(CodeText.substr(HexCode ? 2 : 0), HexCode     ? 16
+                                                                                                      : OctalCode ? 8
+                                                                                                                  : 10);
+  if (!CodeNumber || *CodeNumber <= 0 || *CodeNumber > 255) return rtf_rr_Ok;
+  const int32_t CodeValue = *CodeNumber;
+  const std::optional<int32_t> SizeNumber = TryParseNumber<int32_t>(SizeText);
+  if (!SizeNumber || *SizeNumber <= 0 || *SizeNumber > MaxRTFFontSizePt) return rtf_rr_Ok;
+  const int32_t SizeValue = *SizeNumber;
   if (Font.empty()) return rtf_rr_Ok;
   auto& C = CurState.CharAttrs;
   const int32_t OldSize = C.SizePt;

@@ -224,6 +224,7 @@ class TCustomRVFormattedData : public TCustomRVData {
   void InvalidateControl();
   void UnhighlightLastJump();
   void SetControlCursor(TCursor Cursor);
+  // Test seam: the tests read state that the program keeps for its own use.
   int GetJumpItemNo(int JumpNo);
   // The same, with the document that holds the hyperlink (null and -1 when there is none).
   void GetJumpItemAndData(int JumpNo, TCustomRVFormattedData*& RVData, int& ItemNo);

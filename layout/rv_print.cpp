@@ -31,9 +31,6 @@ void TPrintableRVData::DoFormatting(int PageCompleted, TRVPrintingStep Step) {
   if (Owner_.OnFormatting) Owner_.OnFormatting(&Owner_, PageCompleted, Step);
 }
 
-int32_t TPrintableRVData::GetPrinterPageWidth() { return Owner_.Printer ? Owner_.Printer->PageWidth() : 0; }
-int32_t TPrintableRVData::GetPrinterPageHeight() { return Owner_.Printer ? Owner_.Printer->PageHeight() : 0; }
-
 void TPrintableRVData::CalculatePageMetrics() {
   TCustomMainPtblRVData::CalculatePageMetrics();
   TCanvas& C = *FormattingCanvas;

@@ -61,8 +61,6 @@ class TPrintableRVData : public TCustomMainPtblRVData {
   TCanvas* InitPrinterCanvas() override;
   void DonePrinterCanvas(TCanvas* Canvas) override;
   void DoFormatting(int PageCompleted, TRVPrintingStep Step) override;
-  int32_t GetPrinterPageWidth() override;
-  int32_t GetPrinterPageHeight() override;
   void CalculatePageMetrics() override;
   void SetMaxTextWidth(int32_t Value) override { MaxTextWidth = Value; }
   void DoPagePrepaint(TCanvas& Canvas, int PageNo, bool PreviewCorrection, bool Preview) override;

@@ -56,16 +56,21 @@ class TCustomRVPrintPreview : public TRVScroller {
 
   // Zoom.
   int32_t GetZoomPercent() const { return ZoomPercent_; }
+  // Test seam: the tests read state that the program keeps for its own use.
   int32_t GetPrevZoom() const { return PrevZoom_; }
+  // Test seam: the tests read state that the program keeps for its own use.
   TRVZoomMode GetZoomMode() const { return ZoomMode_; }
   void SetZoomMode(TRVZoomMode Mode);
   // Sets the zoom as it is (at least RVMinPreviewZoom) without changing the mode.
   void SetZoom(int32_t Percent);
   // The zoom the window size and the mode ask for.
   void UpdateZoom();
+  // Test seam: the tests read state that the program keeps for its own use.
   int32_t GetZoomedPageWidth() const { return ZoomedPageWidth_; }
+  // Test seam: the tests read state that the program keeps for its own use.
   int32_t GetZoomedPageHeight() const { return ZoomedPageHeight_; }
 
+  // Test seam: the tests read state that the program keeps for its own use.
   TRVClickMode GetClickMode() const { return ClickMode_; }
   void SetClickMode(TRVClickMode Value);
   // The cursor shown over the control (set by UpdateCursor in switch-zoom mode).
@@ -164,6 +169,7 @@ class TRVPrintPreview : public TCustomRVPrintPreview {
   void SetPageNo(int Value) override;
 
   // How many times the cached picture was recorded (for tests of the cache).
+  // Test seam: the tests read state that the program keeps for its own use.
   int CachedPictureRecordings() const { return CacheRecordings_; }
 
  private:

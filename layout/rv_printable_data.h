@@ -169,8 +169,6 @@ class TCustomMainPtblRVData : public TCustomPrintableRVData {
 
   virtual TCanvas* InitPrinterCanvas() { return nullptr; }
   virtual void DonePrinterCanvas(TCanvas* Canvas) { (void)Canvas; }
-  virtual int32_t GetPrinterPageWidth() { return 0; }
-  virtual int32_t GetPrinterPageHeight() { return 0; }
   virtual void CalculatePageMetrics();
   // The control's maximum text width (screen pixels), set from the page width before layout.
   virtual void SetMaxTextWidth(int32_t Value) { (void)Value; }

@@ -48,6 +48,7 @@ class TCustomRVPrint {
     DropStalePages();
     return Ready_;
   }
+  // Test seam: the tests read state that the program keeps for its own use.
   int FormatCounter() const { return FormatCounter_; }
   // Changes whenever the pages may have changed: every format, and the drop of pages whose
   // items have changed since. Unlike the format counter it never comes round again, so a

@@ -57,6 +57,7 @@ class TRVScroller : public TControl, public TWindowClient {
   bool IsDestroying() const { return Destroying_; }
 
   // Settings.
+  // Test seam: the tests read state that the program keeps for its own use.
   TBorderStyle GetBorderStyle() const { return BorderStyle_; }
   void SetBorderStyle(TBorderStyle Value);
   TRVBiDiMode GetBiDiMode() const { return BiDiMode_; }
@@ -74,9 +75,13 @@ class TRVScroller : public TControl, public TWindowClient {
   int32_t GetVPos() const { return VPos_; }
   int32_t GetScrollWidth() const { return ScrollWidth_; }
   int32_t GetScrollHeight() const { return ScrollHeight_; }
+  // Test seam: the tests read state that the program keeps for its own use.
   int32_t GetVScrollMax() const { return VScrollMax_; }
+  // Test seam: the tests read state that the program keeps for its own use.
   int32_t GetVScrollPage() const { return VScrollPage_; }
+  // Test seam: the tests read state that the program keeps for its own use.
   int32_t GetHScrollMax() const { return HScrollMax_; }
+  // Test seam: the tests read state that the program keeps for its own use.
   int32_t GetHScrollPage() const { return HScrollPage_; }
   // ScrollHeight is in vertical units, ScrollWidth in pixels.
   void UpdateScrollBars(int32_t ScrollWidth, int32_t ScrollHeight, bool UpdateH, bool AllowDisable);
@@ -138,7 +143,6 @@ class TRVScroller : public TControl, public TWindowClient {
   virtual void OleDragLeave() {}
   virtual bool OleSetDropPos(int32_t X, int32_t Y);
   virtual void OleDragOver(TShiftState KeyState, TPoint P, uint32_t PossibleEffects, uint32_t& Effect);
-  virtual void OleDropTargetReleased() {}
   virtual uint32_t OleDrop(const TDataObject& Data, bool MoveAllowed, TShiftState KeyState, TPoint P,
                            uint32_t PossibleEffects);
   virtual bool OleCanAcceptFormat(uint32_t Format);
@@ -195,7 +199,6 @@ class TRVScroller : public TControl, public TWindowClient {
   virtual void ResetScrollPos();
   virtual void AfterCreateWnd();
   virtual int32_t GetDefSmallStep() const { return RVDefaultSmallStep; }
-  virtual void UpdatePaletteInfo() {}
   // The client area changed size (after the window's own handling).
   virtual void Resize();
   // Focus arrived.

@@ -103,6 +103,7 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   void Reformat();
   virtual void ClearLayout();
   void Clear();
+  // Test seam: the tests read state that the program keeps for its own use.
   int32_t GetDocumentHeight();
   bool GetItemCoords(int ItemNo, int32_t& Left, int32_t& Top);
   // The document and item of the hyperlink numbered Id (null and -1 when there is none).
@@ -148,6 +149,7 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   int32_t GetMaxTextWidth() override { return MaxTextWidth; }
   void SetMinTextWidth(int32_t Value) override { MinTextWidth = Value; }
   void SetMaxTextWidth(int32_t Value) override { MaxTextWidth = Value; }
+  // Test seam: the tests read state that the program keeps for its own use.
   TRVTabNavigationType GetTabNavigation();
   virtual void SetTabNavigation(TRVTabNavigationType Value);
   void SetBackgroundStyle(TBackgroundStyle Value);
@@ -232,8 +234,11 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   // Auto-scrolling while the mouse selects beyond the window.
   void StartAutoScrollTimer(bool LongDelay);
   void StopAutoScrollTimer();
+  // Test seam: the tests read state that the program keeps for its own use.
   bool AutoScrollTimerRunning() const { return AutoScrollTimerRunning_; }
+  // Test seam: the tests read state that the program keeps for its own use.
   int32_t AutoScrollVStep() const { return AutoScrollV_; }
+  // Test seam: the tests read state that the program keeps for its own use.
   int32_t AutoScrollHStep() const { return AutoScrollH_; }
   void GenerateMouseMove();
   virtual void AdjustPopupPoint(TPoint& Point) { (void)Point; }

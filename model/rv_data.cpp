@@ -21,10 +21,6 @@ namespace quillamy {
 
 void RaiseTypesMismatch() { throw EViruZoviError(errRVTypesMismatch); }
 
-void ReplaceAllOccurrences(std::string& S, const std::string& SubStr, const std::string& NewStr) {
-  ReplaceAllFromStart(S, SubStr, NewStr);
-}
-
 // ---------------------------------------------------------------------------------------------
 
 void TRVItemList::RaiseRangeError() { throw EViruZoviError(errRVItemRangeError); }

@@ -51,9 +51,6 @@ inline constexpr const char* errRVCompare = "Error when comparing positions in t
 // Raises EViruZoviError(errRVTypesMismatch): the item is not of the class asked for.
 [[noreturn]] void RaiseTypesMismatch();
 
-// Replaces SubStr by NewStr until SubStr no longer occurs (see ReplaceAllFromStart).
-void ReplaceAllOccurrences(std::string& S, const std::string& SubStr, const std::string& NewStr);
-
 // The state bits of StateFlags are in model/rv_state_bits.h.
 
 // The (text, item) pairs of a document, in order. Entries own their items.

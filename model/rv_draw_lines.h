@@ -131,6 +131,7 @@ class TRVDrawLines {
   // they are next asked for.
   void ShiftFrom(int First, int32_t DTop, int32_t DItemNo);
 
+  // Test seam: the tests read state that the program keeps for its own use.
   int DeletedStart() const { return DeletedStart_; }
   int DeletedCount() const { return DeletedCount_; }
 

@@ -19,6 +19,7 @@ std::unique_ptr<TGraphic> CreateGraphicByClassName(const std::string& ClassName)
 // The PNG class reference; our PNG class unless an application sets another (an empty
 // reference turns the RTF writer's PNG branch off).
 TGraphicClass GetPngGraphicClass();
+// Test seam: the tests put classes and hooks of their own in.
 void SetPngGraphicClass(const TGraphicClass& Value);
 
 }  // namespace quillamy

@@ -20,6 +20,7 @@ void PrintGraphic(TCanvas& Canvas, int32_t X, int32_t Y, bool Stretch, const TGr
 
 // Called with each picture the RTF reader has read; the default does nothing.
 using TAfterGraphicImportHook = std::function<void(TGraphic& Graphic)>;
+// Test seam: the tests put classes and hooks of their own in.
 void SetAfterGraphicImportHook(TAfterGraphicImportHook Hook);
 void AfterGraphicImport(TGraphic& Graphic);
 

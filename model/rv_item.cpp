@@ -1,7 +1,6 @@
 #include "model/rv_item.h"
 
 #include <array>
-#include <charconv>
 
 #include "model/rv_data.h"
 #include "model/rv_str_funcs.h"
@@ -10,6 +9,7 @@
 #include "model/rvf_item_header.h"
 #include "model/rvf_lines.h"
 #include "platform/base/arith.h"
+#include "platform/base/number_text.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 
@@ -24,12 +24,9 @@ constexpr std::array<const char*, 4> StrPropNames = {"", "hint", "alt", "filenam
 
 // StrToIntDef(Value, 0): the whole text must be a decimal number.
 int32_t StrToIntDef0(const std::string& S) {
-  int32_t V = 0;
-  const char* B = S.data();
-  const char* E = B + S.size();
-  if (B != E && *B == '+') ++B;
-  auto [Ptr, Ec] = std::from_chars(B, E, V);
-  return (Ec == std::errc() && Ptr == E && B != E) ? V : 0;
+  std::string_view Digits(S);
+  if (!Digits.empty() && Digits[0] == '+') Digits.remove_prefix(1);
+  return TryParseNumber<int32_t>(Digits).value_or(0);
 }
 
 }  // namespace

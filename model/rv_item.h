@@ -209,10 +209,6 @@ class TCustomRVItemInfo : public TPersistent {
     (void)Control;
     return false;
   }
-  virtual bool ContainsInplaceEditor(const TCustomViruZoviEdit* Editor) const {
-    (void)Editor;
-    return false;
-  }
   // Writers. The item's HTML (UseCSS tells the CSS writer from the classic one; the image
   // values are handed on to the container's SaveImage), its plain text and its RTF.
   // CurrentFileColor is the background behind the item; Bullets remembers the images already

@@ -17,8 +17,10 @@ TRVItemClass GetTextItemClass();
 void RegisterItemKind(int32_t StyleNo, TRVItemClass ItemClass);
 // The built-in kinds of the model's own item units (-1, -3, -4, -5, -6, -10, -11, -12) are
 // bound here by those units.
+// Test seam: the tests put classes and hooks of their own in.
 void SetBuiltInItemClass(int32_t StyleNo, TRVItemClass ItemClass);
 // Back to the state at start-up (tests).
+// Test seam: each test starts from the state the program starts in.
 void ResetItemKinds();
 
 // The kind an item read inside a hyperlink becomes: a bullet a hotspot, a picture a hot

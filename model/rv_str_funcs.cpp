@@ -51,13 +51,6 @@ std::string ExpandTabsW(const std::string& Text, int SpacesInTab) {
   return R;
 }
 
-int FindCharInBuffer(const char* Buffer, char Ch, int Count) {
-  if (!Buffer) return 0;
-  for (int I = 0; I < Count; ++I)
-    if (Buffer[I] == Ch) return I + 1;
-  return 0;
-}
-
 void ReplaceAllForward(std::string& S, const std::string& Old, const std::string& New) {
   if (Old.empty()) return;
   size_t P = S.find(Old);
@@ -691,10 +684,6 @@ int32_t DeviceToScreenY(int32_t Value, const TRVScreenDeviceRes& Res) {
 
 void SetScreenResolutionSetting(int32_t Value) { SetScreenResolution(Value); }
 int32_t GetScreenPixelsPerInch() { return GetScreenResolution(); }
-
-bool IsPointInBox(int X, int Y, int Left, int Top, int Width, int Height) {
-  return Left <= X && X < Left + Width && Top <= Y && Y < Top + Height;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Colours

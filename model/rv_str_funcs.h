@@ -24,8 +24,6 @@ std::string ExpandTabsA(const std::string& Text, int SpacesInTab);
 // On raw UTF-16LE text: every unit 9 becomes SpacesInTab UTF-16 blanks.
 std::string ExpandTabsW(const std::string& Text, int SpacesInTab);
 
-// The 1-based position of Ch among the first Count characters, 0 when absent.
-int FindCharInBuffer(const char* Buffer, char Ch, int Count);
 // Replaces Old by New, each time searching from the start, until Old no longer occurs. It
 // always ends: an empty Old changes nothing, a New that contains Old replaces each occurrence
 // once (ReplaceAllForward), and cascades that rebuild Old are bounded by the text's length.
@@ -113,9 +111,9 @@ int32_t DeviceToScreenY(int32_t Value, const TRVScreenDeviceRes& Res);
 // The screen resolution setting (0: the screen's own, 96 dpi here). The setting is the
 // platform's (SetScreenResolution in device_caps.h), so the
 // screen canvases and the document's units never disagree; these are its names here.
+// Test seam: the tests pin what the system would answer.
 void SetScreenResolutionSetting(int32_t Value);
 int32_t GetScreenPixelsPerInch();
-bool IsPointInBox(int X, int Y, int Left, int Top, int Width, int Height);
 
 // Colours.
 int ColorToLuminance(TColor Color);

@@ -78,6 +78,7 @@ class TRVStyle : public TPersistent {
   const TParaInfos& ParaStyles() const { return *ParaStyles_; }
   TRVListInfos& ListStyles() { return *ListStyles_; }
   const TRVListInfos& ListStyles() const { return *ListStyles_; }
+  // Test seam: the tests read state that the program keeps for its own use.
   TRVStyleTemplateCollection& StyleTemplates() { return *StyleTemplates_; }
   const TRVStyleTemplateCollection& StyleTemplates() const { return *StyleTemplates_; }
   // Copy the given collection (nothing when it is the sheet's own).

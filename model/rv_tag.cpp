@@ -1,17 +1,13 @@
 #include "model/rv_tag.h"
 
-#include <charconv>
-
+#include "platform/base/number_text.h"
 #include "platform/base/safe_format.h"
 
 namespace quillamy {
 
 int32_t TRVTag::AsInteger() const {
   if (!Text_) return Number_;
-  const std::string& S = *Text_;
-  int32_t V = 0;
-  auto [Ptr, Ec] = std::from_chars(S.data(), S.data() + S.size(), V);
-  return (Ec == std::errc() && Ptr == S.data() + S.size()) ? V : 0;
+  return TryParseNumber<int32_t>(*Text_).value_or(0);
 }
 
 std::string TRVTag::AsString() const {

@@ -70,20 +70,6 @@ bool IsItemCharSpace(const std::string& Text, int Index, TRVItemOptions ItemOpti
   return Text[static_cast<size_t>(Index - 1)] == ' ';
 }
 
-const char16_t* FindWord16(const char16_t* P, char16_t Value, size_t Count) {
-  if (!P) return nullptr;
-  for (size_t I = 0; I < Count; ++I)
-    if (P[I] == Value) return P + I;
-  return nullptr;
-}
-
-long FindWord16(const std::string& Raw, char16_t Value) {
-  const size_t N = Raw.size() / 2;
-  for (size_t I = 0; I < N; ++I)
-    if (UnitAt(Raw, I) == Value) return static_cast<long>(I);
-  return -1;
-}
-
 std::string AnsiToRawUnicode(unsigned CodePage, const std::string& Text) {
   if (Text.empty()) return std::string();
   try {
@@ -194,9 +180,6 @@ uint16_t CharsetToLangID(uint8_t Charset) {
       return 1024;
   }
 }
-
-// MAKELCID(MAKELANGID(Lang, SUBLANG_DEFAULT), SORT_DEFAULT) as the platform's macros combine.
-uint32_t LangIDToLCID(uint16_t Lang) { return static_cast<uint32_t>(Lang) | 0x400u; }
 
 uint8_t GetTextFileKind(const std::filesystem::path& FileName) {
   std::error_code Ec;

@@ -33,10 +33,6 @@ void DeleteItemText(std::string& Text, int From, int Count, TRVItemOptions ItemO
 void InsertItemText(const std::string& SubText, std::string& Text, int Pos, TRVItemOptions ItemOptions);
 // False for an Index outside the text.
 bool IsItemCharSpace(const std::string& Text, int Index, TRVItemOptions ItemOptions);
-// The first of Count units equal to Value, or null.
-const char16_t* FindWord16(const char16_t* P, char16_t Value, size_t Count);
-// The same over raw UTF-16LE bytes: the 0-based unit index, or -1.
-long FindWord16(const std::string& Raw, char16_t Value);
 
 // Conversions. Unconvertible text falls back to the system code page, then to "?".
 std::string AnsiToRawUnicode(unsigned CodePage, const std::string& Text);
@@ -54,7 +50,6 @@ void SkipUnicodeBOM(char16_t*& P, size_t& Count);
 
 // The charset table is CharsetToCodePage of platform/base/code_pages.h.
 uint16_t CharsetToLangID(uint8_t Charset);
-uint32_t LangIDToLCID(uint16_t Lang);
 
 // 0 odd size, 1 UTF-16, 2 even size without signs of UTF-16, 3 empty, 4 unreadable.
 uint8_t GetTextFileKind(const std::filesystem::path& FileName);

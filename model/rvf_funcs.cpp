@@ -1,10 +1,9 @@
 #include "model/rvf_funcs.h"
 
-#include <charconv>
-
 #include "model/rv_style.h"
 #include "model/rvf_lines.h"
 #include "platform/base/int_text.h"
+#include "platform/base/number_text.h"
 #include "platform/base/streams.h"
 
 namespace quillamy {
@@ -122,12 +121,9 @@ bool RVFReadInt(const std::string& Line, size_t& P, int32_t& Value) {
   size_t E = P;
   while (!AtEnd(Line, E) && Line[E] != ' ') ++E;
   if (E == P) return false;
-  const char* B = Line.data() + P;
-  if (*B != '-' && (*B < '0' || *B > '9')) return false;
-  int32_t V = 0;
-  auto [Ptr, Ec] = std::from_chars(B, Line.data() + E, V);
-  if (Ec != std::errc() || Ptr != Line.data() + E) return false;
-  Value = V;
+  const std::optional<int32_t> V = TryParseNumber<int32_t>(std::string_view(Line).substr(P, E - P));
+  if (!V) return false;
+  Value = *V;
   P = E;
   SkipOneSpace(Line, P);
   return true;

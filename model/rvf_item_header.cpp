@@ -1,11 +1,10 @@
 #include "model/rvf_item_header.h"
 
-#include <charconv>
-
 #include "model/rv_data.h"
 #include "model/rv_item.h"
 #include "model/rvf_funcs.h"
 #include "model/rvf_lines.h"
+#include "platform/base/number_text.h"
 #include "platform/base/safe_format.h"
 
 namespace quillamy {
@@ -43,10 +42,9 @@ bool RVFReadInteger(const std::string& Line, size_t& Cursor, int32_t& Value) {
   size_t E = P;
   while (E < Line.size() && !IsFieldEnd(Line[E])) ++E;
   if (E == P) return false;
-  int32_t V = 0;
-  auto [Ptr, Ec] = std::from_chars(Line.data() + P, Line.data() + E, V);
-  if (Ec != std::errc() || Ptr != Line.data() + E) return false;
-  Value = V;
+  const std::optional<int32_t> V = TryParseNumber<int32_t>(std::string_view(Line).substr(P, E - P));
+  if (!V) return false;
+  Value = *V;
   Cursor = E;
   return true;
 }

@@ -128,14 +128,6 @@ void TPDFDocument::SetProtectionKeyLength(TPDFKeyLength Value) {
   if (Value == kl128) FVersion = v14;
 }
 
-void TPDFDocument::SetUseScreenDC(bool Value) {
-  if (Value == FUseScreenDC) return;
-  RaiseIfGenerating();
-  // The reference device is virtual and there is no printer to take one from: asking for a
-  // printer falls back to the screen, as it does on a system without printers.
-  FUseScreenDC = true;
-}
-
 void TPDFDocument::SetEmulateStandardFont(bool Value) {
   if (Value == FEmulateStandardFont) return;
   if (FGenerating) throw TPDFException(SCannotChange);

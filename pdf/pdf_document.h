@@ -92,8 +92,6 @@ class TPDFDocument {
   bool EMFImageAsJpeg = false;
   TPDFKeyLength ProtectionKeyLength() const { return FProtectionKeyLength; }
   void SetProtectionKeyLength(TPDFKeyLength Value);
-  bool UseScreenDC() const { return FUseScreenDC; }
-  void SetUseScreenDC(bool Value);
   bool EmulateStandardFont() const { return FEmulateStandardFont; }
   void SetEmulateStandardFont(bool Value);
   // Threads that finish pages (convert their drawing, deflate their content, and draw them when
@@ -180,7 +178,9 @@ class TPDFDocument {
 
   TPDFOutlines& Outlines() { return *FOutlines; }
   TPDFAcroForm& AcroForm() { return *FAcroForm; }
+  // Test seam: the tests read state that the program keeps for its own use.
   TObjectList<TPDFRadioGroup>& RadioGroups() { return *FRadioGroups; }
+  // Test seam: the tests read state that the program keeps for its own use.
   TPDFJSFList& JSFunctions() { return *FJSFunctions; }
 
   // ---- byte-level writer
@@ -283,7 +283,6 @@ class TPDFDocument {
   bool FOnePass = false;
   TPDFVersion FVersion = v13;
   TPDFKeyLength FProtectionKeyLength = kl40;
-  bool FUseScreenDC = true;
   bool FEmulateStandardFont = false;
 
   bool FGenerating = false;

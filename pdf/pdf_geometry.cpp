@@ -1,7 +1,5 @@
 #include "pdf/pdf_geometry.h"
 
-#include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace quillamy {
@@ -14,11 +12,6 @@ void NormalizeRect(int& X1, int& Y1, int& X2, int& Y2) {
 void NormalizeRectPt(double& X1, double& Y1, double& X2, double& Y2) {
   if (X2 < X1) std::swap(X1, X2);
   if (Y2 < Y1) std::swap(Y1, Y2);
-}
-
-TExtPoint RotatePoint(double X, double Y, double Angle) {
-  const double A = Angle * std::numbers::pi / 180.0;
-  return TExtPoint{X * std::cos(A) - Y * std::sin(A), X * std::sin(A) + Y * std::cos(A)};
 }
 
 }  // namespace quillamy

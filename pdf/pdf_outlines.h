@@ -32,6 +32,7 @@ class TPDFOutlineEntry {
   TPDFOutlineEntry* Parent() const { return FParent; }
   TPDFOutlineEntry* Prev() const { return FPrev; }
   TPDFOutlineEntry* Next() const { return FNext; }
+  // Test seam: the tests read state that the program keeps for its own use.
   int ChildCount() const { return static_cast<int>(FChildren.size()); }
   TPDFOutlineEntry* Child(int Index) const { return FChildren.at(static_cast<size_t>(Index)); }
   TPDFOutlineEntry* FirstChild() const;

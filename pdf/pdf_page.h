@@ -170,7 +170,6 @@ class TPDFPage {
   void Rotate(double Angle);
   void SetLineWidth(double W);
   void SetDash(const std::string& Dash);
-  void NoDash() { SetDash("[] 0"); }
   void SetRGBFillColor(double R, double G, double B);
   void SetRGBStrokeColor(double R, double G, double B);
   void SetRGBColor(double R, double G, double B);

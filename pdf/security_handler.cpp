@@ -9,7 +9,6 @@
 #include "platform/base/code_pages.h"
 #include "platform/base/int_text.h"
 #include "platform/base/random.h"
-#include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 
 namespace quillamy {
@@ -153,15 +152,6 @@ std::string EncryptHexString(bool Enabled, const std::string& FileKey, bool KeyL
   Out.reserve(Bytes.size() * 2);
   for (char C : Bytes) Out += ByteToHex(static_cast<uint8_t>(C));
   return Out;
-}
-
-void EncryptStream(bool Enabled, const std::string& FileKey, bool KeyLength128, TMemoryStream& Stream,
-                   int ObjectNumber) {
-  if (!Enabled || Stream.GetSize() == 0) return;
-  const std::string Key = ObjectKey(FileKey, KeyLength128, ObjectNumber);
-  TRC4Context C;
-  RC4Init(C, Key.data(), static_cast<int>(Key.size()));
-  RC4Crypt(C, Stream.Memory(), Stream.Memory(), static_cast<size_t>(Stream.GetSize()));
 }
 
 }  // namespace quillamy

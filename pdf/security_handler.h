@@ -10,8 +10,6 @@
 
 namespace quillamy {
 
-class TMemoryStream;
-
 // The 32 bytes of the published password padding.
 extern const uint8_t PasswordPadding[32];
 
@@ -49,9 +47,6 @@ std::string EncryptString(bool Enabled, const std::string& FileKey, bool KeyLeng
 // as upper-case hexadecimal text.
 std::string EncryptHexString(bool Enabled, const std::string& FileKey, bool KeyLength128, const std::string& Input,
                              int ObjectNumber);
-// Encrypts the whole memory stream in place; the position is left unchanged.
-void EncryptStream(bool Enabled, const std::string& FileKey, bool KeyLength128, TMemoryStream& Stream,
-                   int ObjectNumber);
 
 // 16 bytes from 32 hexadecimal digits (pairs that are not hexadecimal read as 0).
 std::string HexToBytes(const std::string& Hex);

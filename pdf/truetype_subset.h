@@ -33,6 +33,7 @@ class TAnsiFontSubset : public TObject {
 
   // After Build: the kept glyphs in subset order (glyph 3 onwards).
   const std::vector<TEntry>& Entries() const { return FEntries; }
+  // Test seam: the tests read state that the program keeps for its own use.
   int KeptCount() const { return static_cast<int>(FKept.size()); }
 
  private:

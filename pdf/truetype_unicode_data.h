@@ -73,6 +73,7 @@ class TTTFData : public TObject {
 
   int NumGlyphs() const { return FNumGlyphs; }
   int UnitsPerEm() const { return FUnitsPerEm; }
+  // Test seam: the tests read state that the program keeps for its own use.
   const std::vector<TCharMapEntry>& CharMap() const { return FCharMap; }
 
  private:

@@ -2,7 +2,8 @@
 """Fails when a broad handler of the engine or the program swallows what it caught in silence.
 
 A broad handler is `catch (...)`, or one of std::exception or of the engine's own bases
-(Exception, EViruZoviError), which carry internal errors as well. Each must pass what it
+(Exception, EViruZoviError, the PDF writer's TPDFException), which carry internal errors as
+well. Each must pass what it
 caught on: rethrow it (or throw another error in its place), hand it to the sink for swallowed
 errors (ReportSwallowed) or to the edge's failure handler (ReportEdgeFailure), or keep it to be
 raised elsewhere (std::current_exception). The few that may stay silent are listed below, each
@@ -10,7 +11,9 @@ by its place (the file, the function around it, the type it catches) with its re
 allowance cannot pass to another handler; a silent handler the list does not name, or an entry
 that names none, fails the check.
 
-Tools, tests, fuzz targets and benchmarks are not checked.
+The tools are checked as well; there a handler may also pass what it caught on by naming it
+(`.what()`) in the tool's own message, since a tool's failure is what it prints. Tests, fuzz
+targets and benchmarks are not checked.
 
 Usage: check_catches.py [ROOT]   (the repository root by default)
 """
@@ -18,15 +21,17 @@ import os
 import re
 import sys
 
-FOLDERS = ["platform", "model", "layout", "editing", "tables", "commands", "app", "import", "pdf"]
+FOLDERS = ["platform", "model", "layout", "editing", "tables", "commands", "app", "import", "pdf", "tools"]
 SOURCE = re.compile(r".*\.(h|hpp|cc|cpp)$")
 # The engine's own bases carry internal errors as well as the design's: a handler of them is as
 # broad as one of std::exception.
 BROAD = re.compile(
-    r"\bcatch\s*\(\s*(?:(\.\.\.)|(?:const\s+)?(std::exception|(?:quillamy::)?(?:Exception|EViruZoviError))"
+    r"\bcatch\s*\(\s*(?:(\.\.\.)|(?:const\s+)?(std::exception|(?:quillamy::)?(?:Exception|EViruZoviError|TPDFException))"
     r"(?:\s+const)?\s*&\s*\w*)\s*\)"
 )
 PASSES_ON = re.compile(r"\bthrow\b|\bReportSwallowed\s*\(|\bReportEdgeFailure\s*\(|\bcurrent_exception\s*\(")
+# In a tool, saying what was caught in the tool's message passes it on too.
+TOOL_PASSES_ON = re.compile(PASSES_ON.pattern + r"|\.what\s*\(\s*\)")
 
 # The broad handlers that may stay silent, each named by its place (file, the function around
 # it, the type it catches) with its reason. A place with two such handlers lists two reasons.
@@ -72,10 +77,6 @@ ALLOWED = {
     ],
     ("commands/print_actions.cpp", "TakeHFMoment", "std::exception"): [
         "an unknown locale in the environment: the classic one is used",
-    ],
-    ("commands/print_actions.cpp", "WriteSettings", "std::exception"): [
-        "a margin typed that is no number is left as it was",
-        "a first page number typed that is no number is left as it was",
     ],
     ("app/publish_job.cpp", "AnswerExitStatus", "std::exception"): [
         "the publisher's outermost handler: it prints the error, an internal one as such, and "
@@ -213,8 +214,9 @@ def silent_handlers(root):
                             stack.pop()
                     at = m.start()
                     opens[m.start()] = list(stack)
+                passes_on = TOOL_PASSES_ON if rel.startswith("tools/") else PASSES_ON
                 for m in matches:
-                    if PASSES_ON.search(handler_body(text, m.end())):
+                    if passes_on.search(handler_body(text, m.end())):
                         continue
                     caught = (m.group(1) or m.group(2)).replace("quillamy::", "")
                     key = (rel, enclosing_function(text, m.start(), opens[m.start()]), caught)

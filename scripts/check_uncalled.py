@@ -1,17 +1,24 @@
 #!/usr/bin/env python3
-"""Fails when a function of the programs is declared and defined but named nowhere else.
+"""Fails when a function of the programs is declared and defined but called from nowhere else.
 
-A function whose name occurs in the tree only where it is declared or defined has no caller:
-code nobody runs, which every reader still has to read and every change still has to keep
-compiling. The programs' folders are checked; a name counts as used when it occurs anywhere in
-the tree outside a declaration or definition (a call, a pointer to it, a test, a tool, a fuzz
-target or a benchmark). Names are compared as words, so one use of a name keeps every function
-of that name: the check errs towards keeping.
+A function whose name occurs only where it is declared or defined has no caller: code nobody
+runs, which every reader still has to read and every change still has to keep compiling. The
+programs' folders are checked; a name counts as used when it occurs outside a declaration or
+definition in the programs, the tools, the fuzz targets or the benchmarks (a call, a pointer
+to it). A use in tests/ counts only for a test seam: a function whose declaration has a comment
+line starting "Test seam:" (saying what the tests reach through it) among the comment lines
+just above it. So a function that only its tests call is reported too: a test of code nobody
+runs keeps it alive for nothing. Names are compared as words, so one use of a name keeps every
+function of that name: the check errs towards keeping.
 
-Left out: constructors and destructors, operators, virtual functions and their overrides (the
-language calls them through the base), `main`, and the functions the list below names, each
-with its reason. A listed name that is used again, or is gone, fails the check too, so the list
-stays true.
+A virtual function or an override is called when its name is called anywhere (through its base
+or any other class): one use keeps every override of the name. An override of a function that
+no class of the tree declares virtual belongs to a library (Qt calls its widgets' events) and
+is kept.
+
+Left out: constructors and destructors, operators, `main`, and the functions the list below
+names, each with its reason. A listed name that is used again, or is gone, fails the check too,
+so the list stays true.
 
 Usage: check_uncalled.py [ROOT]   (the repository root by default)
 """
@@ -26,6 +33,12 @@ SOURCE = re.compile(r".*\.(h|hpp|cc|cpp)$")
 # Functions kept although nothing calls them, each with its reason.
 ALLOWED = {}
 
+# Functions that only their tests call, found when the tests stopped counting as callers, and
+# not taken out yet, one name a line in this file of the tree checked: each is to go with its
+# tests (or to be marked as a test seam, if it is one). A listed name that the programs call
+# again, or that is gone, fails the check, so the list only shrinks.
+NOT_YET_REMOVED_LIST = os.path.join("scripts", "check_uncalled_not_yet_removed.txt")
+
 KEYWORDS = {
     "return", "else", "case", "throw", "new", "delete", "not", "and", "or", "co_return",
     "co_await", "sizeof", "decltype", "typeid", "goto", "using", "typedef", "if", "while",
@@ -38,6 +51,7 @@ DECLARATION = re.compile(
     r"[*&]+\s*)+)(?P<scope>(?:[A-Za-z_]\w*(?:<[^;(){}]*>)?::)*)(?P<name>~?[A-Za-z_]\w*)\s*\("
 )
 WORD = re.compile(r"[A-Za-z_]\w*")
+SEAM = re.compile(r"^\s*//\s*Test seam:")
 
 
 def strip_comments_and_strings(text):
@@ -151,25 +165,50 @@ def sources(root, folders):
                     yield os.path.relpath(path, root), path
 
 
+def marked_as_seam(raw_lines, number):
+    """True when the comment lines just above line number (1-based) hold a "Test seam:" line."""
+    i = number - 2
+    while i >= 0 and raw_lines[i].lstrip().startswith("//"):
+        if SEAM.match(raw_lines[i]):
+            return True
+        i -= 1
+    return False
+
+
+def not_yet_removed(root):
+    try:
+        with open(os.path.join(root, NOT_YET_REMOVED_LIST), encoding="utf-8") as f:
+            return {line.strip() for line in f if line.strip() and not line.startswith("#")}
+    except FileNotFoundError:
+        return set()
+
+
 def check(root):
+    pending = not_yet_removed(root)
     declared = {}  # name -> list of (file, line)
-    keep = set()  # names of constructors, destructors, virtuals, overrides
-    uses = {}  # name -> occurrences outside declarations
+    keep = set()  # names of constructors and destructors
+    virtual = set()  # names declared virtual in the tree
+    overrides = set()  # names of overrides (and virtuals) of the tree
+    seams = set()  # names of functions marked as test seams
+    uses = {}  # name -> occurrences outside declarations, outside tests/
+    test_uses = {}  # name -> occurrences in tests/
     classes = set()
     texts = []
     for rel, path in list(sources(root, FOLDERS)) + list(sources(root, ELSEWHERE)):
         try:
             with open(path, encoding="utf-8", errors="replace") as f:
-                text = strip_comments_and_strings(f.read())
+                raw = f.read()
         except OSError:
             continue
-        texts.append((rel, text))
+        text = strip_comments_and_strings(raw)
+        texts.append((rel, text, raw.split("\n")))
         if rel.split(os.sep)[0] not in FOLDERS:
             continue
         for m in re.finditer(r"\b(?:class|struct|using|enum(?:\s+class)?)\s+(?:\w+\s+)?([A-Za-z_]\w*)", text):
             classes.add(m.group(1))
-    for rel, text in texts:
+    for rel, text, raw_lines in texts:
         product = rel.split(os.sep)[0] in FOLDERS
+        counts = test_uses if rel.split(os.sep)[0] == "tests" else uses
         lines = text.split("\n")
         for number, line in enumerate(lines, 1):
             # A declaration may run over a few lines: its end says whether it overrides.
@@ -179,41 +218,74 @@ def check(root):
             skip = None
             if found:
                 scope, name, is_virtual = found
-                if is_virtual or name.startswith("~"):
+                if name.startswith("~"):
                     keep.add(name.lstrip("~"))
+                if is_virtual:
+                    overrides.add(name)
+                    if re.search(r"\bvirtual\b", line):
+                        virtual.add(name)
+                if marked_as_seam(raw_lines, number):
+                    seams.add(name)
                 declared.setdefault(name, []).append((rel, number))
                 skip = name
             for word in WORD.findall(line):
                 if word != skip:
-                    uses[word] = uses.get(word, 0) + 1
+                    counts[word] = counts.get(word, 0) + 1
                 else:
                     skip = None  # a second occurrence on the line is a use (recursion aside)
     problems = []
+
+    def used(name):
+        return uses.get(name) or (name in seams and test_uses.get(name))
+
+    def library_override(name):
+        return name in overrides and name not in virtual
+
     uncalled = sorted(
         name
         for name in declared
-        if not name.startswith("~") and name not in keep and name not in classes and name != "main" and not uses.get(name)
+        if not name.startswith("~")
+        and name not in keep
+        and name not in classes
+        and name != "main"
+        and not library_override(name)
+        and not used(name)
     )
     for name in uncalled:
-        if name in ALLOWED:
+        if name in ALLOWED or (name in pending and test_uses.get(name)):
             continue
         places = ", ".join(f"{f}:{n}" for f, n in declared[name][:3])
-        problems.append(f"{name}: declared or defined ({places}) but called nowhere in the tree")
+        if test_uses.get(name):
+            problems.append(
+                f"{name}: declared or defined ({places}) but called only by tests "
+                "(remove it with its tests, or mark it \"// Test seam: ...\" above its declaration)"
+            )
+        else:
+            problems.append(f"{name}: declared or defined ({places}) but called nowhere in the tree")
     for name in sorted(ALLOWED):
         if name not in uncalled:
             problems.append(f"{name}: allowed as uncalled, but it is used or gone: take it off the list")
+    for name in sorted(pending):
+        if name not in uncalled or not test_uses.get(name):
+            problems.append(f"{name}: listed as called only by tests, but it is called, uncalled or gone: take it off the list")
     return problems
 
 
-def main():
+def run(check_tree, summary):
+    """Runs check_tree on the root the command line names (the repository by default), prints
+    each problem and, when there are any, the summary with their number; the exit status."""
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    problems = check(root)
+    problems = check_tree(root)
     for p in problems:
         print(p)
     if problems:
-        print(f"{len(problems)} functions nobody calls (remove them, or list them with a reason in scripts/check_uncalled.py)")
+        print(summary.format(len(problems)))
         return 1
     return 0
+
+
+def main():
+    return run(check, "{} functions nobody calls (remove them, or list them with a reason in scripts/check_uncalled.py)")
 
 
 if __name__ == "__main__":

@@ -203,10 +203,6 @@ TRVTableInplaceEdit* TRVTableItemInfo::GetEditedCell(int& Row, int& Col) const {
   return E;
 }
 
-bool TRVTableItemInfo::ContainsInplaceEditor(const TCustomViruZoviEdit* Editor) const {
-  return Editor && Editor == InplaceEditor_.get();
-}
-
 TCustomRVFormattedData* TRVTableItemInfo::EditedCellDocument(const TRVTableCellData* Cell) const {
   TRVTableInplaceEdit* E = InplaceEditor_.get();
   return E && EditorHoldsItems_ && E->Cell == Cell ? &E->EditData() : nullptr;

@@ -226,6 +226,7 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
                        bool NestedFlag) override;
   // A full re-layout is due at the next formatting pass.
   void Changed();
+  // Test seam: the tests read state that the program keeps for its own use.
   const TRVTableItemFormattingInfo& FormattingInfo() const { return *Fmt_; }
   int32_t GetTotalWidth() const override { return Fmt_->Width; }
   int32_t GetTotalHeight() const override { return Fmt_->Height; }
@@ -420,7 +421,6 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   void SaveEditingState();
   void RestoreEditingState();
   bool IsCellTransparent(const TRVTableCellData& Cell) const;
-  bool ContainsInplaceEditor(const TCustomViruZoviEdit* Editor) const override;
   // The table was placed at client point (X, Y): an open cell editor follows it.
   void MoveToPosition(int X, int Y, bool AdjustTop) override;
   bool ExtendPartialSelection(int Kind, int X) override;

@@ -10,6 +10,7 @@
 #include "layout/rv_fixed_width_data.h"
 #include "model/rv_background.h"
 #include "model/rv_layout_info.h"
+#include "platform/base/number_text.h"
 #include "platform/graphics/graphic_class.h"
 
 namespace quillamy {
@@ -17,7 +18,7 @@ namespace quillamy {
 // A whole positive number, or -1.
 inline int ParsePositiveOption(const std::string& S) {
   if (S.empty() || S.size() > 6 || S.find_first_not_of("0123456789") != std::string::npos) return -1;
-  const int V = std::atoi(S.c_str());
+  const int V = TryParseNumber<int>(S).value_or(-1);
   return V > 0 ? V : -1;
 }
 

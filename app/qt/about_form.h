@@ -16,7 +16,9 @@ class TSplashForm : public QDialog {
  public:
   // Program: the executable whose version is shown; Shell (may be null) opens the links.
   TSplashForm(const std::filesystem::path& Program, TShellHost* Shell, QWidget* Parent = nullptr);
+  // Test seam: the tests work the window through its own controls.
   QLabel& ProductLabel() const { return *labPDF_; }
+  // Test seam: the tests work the window through its own controls.
   QLabel& BuildLabel() const { return *labBuild_; }
   void labWEBClick();
   void Label6Click();

@@ -51,7 +51,9 @@ class TFontToolbar {
   const std::vector<QWidgetAction*>& Actions() const { return Actions_; }
 
   QComboBox& FontBox() const { return *cmbFont_; }
+  // Test seam: the tests work the window through its own controls.
   QComboBox& SizeBox() const { return *cmbFontSize_; }
+  // Test seam: the tests work the window through its own controls.
   QComboBox& CharsetBox() const { return *FontCharsetComboTB_; }
   TColorBoxButton& FontColorBox() const { return *FontColorBox_; }
   TColorBoxButton& BackColorBox() const { return *BackColorBox_; }

@@ -90,6 +90,7 @@ class TMainForm : public QMainWindow, public TProgressHost {
   // The Font toolbar's boxes and colour drop-downs, with their pending values.
   TFontToolbar& FontBar() const { return *FontBar_; }
   // The toolbars as the customizer sees them (from the first show on).
+  // Test seam: the tests work the window through its own controls.
   TQtToolbarAdapter* ToolbarLayouts() const { return ToolbarLayouts_.get(); }
 
   std::vector<TEditorForm*> EditorForms() const;
@@ -126,8 +127,11 @@ class TMainForm : public QMainWindow, public TProgressHost {
   void BringToFront(TEditorForm& Form);
 
   // Status-bar panels.
+  // Test seam: the tests work the window through its own controls.
   QString StatusText() const;
+  // Test seam: the tests work the window through its own controls.
   QString FileStatusText() const;
+  // Test seam: the tests work the window through its own controls.
   QProgressBar& ProgressBar() const { return *Progress_; }
   // A shell action, an export, an import or a load is running.
   bool Busy() const { return Busy_ > 0 || ProgressShown_; }

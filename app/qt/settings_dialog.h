@@ -21,6 +21,7 @@ class TSettingsCommands {
   // store however it closed.
   void Execute(TSettingsForm::TPages Pages);
   void SavePDFActionExecute();
+  // Test seam: the tests work the window through its own controls.
   TSavePdfCommand& SavePdf() { return *SavePdf_; }
 
  private:

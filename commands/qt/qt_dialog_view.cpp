@@ -55,6 +55,7 @@
 #include "commands/qt/qt_action_adapter.h"
 #include "commands/qt/qt_color_controls.h"
 #include "commands/qt/qt_language_text.h"
+#include "platform/base/number_text.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/fonts/face_names.h"
@@ -344,7 +345,7 @@ QIcon ItemIcon(const TRVDlgControl& C, const std::string& Icon) {
   if (Icon.empty()) return {};
   if (Icon[0] != '#') return QIcon::fromTheme(Utf8ToQString(Icon));
   if (!C.OnDrawItemIcon) return {};
-  const int N = std::atoi(Icon.c_str() + 1);
+  const int N = TryParseNumber<int>(std::string_view(Icon).substr(1)).value_or(0);
   return QIcon(QPixmap::fromImage(
       PaintOnEngineCanvas(16, 16, [&](TCanvas& Canvas, const TRect& R) { C.OnDrawItemIcon(Canvas, R, N); })));
 }

@@ -97,6 +97,7 @@ class TQtDialogRunner : public TRVDialogRunner {
   std::optional<std::u16string> InputText(const std::u16string& Caption, const std::u16string& Prompt,
                                           const std::u16string& Value) override;
   // The open view of a modeless Form, or null.
+  // Test seam: the tests work the window through its own controls.
   TQtDialogView* ViewOf(const TfrmRVBase& Form) const;
 
  private:

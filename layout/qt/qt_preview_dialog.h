@@ -30,22 +30,34 @@ class TQtPreviewDialog : public QDialog {
   ~TQtPreviewDialog() override;
 
   TfrmRVPreview& Form() { return Form_; }
+  // Test seam: the tests work the window through its own controls.
   TQtWindowHost& PreviewWindow() { return *Host_; }
   // Shows the form's state in the widgets.
   void ShowState();
 
   // The widgets, for tests that work the dialog as a user does.
+  // Test seam: the tests work the window through its own controls.
   QComboBox* ZoomBox() const { return ZoomBox_; }
+  // Test seam: the tests work the window through its own controls.
   QLineEdit* PageNoEdit() const { return PageNo_; }
+  // Test seam: the tests work the window through its own controls.
   QLabel* PagesLabel() const { return Label2_; }
+  // Test seam: the tests work the window through its own controls.
   QLabel* PagesCaption() const { return Label1_; }
+  // Test seam: the tests work the window through its own controls.
   QPushButton* CloseButton() const { return Close_; }
+  // Test seam: the tests work the window through its own controls.
   QAction* FirstAction() const { return First_; }
+  // Test seam: the tests work the window through its own controls.
   QAction* PriorAction() const { return Prior_; }
+  // Test seam: the tests work the window through its own controls.
   QAction* NextAction() const { return Next_; }
+  // Test seam: the tests work the window through its own controls.
   QAction* LastAction() const { return Last_; }
   QAction* PrintAction() const { return Print_; }
+  // Test seam: the tests work the window through its own controls.
   QAction* PageSetupAction() const { return PageSetup_; }
+  // Test seam: the tests work the window through its own controls.
   QToolButton* NextButton() const { return NextButton_; }
 
  protected:

@@ -25,6 +25,7 @@ constexpr unsigned CP_UTF8 = 65001;
 // SetACP raises EConvertError for a code page that cannot be converted here and for CP_UTF8
 // (8-bit item text holds at most two bytes per character).
 unsigned GetACP();
+// Test seam: the tests pin what the system would answer.
 void SetACP(unsigned CodePage);
 // The OEM code page (437) and the Macintosh code page (10000).
 unsigned GetOEMCP();

@@ -45,6 +45,7 @@ class TCollection : public TPersistent {
   TCollection& operator=(const TCollection&) = delete;
   std::string ClassName() const override { return "TCollection"; }
 
+  // Test seam: the tests read state that the program keeps for its own use.
   TPersistent* GetOwner() const { return Owner_; }
   int Count() const { return static_cast<int>(Items_.size()); }
   TCollectionItem* Items(int Index) const {

@@ -26,6 +26,7 @@ TDateTime Now();
 void SetClock(std::function<TDateTime()> Clock);  // empty restores the system clock
 // The local offset from UTC in minutes at Value (east positive), for PDF date strings.
 int LocalUtcOffsetMinutes(TDateTime Value);
+// Test seam: the tests pin what the system would answer.
 void SetUtcOffsetOverride(const int* Minutes);  // nullptr restores the system answer
 
 // Patterns, letters in either case: yyyy yy (year), m mm mmm mmmm (month; minutes

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/base/number_text.h"
+
 namespace quillamy {
 
 namespace fs = std::filesystem;
@@ -57,9 +59,10 @@ TProcessState ProcessStart(long Pid, unsigned long long& Start) {
   std::string Field;
   for (int I = 3; I <= 22; ++I)
     if (!(Fields >> Field)) return psUnknown;
-  char* End = nullptr;
-  Start = std::strtoull(Field.c_str(), &End, 10);
-  return End && *End == 0 ? psStarted : psUnknown;
+  const std::optional<unsigned long long> Ticks = TryParseNumber<unsigned long long>(Field);
+  if (!Ticks) return psUnknown;
+  Start = *Ticks;
+  return psStarted;
 }
 
 // This process as the owner record names it: the boot, the process namespace, the process id

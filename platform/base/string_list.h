@@ -26,6 +26,7 @@ class TStringList : public TPersistent {
   int Count() const { return static_cast<int>(Items_.size()); }
   const std::string& Strings(int Index) const;
   void SetStrings(int Index, const std::string& S);
+  // Test seam: the tests read state that the program keeps for its own use.
   TObject* Objects(int Index) const;
   // With OwnsObjects the list frees objects it removes or replaces.
   void SetObjects(int Index, TObject* Obj);

@@ -40,6 +40,7 @@ class TFontFace {
   static std::shared_ptr<TFontFace> FromFile(const std::filesystem::path& FileName, int FaceIndex);
   // The face of a match the matcher found (null when its file cannot be opened).
   static std::shared_ptr<TFontFace> ForMatch(const TFontMatch& Match) { return Open(Match); }
+  // Test seam: each test starts from the state the program starts in.
   static void ResetCache();
 
   const TFontMatch& Match() const { return Match_; }

@@ -40,6 +40,7 @@ class TBitmap : public TGraphic {
   bool GetMonochrome() const;
   void SetMonochrome(bool Value);
   // Kept for the palette handling of documents; pixels here are never palette-relative.
+  // Test seam: the tests read state that the program keeps for its own use.
   bool GetIgnorePalette() const { return IgnorePalette_; }
   void SetIgnorePalette(bool Value) { IgnorePalette_ = Value; }
 

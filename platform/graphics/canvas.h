@@ -154,16 +154,19 @@ class TCanvas : public TObject {
   // The clip bounds in logical units (the whole device when there is no clip).
   TRect GetClipBox() const;
 
+  // Test seam: the tests read state that the program keeps for its own use.
   uint32_t GetMapMode() const { return State_.MapMode; }
   uint32_t SetMapMode(uint32_t Mode);
   TPoint SetWindowOrgEx(int32_t X, int32_t Y);
   TSize SetWindowExtEx(int32_t X, int32_t Y);
+  // Test seam: the tests read state that the program keeps for its own use.
   TPoint GetViewportOrg() const { return State_.ViewportOrg; }
   TPoint SetViewportOrgEx(int32_t X, int32_t Y);
   TSize SetViewportExtEx(int32_t X, int32_t Y);
   // Shifts the window origin by (-Dx, -Dy): logical (0, 0) lands on device (Dx, Dy).
   void MoveWindowOrg(int32_t Dx, int32_t Dy);
 
+  // Test seam: the tests read state that the program keeps for its own use.
   uint32_t GetGraphicsMode() const { return State_.GraphicsMode; }
   uint32_t SetGraphicsMode(uint32_t Mode);
   TXForm GetWorldTransform() const { return State_.World; }
@@ -173,10 +176,13 @@ class TCanvas : public TObject {
 
   uint32_t GetTextAlign() const { return State_.TextAlign; }
   uint32_t SetTextAlign(uint32_t Align);
+  // Test seam: the tests read state that the program keeps for its own use.
   uint32_t GetBkMode() const;
   uint32_t SetBkMode(uint32_t Mode);
+  // Test seam: the tests read state that the program keeps for its own use.
   TColorRef GetBkColor() const;
   TColorRef SetBkColor(TColorRef Color);
+  // Test seam: the tests read state that the program keeps for its own use.
   TColorRef GetTextColor() const;
   TColorRef SetTextColor(TColorRef Color);
   int32_t GetTextCharacterExtra() const { return State_.CharExtra; }

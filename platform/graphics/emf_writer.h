@@ -153,6 +153,7 @@ class TEmfWriter {
   void Reuse(std::string Buffer);
   // The writer's memory handed out while it holds no record (empty otherwise).
   std::string TakeUnused();
+  // Test seam: the tests read state that the program keeps for its own use.
   uint32_t RecordCount() const { return Count_; }
   // A point to go back to, dropping every record added after it (a picture that fails
   // half-way leaves nothing of itself).

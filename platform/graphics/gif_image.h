@@ -25,6 +25,7 @@ class TGIFImage : public TGraphic {
   void SetDitherMode(TDitherMode Value) { DitherMode_ = Value; }
 
   const TPixelBuffer& Pixels() const { return Pixels_; }
+  // Test seam: the tests read state that the program keeps for its own use.
   int GetTransparentIndex() const { return TransparentIndex_; }
 
   void LoadFromStream(TStream& Stream) override;

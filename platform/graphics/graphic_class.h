@@ -35,11 +35,13 @@ void RegisterGraphicClass(const TGraphicClass& Class);
 // The registered class of that name (exact, case-sensitive), or an empty reference.
 TGraphicClass FindGraphicClass(const std::string& Name);
 // Back to the four standard classes (tests).
+// Test seam: each test starts from the state the program starts in.
 void ResetGraphicClasses();
 
 // The hook through which the engine creates every picture of a given class; by default the
 // class's own constructor. An empty function restores the default.
 using TCreateGraphicHook = std::function<std::unique_ptr<TGraphic>(const TGraphicClass&)>;
+// Test seam: the tests put classes and hooks of their own in.
 void SetCreateGraphicHook(TCreateGraphicHook Hook);
 std::unique_ptr<TGraphic> CreateGraphicOfClass(const TGraphicClass& Class);
 // A deep copy through the hook: a new picture of Source's class assigned from Source.

@@ -116,6 +116,7 @@ void RegisterControlClass(const std::string& ClassName, TControlFactory Factory)
 // A new control of a registered class (exact name), or null.
 std::unique_ptr<TControl> CreateRegisteredControl(const std::string& ClassName);
 // Empties the whitelist (tests).
+// Test seam: each test starts from the state the program starts in.
 void ResetControlClasses();
 
 }  // namespace quillamy

@@ -51,6 +51,7 @@ class THeadlessWindowHost : public TWindowHost, public TDrawingLockHost {
   void ScrollWindow(int32_t Dx, int32_t Dy, const TRect* Clip) override;
   int32_t SetScrollInfo(TScrollBarKind Bar, const TScrollInfo& Info) override;
   int32_t SetScrollPos(TScrollBarKind Bar, int32_t Pos) override;
+  // Test seam: the tests read the scroll bars a control set on its window.
   TScrollInfo GetScrollInfo(TScrollBarKind Bar) const override { return Bars_[Bar].Info; }
   void ShowScrollBar(TScrollBarKind Bar, bool Show) override { Bars_[Bar].Shown = Show; }
   void SetScrollBarOnLeft(bool Value) override { ScrollBarOnLeft = Value; }
@@ -100,11 +101,16 @@ class THeadlessWindowHost : public TWindowHost, public TDrawingLockHost {
   // The window the input of a real one would reach, with the point in its client coordinates:
   // the area holding the capture, else the deepest shown area under the point, else this one.
   // Keys go to the area that has the focus (this window when none has).
+  // Test seam: the tests drive the control through the window that stands in for a real one.
   void SendMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  // Test seam: the tests drive the control through the window that stands in for a real one.
   void SendMouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  // Test seam: the tests drive the control through the window that stands in for a real one.
   void SendMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  // Test seam: the tests drive the control through the window that stands in for a real one.
   void SendKeyDown(uint16_t& Key, TShiftState Shift);
   // The child areas, in the order they were made (not owned).
+  // Test seam: the tests drive the control through the window that stands in for a real one.
   const std::vector<THeadlessWindowHost*>& ChildAreas() const { return Children_; }
   // The window of the tree that has the keyboard focus (null: none).
   THeadlessWindowHost* FocusedArea();
@@ -112,16 +118,20 @@ class THeadlessWindowHost : public TWindowHost, public TDrawingLockHost {
   // Whether a bar is shown: it was not hidden and has something to scroll, or it is kept
   // disabled.
   bool ScrollBarVisible(TScrollBarKind Bar) const;
+  // Test seam: the tests drive the control through the window that stands in for a real one.
   bool ScrollBarEnabled(TScrollBarKind Bar) const { return ScrollBarNeeded(Bars_[Bar].Info); }
 
   // Input as a window delivers it to the client: a key press to the window of the tree that has
   // the focus (this window when none has; DeliverKeyPress, false when Tab would move the focus
   // instead) and an input method's composition and committed text.
   bool PressKey(uint16_t Key, TShiftState Shift = 0, std::u16string_view Text = {});
+  // Test seam: the tests drive the control through the window that stands in for a real one.
   void Preedit(const std::u16string& Text, int Cursor);
+  // Test seam: the tests drive the control through the window that stands in for a real one.
   void CommitText(const std::u16string& Text);
 
   // Fires a running timer once (false when it is not running).
+  // Test seam: the tests drive the control through the window that stands in for a real one.
   bool FireTimer(int Id);
   // Hands every posted event to the client that posted it (this window's or an area's), in
   // order, also those posted meanwhile; answers how many.
@@ -130,6 +140,7 @@ class THeadlessWindowHost : public TWindowHost, public TDrawingLockHost {
   // Whether the window is handling a key or text event (paints wait for its end).
   bool InEvent() const { return Root()->Delivering_ > 0; }
   // What is still to be painted (empty when nothing).
+  // Test seam: the tests drive the control through the window that stands in for a real one.
   const TRect& InvalidRect() const { return Invalid_; }
   // The client picture.
   TRasterCanvas& Canvas() { return *Canvas_; }

@@ -45,6 +45,7 @@ class TRecordingPrinter : public TRVPrinter {
   // The pages of the last job, finished as they were left (an aborted job keeps none).
   const std::vector<std::unique_ptr<TMetafile>>& Pages() const { return Pages_; }
   // Formatting canvases made and not yet released.
+  // Test seam: the tests read state that the program keeps for its own use.
   int OpenCanvases() const { return static_cast<int>(Canvases_.size()); }
 
   TDeviceCaps Device;

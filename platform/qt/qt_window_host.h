@@ -44,10 +44,13 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost, public TDr
   // Half the desktop's cursor flash time (the caret is on that long, then off as long); 0:
   // the desktop asks for a steady caret.
   static int CaretBlinkInterval();
+  // Test seam: the tests see the caret's and the guide line's state on the widget.
   bool CaretBlinking() const { return BlinkTimer_.isActive(); }
   // The blink timer's id, for a test that delivers the blink's ticks itself.
+  // Test seam: the tests see the caret's and the guide line's state on the widget.
   int CaretBlinkTimerId() const { return BlinkTimer_.timerId(); }
   // The Qt timer behind the control's timer Id (0: none), for a test that delivers its ticks.
+  // Test seam: the tests see the caret's and the guide line's state on the widget.
   int QtTimerId(int Id) const {
     const auto It = Timers_.find(Id);
     return It == Timers_.end() ? 0 : It->second;
@@ -109,6 +112,7 @@ class TQtWindowHost : public QAbstractScrollArea, public TWindowHost, public TDr
   // How many paints have drawn the client's picture (the coalesced paints of the event loop).
   int PaintCount() const { return PaintCount_; }
   // The guide line shown now (-1: none).
+  // Test seam: the tests see the caret's and the guide line's state on the widget.
   int32_t GuideLineX() const { return GuideX_; }
   // A child area is a host widget of its own on this one's viewport; the returned object must
   // go before this widget does (the control that owns it lives inside this one's client).

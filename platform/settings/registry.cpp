@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <mutex>
 
 #include "platform/base/exceptions.h"
 #include "platform/base/int_text.h"
+#include "platform/base/number_text.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 #include "platform/base/string_list.h"
@@ -339,10 +339,10 @@ bool ParseValueData(const std::string& Type, const std::string& Line, size_t Pos
   }
   if (Type == "integer") {
     V.Type = rdInteger;
-    const char* First = Line.data() + Pos;
-    const char* Last = Line.data() + Line.size();
-    const auto [End, Error] = std::from_chars(First, Last, V.Int);
-    return Error == std::errc() && End == Last && End != First;
+    const std::optional<int32_t> Int = TryParseNumber<int32_t>(std::string_view(Line).substr(Pos));
+    if (!Int) return false;
+    V.Int = *Int;
+    return true;
   }
   if (Type == "binary") {
     V.Type = rdBinary;

@@ -109,6 +109,20 @@ TEST(PublishArguments, Refused) {
   }
 }
 
+// A paper size is two plain numbers around the 'x': no blanks, signs or anything after them.
+TEST(PublishArguments, PaperSizeIsTwoPlainNumbers) {
+  TPublishOptions O;
+  EXPECT_FALSE(ParsePublishArguments({"a", "--paper", "100x150"}, O));
+  EXPECT_EQ(O.PaperWidthMM, 100);
+  EXPECT_EQ(O.PaperHeightMM, 150);
+  for (const char* Size : {"100x 150", " 100x150", "+100x150", "100x+150", "100x150x", "x150", "100x"}) {
+    SCOPED_TRACE(Size);
+    TPublishOptions P;
+    EXPECT_EQ(ParsePublishArguments({"a", "--paper", Size}, P).value_or(""),
+              "--paper needs A4, Letter, Legal, A5 or WxH in millimetres");
+  }
+}
+
 TEST(PublishInput, KindByContent) {
   struct TCase {
     std::string Head;

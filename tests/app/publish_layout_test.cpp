@@ -33,7 +33,8 @@ class PublishLayout : public TScratch {
  protected:
   void SetUp() override {
     TScratch::SetUp();
-    // What the program registers at its start, the layout's report helper among it.
+    // The whole engine, as the publisher registers it: without the table import an RTF table
+    // would be read as paragraphs.
     RegisterEngine();
     // Enough paragraphs for several pages either way round, each wrapping on either.
     TDocumentSession D;
@@ -197,8 +198,10 @@ TEST_F(PublishLayout, ProtectedFileOpensWithTheUserPasswordAndShowsThePermission
 }
 
 // Pages drawn side by side on the page threads give the file that one thread draws: a table
-// running over pages with links in its cells and a row longer than a page, bookmarks and jumps
-// to them, a web link, a picture, a header and a footer.
+// running over pages with links in its cells, cells merged across and down and a row longer
+// than a page, bookmarks and jumps to them, a web link, a picture, a header and a footer.
+// scripts/tsan.sh runs it under ThreadSanitizer too, where a race between the page threads
+// fails it.
 TEST_F(PublishLayout, PagesDrawnAtOnceGiveTheFileOneThreadDraws) {
   std::string Rtf =
       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n"
@@ -213,7 +216,14 @@ TEST_F(PublishLayout, PagesDrawnAtOnceGiveTheFileOneThreadDraws) {
     // A row taller than a page goes on over pages: its cells are drawn on each of them.
     if (R == 60)
       for (int P = 0; P < 90; ++P) Cell += "\\par line " + std::to_string(P) + " of the long row";
-    Rtf += "\\trowd\\cellx3000\\cellx7000\\intbl " + Cell +
+    // Every tenth row is one cell merged across both columns; the row after it starts a cell
+    // merged down into the next.
+    if (R % 10 == 0 && R != 60) {
+      Rtf += "\\trowd\\clmgf\\cellx3000\\clmrg\\cellx7000\\intbl " + Cell + " across\\cell\\cell\\row\n";
+      continue;
+    }
+    const char* Down = R % 10 == 1 && R > 1 ? "\\clvmgf" : R % 10 == 2 && R > 2 ? "\\clvmrg" : "";
+    Rtf += std::string("\\trowd") + Down + "\\cellx3000\\cellx7000\\intbl " + Cell +
            "\\cell {\\field{\\*\\fldinst HYPERLINK \"https://example.org/" + N + "\"}{\\fldrslt site " + N +
            "}}\\cell\\row\n";
   }
@@ -265,7 +275,8 @@ TEST_F(PublishLayout, PagesDrawnAtOnceGiveTheFileOneThreadDraws) {
       One = File;
       // Every part is there: the header and footer on each page, the long row, the links.
       const std::string Text = RunTool("pdftotext " + Quote(F) + " -").Output;
-      for (const char* Part : {"page 1 of", "page 2 of", "line 89 of the long row", "site 120", "back to the top"})
+      for (const char* Part :
+           {"page 1 of", "page 2 of", "line 89 of the long row", "row 110 across", "site 119", "back to the top"})
         EXPECT_NE(Text.find(Part), std::string::npos) << Part;
       for (const char* Part : {"/URI (https://example.org/60)", "/Subtype /Image"})
         EXPECT_NE(File.find(Part), std::string::npos) << Part;

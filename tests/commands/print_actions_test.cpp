@@ -362,6 +362,32 @@ TEST_F(PrintActionsTest, PageSetupRoundTrip) {
   RVASettings().RVPrint.Set(nullptr);
 }
 
+// What is typed into the page setup is read whole, in the same form whatever the locale: text
+// that is no number leaves the value it replaces.
+TEST_F(PrintActionsTest, PageSetupReadsTypedNumbersWhole) {
+  TRVPrint Print(&Host.Recording);
+  RVASettings().RVPrint.Set(&Print);
+  Print.LeftMarginMM = 20;
+  Print.TopMarginMM = 20;
+  const int32_t FirstPage = RVASettings().FirstPageNumber;
+  {
+    TfrmRVPageSetup Form;
+    Form.UseInches();
+    ASSERT_TRUE(Form.ReadSettings());
+    Form.FindControl("seLeft")->Text = "1.5in";
+    Form.FindControl("seTop")->Text = "0.5";
+    TRVDlgControl& Start = *Form.FindControl("seStartFrom");
+    Start.Value = 3;
+    Start.Text = "12abc";
+    Form.WriteSettings();
+  }
+  EXPECT_EQ(Print.LeftMarginMM, 20);
+  EXPECT_EQ(Print.TopMarginMM, 13);  // 12.7 mm
+  EXPECT_EQ(RVASettings().FirstPageNumber, 3);
+  RVASettings().FirstPageNumber = FirstPage;
+  RVASettings().RVPrint.Set(nullptr);
+}
+
 // The header's and footer's alignments are buttons with a picture each: lines set left, centred
 // or right, the same for both records and different from each other.
 TEST_F(PrintActionsTest, PageSetupAlignmentsShowPictures) {

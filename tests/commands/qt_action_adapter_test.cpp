@@ -90,8 +90,8 @@ TEST_F(TQtActionAdapterTest, EnabledAndCheckedFollowTheFocusAfterTheIdleUpdate) 
   TQtActionAdapter Adapter;
   QAction* Action = Adapter.Bind(Command);
   Left->setFocus();
-  QtSettle();
-  ASSERT_EQ(QApplication::focusWidget(), Left);
+  // The focus comes once the window system has made the window active.
+  ASSERT_TRUE(QtWaitUntil([&] { return QApplication::focusWidget() == Left; }, "the focus in the left box"));
   EXPECT_TRUE(Action->isEnabled());
   EXPECT_TRUE(Action->isChecked());
   Right->setFocus();

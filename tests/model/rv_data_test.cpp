@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/rv_item_kinds.h"
+#include "model/rv_str_funcs.h"
 #include "platform/base/exceptions.h"
 #include "test_rv_data.h"
 
@@ -623,7 +624,7 @@ TEST(CaretSteps, UnicodeStepsOverWholeCharacters) {
   EXPECT_EQ(D.PrevCharOffs("ab", 1, 2), 1);
 }
 
-TEST(ReplaceAllOccurrences, AlwaysEnds) {
+TEST(ReplaceAllFromStart, AlwaysEnds) {
   struct {
     std::string S, Old, New, Expected;
   } Cases[] = {
@@ -633,11 +634,11 @@ TEST(ReplaceAllOccurrences, AlwaysEnds) {
       {"   ", "  ", "&nbsp; ", "&nbsp;&nbsp; "},
   };
   for (auto& C : Cases) {
-    ReplaceAllOccurrences(C.S, C.Old, C.New);
+    ReplaceAllFromStart(C.S, C.Old, C.New);
     EXPECT_EQ(C.S, C.Expected);
   }
   std::string Grow = "aab";
-  ReplaceAllOccurrences(Grow, "ab", "bbaa");
+  ReplaceAllFromStart(Grow, "ab", "bbaa");
   EXPECT_LT(Grow.size(), 64u);
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "model/rv_clipboard_formats.h"
-#include "model/rv_themes.h"
 #include "model/similarity_weights.h"
 #include "platform/base/exceptions.h"
 #include "platform/host/clipboard_formats.h"
@@ -69,5 +68,3 @@ TEST(ClipboardFormats, RegisteredAtStartUpInOrder) {
   EXPECT_EQ(RVClipboardFormatRTF, Before);
   EXPECT_EQ(RegisterClipboardFormat("rich text format"), Before);
 }
-
-TEST(Themes, NoThemesLibraryHere) { EXPECT_FALSE(ThemesActive()); }

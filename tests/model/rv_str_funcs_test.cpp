@@ -157,9 +157,6 @@ TEST(URLs, DetectionAndDecoding) {
 TEST(Strings, SmallHelpers) {
   EXPECT_EQ(ExpandTabsA("\ta\t", 2), "  a  ");
   EXPECT_EQ(ExpandTabsW(Raw(u"\u0409\t"), 1), Raw(u"\u0409 "));
-  EXPECT_EQ(FindCharInBuffer("abc", 'c', 3), 3);
-  EXPECT_EQ(FindCharInBuffer("abc", 'c', 2), 0);
-  EXPECT_EQ(FindCharInBuffer(nullptr, 'c', 2), 0);
   std::string S;
   AppendWithSpace(S, "a");
   AppendWithSpace(S, "");
@@ -189,8 +186,6 @@ TEST(Units, ScreenAndDevice) {
   SetScreenResolutionSetting(120);
   EXPECT_EQ(GetScreenPixelsPerInch(), 120);
   SetScreenResolutionSetting(0);
-  EXPECT_TRUE(IsPointInBox(0, 0, 0, 0, 1, 1));
-  EXPECT_FALSE(IsPointInBox(1, 0, 0, 0, 1, 1));
 }
 
 TEST(Colors, PrintingModes) {

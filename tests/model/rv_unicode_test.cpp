@@ -74,10 +74,6 @@ TEST(Conversions, ByteOrderMarks) {
   Count = 2;
   SkipUnicodeBOM(P, Count);
   EXPECT_EQ(P[0], 0x0041);
-  const char16_t Many[] = {1, 2, 3};
-  EXPECT_EQ(FindWord16(Many, 3, 3), Many + 2);
-  EXPECT_EQ(FindWord16(Many, 3, 2), nullptr);
-  EXPECT_EQ(FindWord16(Many, 1, 0), nullptr);
 }
 
 TEST(Charsets, LanguagesAndLocales) {
@@ -87,8 +83,6 @@ TEST(Charsets, LanguagesAndLocales) {
   } Cases[] = {{0, 1033},   {128, 1041}, {130, 2066}, {134, 2052}, {163, 1066}, {204, 1049},
                {222, 1054}, {1, 0},      {178, 0},    {186, 0},    {2, 1024},   {238, 1024}};
   for (const auto& C : Cases) EXPECT_EQ(CharsetToLangID(C.Charset), C.Lang) << int(C.Charset);
-  EXPECT_EQ(LangIDToLCID(0x0407), 0x0407u);
-  EXPECT_EQ(LangIDToLCID(0), 0x0400u);
   EXPECT_EQ(CharsetToCodePage(238), 1250u);
   EXPECT_EQ(CharsetToCodePage(1), 0u);
   EXPECT_EQ(CharsetToCodePage(2), 0u);

@@ -89,7 +89,6 @@ TEST_F(PdfDocument, DefaultsOfANewDocument) {
   EXPECT_EQ(D.Resolution(), 72);
   EXPECT_EQ(D.JPEGQuality, 80);
   EXPECT_TRUE(D.AutoCreateURL);
-  EXPECT_TRUE(D.UseScreenDC());
   EXPECT_EQ(D.Version(), v13);
   EXPECT_EQ(D.ProtectionKeyLength(), kl40);
   EXPECT_EQ(D.CurrentPage(), nullptr);
@@ -145,12 +144,10 @@ TEST_F(PdfDocument, ExceptionTexts) {
   EXPECT_EQ(MessageOf([&] { D.SetOwnerPassword(""); }), "Generation PDF file in progress");
   EXPECT_EQ(MessageOf([&] { D.SetUserPassword(""); }), "Generation PDF file in progress");
   EXPECT_EQ(MessageOf([&] { D.SetOnePass(false); }), "Generation PDF file in progress");
-  EXPECT_EQ(MessageOf([&] { D.SetUseScreenDC(false); }), "Generation PDF file in progress");
   EXPECT_EQ(MessageOf([&] { D.SetProtectionKeyLength(kl128); }), "Cannot change this value");
   EXPECT_EQ(MessageOf([&] { D.SetEmulateStandardFont(true); }), "Cannot change this value");
   EXPECT_NO_THROW(D.SetProtectionKeyLength(kl40));
   EXPECT_NO_THROW(D.SetEmulateStandardFont(false));
-  EXPECT_NO_THROW(D.SetUseScreenDC(true));
   EXPECT_EQ(MessageOf([&] { D.GetPage(-1); }), "Out of range");
   EXPECT_EQ(MessageOf([&] { D.GetPage(1); }), "Out of range");
   int Unallocated = 99;

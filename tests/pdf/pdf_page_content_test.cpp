@@ -94,10 +94,10 @@ TEST(PageContent, TextObjectIsClosedByPathOperatorsButNotByColours) {
 TEST(PageContent, DashIsWrittenOnlyWhenItChanges) {
   TPDFDocument D;
   TPDFPage P(&D);
-  EXPECT_EQ(Lines(P, [&] { P.NoDash(); }), V{});
+  EXPECT_EQ(Lines(P, [&] { P.SetDash("[] 0"); }), V{});
   EXPECT_EQ(Lines(P, [&] { P.SetDash("[8 8] 0"); }), V{"[8 8] 0 d"});
   EXPECT_EQ(Lines(P, [&] { P.SetDash("[8 8] 0"); }), V{});
-  EXPECT_EQ(Lines(P, [&] { P.NoDash(); }), V{"[] 0 d"});
+  EXPECT_EQ(Lines(P, [&] { P.SetDash("[] 0"); }), V{"[] 0 d"});
 }
 
 TEST(PageContent, RestoreForgetsTheInnerStateAndCannotCloseTheInitialSave) {
@@ -114,7 +114,7 @@ TEST(PageContent, RestoreForgetsTheInnerStateAndCannotCloseTheInitialSave) {
   EXPECT_EQ(Lines(P, [&] { P.SetDash("[3 1] 0"); }), V{"[3 1] 0 d"});
   P.GSave();
   P.GRestore();
-  EXPECT_EQ(Lines(P, [&] { P.NoDash(); }), V{"[] 0 d"});
+  EXPECT_EQ(Lines(P, [&] { P.SetDash("[] 0"); }), V{"[] 0 d"});
 }
 
 TEST(PageContent, RestoreBelowTheFontDepthAsksForTheFontAgain) {

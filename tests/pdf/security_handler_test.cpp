@@ -6,7 +6,6 @@
 #include "pdf/rc4.h"
 #include "pdf/writer_utils.h"
 #include "platform/base/random.h"
-#include "platform/base/streams.h"
 
 using namespace quillamy;
 
@@ -119,14 +118,4 @@ TEST(SecurityHandler, HexStringsComeBackAsUpperCaseHex) {
   EXPECT_EQ(Out, Expected);
   EXPECT_EQ(EncryptHexString(true, FileKey, false, "FEFF004", 3).size(), 6u);  // odd digit ignored
   EXPECT_EQ(EncryptHexString(false, FileKey, false, "FEFF0041", 3), "FEFF0041");
-}
-
-TEST(SecurityHandler, StreamsAreEncryptedInPlaceLikeStrings) {
-  const std::string FileKey(16, '\x42');
-  TMemoryStream S(std::string("stream bytes"));
-  EncryptStream(true, FileKey, true, S, 12);
-  EXPECT_EQ(S.DataString(), EncryptString(true, FileKey, true, "stream bytes", 12));
-  TMemoryStream Empty;
-  EncryptStream(true, FileKey, true, Empty, 12);
-  EXPECT_EQ(Empty.GetSize(), 0);
 }

@@ -92,9 +92,6 @@ TEST(Geometry, NormalizesAndRotates) {
   EXPECT_EQ(Y1, 3);
   EXPECT_EQ(X2, 5);
   EXPECT_EQ(Y2, 9);
-  const TExtPoint P = RotatePoint(1, 0, 90);
-  EXPECT_NEAR(P.X, 0, 1e-12);
-  EXPECT_NEAR(P.Y, 1, 1e-12);
 }
 
 TEST(IsTrueTypeFont, AsksTheInstalledFonts) {

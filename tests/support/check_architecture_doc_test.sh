@@ -2,12 +2,9 @@
 # The check that keeps the architecture page's folder table true, on small trees: it names a
 # folder of sources the table lacks, a row for a folder that is gone and a "may include" that
 # is not what the layer check enforces, and passes on the repository itself.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/shell_lib.sh"
 check="$1"
 repo="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 # A tree with a source in every folder the page names.
 mkdir -p "$dir/docs"

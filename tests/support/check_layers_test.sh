@@ -2,12 +2,9 @@
 # The layer check on small trees: it accepts what the layers allow, names each include that
 # goes against them, each cycle between sibling folders and each call of commands/ or app/ past
 # the face of the formatted data, and passes on the repository itself.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/shell_lib.sh"
 check="$1"
 repo="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 put() { mkdir -p "$dir/$(dirname "$1")"; printf '%s\n' "$2" > "$dir/$1"; }
 put platform/base/a.h '#include <vector>'

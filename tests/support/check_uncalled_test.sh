@@ -1,43 +1,73 @@
 #!/usr/bin/env bash
 # The check of functions nobody calls, on small trees: it names a new function that only its
-# declaration and definition mention, keeps what is called from anywhere (a test included),
-# passes over virtuals, overrides, constructors and variables made with arguments, and passes on
-# the repository itself.
-set -u
+# declaration and definition mention, and one that only tests call unless it is marked as a
+# test seam; keeps what the programs, tools or benchmarks call; names a virtual function that
+# nothing calls through any class and keeps every override of a name called through its base,
+# and overrides of a library's virtuals; passes over constructors and variables made with
+# arguments; lets the tree list functions only tests call that are not taken out yet, and names
+# a stale entry; and passes on the repository itself.
+. "$(dirname "${BASH_SOURCE[0]}")/shell_lib.sh"
 check="$1"
 repo="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 put() { mkdir -p "$dir/$(dirname "$1")"; printf '%s\n' "$2" > "$dir/$1"; }
-put model/doc.h 'class TDoc : public TBase {
+put model/base.h 'class TBase {
+ public:
+  virtual ~TBase();
+  virtual void Paint() = 0;
+  virtual void Draw(TCanvas& Canvas,
+                    int X) const;
+  virtual void Released() {}
+};'
+put model/doc.h 'class TDoc : public TBase, public QWidget {
  public:
   TDoc(int Size);
   ~TDoc() override;
   void Paint() override;
-  virtual void Draw(TCanvas& Canvas,
-                    int X) const;
-  void Format(int Width,
-              int Height) override;
+  void Draw(TCanvas& Canvas,
+            int X) const override;
+  void Released() override;
+  void paintEvent(QPaintEvent* Event) override;
   int CountWords() const;  // "Orphan(" in a comment or a string is no use
   int Orphan(const std::string& Name);
   void UsedByATest();
+  // What the cache holds.
+  // Test seam: the tests see whether a second layout reuses the cache.
+  int CachedLines() const;
 };'
 put model/doc.cpp 'TDoc::TDoc(int Size) {}
 int TDoc::CountWords() const { TLock Lock(Canvas); return Words(); }
 int TDoc::Orphan(const std::string& Name) { return 0; }
 void TDoc::UsedByATest() {}
-void Run() { TDoc D(1); D.CountWords(); const char* S = "Orphan()"; }'
-put tests/model/doc_test.cpp 'TEST(Doc, Used) { TDoc D(2); D.UsedByATest(); Run(); }'
+int TDoc::CachedLines() const { return 0; }
+void TDoc::Released() {}
+void Run(TBase& B) { TDoc D(1); D.CountWords(); const char* S = "Orphan()"; B.Paint(); B.Draw(C, 1); }'
+put tools/runner/main.cpp 'int main() { TDoc D(5); Run(D); }'
+put tests/model/doc_test.cpp 'TEST(Doc, Used) { TDoc D(2); D.UsedByATest(); D.Released(); EXPECT_EQ(D.CachedLines(), 0); }'
 python3 "$check" "$dir" > "$dir/out.txt" && fail "an uncalled function passed"
-grep -q '^Orphan: declared or defined (model/doc.cpp:3, model/doc.h:11) but called nowhere in the tree$' "$dir/out.txt" ||
-  fail "the uncalled function not named with its places: $(cat "$dir/out.txt")"
-[ "$(grep -c 'called nowhere' "$dir/out.txt")" = 1 ] || fail "more than the one uncalled function named: $(cat "$dir/out.txt")"
+for expected in \
+  'Orphan: declared or defined (model/doc.cpp:3, model/doc.h:11) but called nowhere in the tree' \
+  'UsedByATest: declared or defined (model/doc.cpp:4, model/doc.h:12) but called only by tests' \
+  'Released: declared or defined (model/base.h:7, model/doc.cpp:6, model/doc.h:8) but called only by tests'; do
+  grep -qF "$expected" "$dir/out.txt" || fail "not named: $expected ($(cat "$dir/out.txt"))"
+done
+[ "$(grep -c '^[A-Za-z_]*: declared' "$dir/out.txt")" = 3 ] || fail "more than the three named: $(cat "$dir/out.txt")"
 
-# Calling it from anywhere clears it; an allowance for a used name is stale.
+# Calling them from the programs, a tool or a benchmark clears them.
 put bench/doc_bench.cpp 'void B() { TDoc D(3); D.Orphan("x"); }'
-python3 "$check" "$dir" > "$dir/out.txt" || fail "a function called from a benchmark reported: $(cat "$dir/out.txt")"
+put tools/doc_tool/main.cpp 'int main() { TDoc D(4); D.UsedByATest(); TBase& B = D; B.Released(); }'
+python3 "$check" "$dir" > "$dir/out.txt" || fail "functions called from a benchmark or a tool reported: $(cat "$dir/out.txt")"
+
+# The tree's list of functions only tests call, not taken out yet, keeps them quiet; a listed
+# name that is gone (or called again) is stale.
+rm "$dir/tools/doc_tool/main.cpp"
+put scripts/check_uncalled_not_yet_removed.txt '# not taken out yet
+UsedByATest
+Released'
+python3 "$check" "$dir" > "$dir/out.txt" || fail "listed functions reported: $(cat "$dir/out.txt")"
+printf 'Gone\n' >> "$dir/scripts/check_uncalled_not_yet_removed.txt"
+python3 "$check" "$dir" > "$dir/out.txt" && fail "a stale list passed"
+grep -q '^Gone: listed as called only by tests' "$dir/out.txt" || fail "a stale entry not named: $(cat "$dir/out.txt")"
 
 python3 "$check" "$repo" || fail "the repository has functions nobody calls"
 echo "ok"

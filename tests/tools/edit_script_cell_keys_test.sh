@@ -5,13 +5,10 @@
 # the editor's Undo, as Ctrl+Z, closing the cell editor when it has nothing of its own left —
 # gives the document back byte for byte, "redo all" the edited one. "undo N" ends even when N is
 # far more than the history holds.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 publish="$2"
 grid="$3"  # a 3 x 3 table (item 1) of cells "CellA1" .. "CellC3" between two paragraphs
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config" HOME="$dir"
 run() {  # run NAME SCRIPT-TEXT: edits the grid into NAME.rvf, its text into NAME.out
   printf '%b' "$2" > "$dir/$1.txt"

@@ -3,11 +3,8 @@
 # replaces each match once and says how many, one undo of all the replacements gives the
 # document's bytes back, Find reports a missing word, Find Next without Find is an error, and
 # Character Case cycles the selection.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config" HOME="$dir"
 run() {  # run NAME SCRIPT-TEXT: edits in.rvf into NAME.rvf, its output in NAME.out
   printf '%b' "$2" > "$dir/$1.txt"

@@ -4,13 +4,10 @@
 # wrote go in at the caret (a truncated one shows the load error and changes nothing; Greek and
 # Cyrillic letters of RTF arrive whole), Export
 # writes HTML that xmllint and pandoc read, and the hyperlink command needs string tags.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 data="$2"
 rvftool="$3"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 run() {  # run NAME SCRIPT-TEXT: edits in.rvf into NAME.rvf, the script's output in NAME.out
   printf '%b' "$2" > "$dir/$1.txt"
   "$tool" "$dir/in.rvf" "$dir/$1.txt" "$dir/$1.rvf" > "$dir/$1.out" 2> "$dir/$1.err" || fail "$1: $(cat "$dir/$1.err")"

@@ -3,13 +3,10 @@
 # selections: the dialogs leave alone what differs and the user did not touch; the results read
 # back in programs we did not write (pandoc for bold and italic, LibreOffice for alignment) and
 # publish as PDF with their colours.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 rvftool="$2"
 publish="$3"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 run() {  # run NAME SCRIPT-TEXT: edits in.rvf into NAME.rvf
   printf '%b' "$2" > "$dir/$1.txt"
   "$tool" "$dir/in.rvf" "$dir/$1.txt" "$dir/$1.rvf" 2> "$dir/$1.err" || fail "$1: $(cat "$dir/$1.err")"

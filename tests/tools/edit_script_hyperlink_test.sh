@@ -4,12 +4,9 @@
 # carries the edited target as its link (qpdf reads it), an empty target takes the link away,
 # and Undo gives the document back byte for byte.
 # Usage: edit_script_hyperlink_test.sh EDIT-SCRIPT QUILLAMY-PUBLISH
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 publish="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 run() {  # run IN NAME SCRIPT-TEXT: edits IN into NAME.rvf, the script's output in NAME.out
   printf '%b' "$3" > "$dir/$2.txt"

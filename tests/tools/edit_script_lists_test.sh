@@ -3,13 +3,10 @@
 # Bullets and Numbering gallery make lists that other programs read back (pandoc from our RTF,
 # xmllint on our HTML) and that publish with their markers (pdftotext); the switch takes the
 # bullets chosen last in the gallery; a hostile number format typed in Customize List is refused.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 rvftool="$2"
 publish="$3"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 run() {  # run NAME SCRIPT-TEXT: edits in.rvf into NAME.rvf
   printf '%b' "$2" > "$dir/$1.txt"
   "$tool" "$dir/in.rvf" "$dir/$1.txt" "$dir/$1.rvf" > "$dir/$1.log" 2> "$dir/$1.err" || fail "$1: $(cat "$dir/$1.err")"

@@ -5,12 +5,9 @@
 # starts a paragraph of its own, and undoing gives the document before the edit back byte for
 # byte. A table's columns are never all deleted by the table itself: by index it is an error, by
 # selection nothing changes, and the file stays readable.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 grid="$2"  # a 3 x 3 table (item 1) between two paragraphs
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config" HOME="$dir"
 edit() {  # edit IN NAME SCRIPT-TEXT: edits IN into NAME.rvf
   printf '%b' "$3" > "$dir/$2.txt"

@@ -5,13 +5,10 @@
 # and one Undo gives the document's bytes back. A table made and merged only through commands
 # publishes with its merged cells where pdftotext -layout finds them, and its RTF opens in
 # LibreOffice with the same number of cells.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 publish="$2"
 grid="$3"  # a 3 x 3 table (item 1) of cells "CellA1" .. "CellC3" between two paragraphs
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config" HOME="$dir"
 edit() {  # edit IN NAME SCRIPT-TEXT: edits IN into NAME.rvf, its output in NAME.out
   printf '%b' "$3" > "$dir/$2.txt"

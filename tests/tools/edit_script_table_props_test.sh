@@ -4,13 +4,10 @@
 # a sound grid and one undo group of type 13, and one Undo gives the document's bytes back
 # (printing options and row alignment included). A heading row set in the dialog repeats on the
 # next page of the published PDF, where pdftotext -layout finds it.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 publish="$2"
 grid="$3"  # a 3 x 3 table (item 1) of cells "CellA1" .. "CellC3" between two paragraphs
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config" HOME="$dir"
 edit() {  # edit IN NAME SCRIPT-TEXT: edits IN into NAME.rvf, its output in NAME.out
   printf '%b' "$3" > "$dir/$2.txt"

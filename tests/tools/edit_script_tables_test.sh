@@ -3,13 +3,10 @@
 # document's bytes back and whose redo gives the edited bytes back; a read-only document
 # refuses them; the edited table publishes with its merged and split cells where pdftotext
 # -layout finds them, and its RTF opens in LibreOffice with the same number of cells.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 publish="$2"
 grid="$3"  # a 3 x 3 table (item 1) of cells "CellA1" .. "CellC3" between two paragraphs
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config" HOME="$dir"
 run() {  # run NAME SCRIPT-TEXT: edits the grid into NAME.rvf
   printf '%b' "$2" > "$dir/$1.txt"

@@ -4,13 +4,10 @@
 # an insertion or deletion (of text, or of a picture or line at the caret) undone gives those
 # very bytes back and redone gives the edited bytes back, and a bad line stops the script with
 # its number and reason, writing nothing.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 rvftool="$2"
 lists="$3"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 run() {  # run NAME SCRIPT-TEXT: edits in.rvf into NAME.rvf
   printf '%b' "$2" > "$dir/$1.txt"
   "$tool" "$dir/in.rvf" "$dir/$1.txt" "$dir/$1.rvf" 2> "$dir/$1.err" || fail "$1: $(cat "$dir/$1.err")"

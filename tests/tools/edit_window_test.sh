@@ -2,11 +2,8 @@
 # edit-window from the outside, on Qt's offscreen platform: what it cannot open it refuses with
 # a reason, before any window shows; every sample opens, and saved at once (--save) it keeps its
 # pictures and its links.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export QT_QPA_PLATFORM=offscreen
 
 "$tool" --help | grep -q '^usage: edit-window FILE' || fail "--help"

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # emf-to-pdf from the outside: a failure to write the PDF is reported with its cause.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 sample="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 "$tool" "$sample" "$dir/ok.pdf" || fail "plain conversion"
 head -c 5 "$dir/ok.pdf" | grep -q '^%PDF-' || fail "no PDF written"

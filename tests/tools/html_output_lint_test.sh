@@ -2,14 +2,11 @@
 # The HTML and XHTML we write are read by strict readers: every sample document and every RTF
 # and HTML fixture, written as HTML (with font tags and with CSS) and as XHTML, passes xmllint
 # without a complaint (XHTML is well-formed XML); nested lists sit inside their items.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 rvf_tool="$1"
 publish="$2"
 samples="$3"
 data="$4"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 lint_html() {
   local out

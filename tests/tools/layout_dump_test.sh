@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # layout-dump from the outside: a paragraph wraps into more lines at a narrower width, twice
 # the resolution doubles the margins, and bad input gives one line on stderr and a failure.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 text='Layout lays every paragraph out into lines for the width it is given'
 printf -- "-8 1 3\r\n0 1 0 0 0 0\r\n%s\r\n" "$text" > "$dir/para.rvf"

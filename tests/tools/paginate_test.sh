@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
 # paginate from the outside: shorter pages give more of them, every page starts where the one
 # before it ended, and bad input gives one line on stderr and a failure.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 samples="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 doc="$samples/styles-and-lists.rvf"
 "$tool" "$doc" --width 400 --height 2000 > "$dir/tall.txt" || fail "tall pages"

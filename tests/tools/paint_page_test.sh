@@ -2,13 +2,10 @@
 # paint-page from the outside: the image is as wide as asked and as tall as layout-dump says
 # the document is, twice the resolution paints a larger image, text shows as dark pixels on
 # the paper, and bad input gives one line on stderr and a failure.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 dump="$2"
 samples="$3"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 # Width, height and the number of dark pixels of a PNG, decoded with nothing but the standard
 # library (8-bit grey, RGB or RGBA, every filter type). With "lines" also: the number of pixel

@@ -2,12 +2,9 @@
 # preview from the outside, on Qt's offscreen platform: the dialog's picture, Print sending the
 # previewed pages to a PDF file that other programs read, controls it cannot show named on
 # stderr, and bad input refused.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 samples="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export QT_QPA_PLATFORM=offscreen
 
 doc="$samples/styles-and-lists.rvf"

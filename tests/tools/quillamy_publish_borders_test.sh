@@ -4,12 +4,9 @@
 # of another colour is drawn over the red box (mutool's trace of the page); our RTF of it keeps
 # the box red on every side and leaves the shared edges to it (LibreOffice reads it back).
 # Usage: quillamy_publish_borders_test.sh TOOL FIXTURE
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 fixture="$2"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 for program in mutool python3; do
   command -v "$program" > /dev/null || { echo "$program is not installed: skipped"; exit 0; }
 done

@@ -2,12 +2,9 @@
 # quillamy-publish on documents with Arabic, Hebrew, Devanagari and Thai that other programs
 # wrote, checked with pdftotext (the words in logical order, direction marks left out) and
 # pdffonts (the faces embedded as composite fonts with a ToUnicode map).
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 data="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 
 words=(مرحبا بالعالم هذه فقرة عربية قصيرة שלום עולם זוהי פסקה בעברית הספר עולה שקלים בשנת Quillamy

@@ -3,12 +3,9 @@
 # pdftotext: each kind through one program (found on PATH alone, so the one chosen is the one
 # used). A kind no installed program converts is skipped here; without a converter it is refused
 # with a message naming the programs that would convert it (quillamy_publish_test.sh).
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 data="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 
 # publish PROGRAM FILE — FILE through PROGRAM, the only converter on PATH (the office suite is a

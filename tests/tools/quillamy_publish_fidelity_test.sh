@@ -14,13 +14,10 @@
 #   korean    Korean text gets a face
 #   wmf       LibreOffice's Windows metafile is drawn at its goal size, scaled
 # Usage: quillamy_publish_fidelity_test.sh TOOL DATA_DIR CASE
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 data="$2"
 case="$3"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 need() {
   for program in "$@"; do
     command -v "$program" > /dev/null || { echo "$program is not installed: skipped"; exit 0; }

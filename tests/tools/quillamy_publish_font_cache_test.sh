@@ -7,12 +7,9 @@
 # naming a file that is no font of the configuration's) is passed over: the configuration
 # answers, the right font is used and the cache is written anew. A cache folder that cannot be
 # made fails nothing.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 root="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config" XDG_CACHE_HOME="$dir/cache"
 unset QUILLAMY_FONT_CACHE
 cache="$dir/cache/quillamy/fonts"

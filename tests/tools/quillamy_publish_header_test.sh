@@ -2,11 +2,8 @@
 # quillamy-publish draws no header or footer unless asked; with --header and --footer every page
 # shows its line (the print macros expanded) above and below the text, as pdftotext and mutool
 # read them; a date and time are the same on every page.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 
 for i in $(seq 1 60); do printf 'Paragraph %d of a text long enough for three pages and more.\n\n' "$i"; done > "$dir/long.txt"

@@ -5,12 +5,9 @@
 # number of threads from 1 to 64 is refused with exit status 2. Documents of one call,
 # published side by side, are each the file a call of its own gives; one that fails leaves
 # no output of the call behind.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 root="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 
 { printf '<html><body><table border="1">\n'

@@ -3,9 +3,8 @@
 # it while the outputs are written removes its private folders, a file-size limit is a failed
 # run ("File too large", exit 1) that leaves nothing, and a folder that a killed run could not
 # remove goes in a later run, which touches nothing it cannot prove to be such a leftover.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
-dir="$(mktemp -d)"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done
@@ -13,7 +12,6 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 mkdir -p "$dir/tmp" "$dir/out"
 export TMPDIR="$dir/tmp"

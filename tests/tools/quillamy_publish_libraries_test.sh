@@ -2,12 +2,9 @@
 # quillamy-publish is linked with no display library: the drawing library (and the display
 # libraries it brings along) is loaded only when a document has something drawn into pixels,
 # and such a document still publishes its picture as other programs read it.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 samples="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 display='lib(cairo|pixman-1|X11|Xext|Xrender|xcb[^ ]*|Xau|Xdmcp)\.so'
 

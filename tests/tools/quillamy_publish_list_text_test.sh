@@ -5,11 +5,8 @@
 # line; its plain mode may print such a marker on a line of its own, which is its own choice
 # of blocks for words of different sizes, not where the page puts them.
 # Usage: quillamy_publish_list_text_test.sh TOOL abiword_lists.rtf styles-and-lists.rvf
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 command -v pdftotext > /dev/null || { echo "pdftotext is not installed: skipped"; exit 0; }
 export XDG_CONFIG_HOME="$dir/config"
 

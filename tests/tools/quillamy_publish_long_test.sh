@@ -5,12 +5,9 @@
 # ToUnicode map (pdffonts), whole words with their spaces (pdftotext), and one link annotation
 # per link and line, on the page that shows the link's words (qpdf --json, pdftotext -bbox),
 # list markers on their items' baselines (mutool).
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 make_samples="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 
 "$make_samples" --long 3 "$dir/long.rvf" > /dev/null || fail "make-samples"

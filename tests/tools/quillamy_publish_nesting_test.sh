@@ -6,12 +6,9 @@
 # Tables nested deeper than the limit are refused with a message that says so, by the HTML and
 # the RTF reader alike, also when the refusal finds half-built tables in cells of the tables
 # around them, for every kind of output.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 pages="$2"  # tests/data/import/html
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 
 nested() {  # nested LEVELS FILE

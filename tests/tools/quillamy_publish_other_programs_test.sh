@@ -6,13 +6,10 @@
 # - pandoc's bulleted list nested under a numbered item after a numbered one shows bullets;
 # - pandoc's bold and italic in a face that is not installed (Helvetica) keep their faces.
 # Usage: quillamy_publish_other_programs_test.sh TOOL RTF_DIR HTML_DIR
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 rtf="$2"
 html="$3"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 for program in pdffonts pdfimages pdftotext qpdf; do
   command -v "$program" > /dev/null || { echo "$program is not installed: skipped"; exit 0; }
 done

@@ -2,12 +2,9 @@
 # quillamy-publish writing PDF, checked by programs we did not write: qpdf (structure, link
 # annotations), pdfinfo (pages, page size, document information), pdftotext (the text in
 # order, in several scripts), pdffonts (embedded subsets), pdfimages (the picture).
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 samples="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 
 # The samples, as ./run publishes them: one path per line on stdout, nothing on stderr.

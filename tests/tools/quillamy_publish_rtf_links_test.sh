@@ -2,12 +2,9 @@
 # Hyperlink fields of RTF written by other programs become link annotations of the published PDF:
 # every field's target is a URI annotation (qpdf --json reads them).
 # Usage: quillamy_publish_rtf_links_test.sh TOOL RTF...
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 shift
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 command -v qpdf > /dev/null || { echo "qpdf is not installed: skipped"; exit 0; }
 
 for rtf in "$@"; do

@@ -5,13 +5,10 @@
 # - our own RTF of the same document publishes every word at the same place (indents kept);
 # - bullets and dashes written as text (pandoc's \bullet, \endash) show on the page.
 # Usage: quillamy_publish_rtf_lists_test.sh TOOL LIBREOFFICE.rtf PANDOC.rtf
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 libreoffice="$2"
 pandoc="$3"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 command -v pdftotext > /dev/null || { echo "pdftotext is not installed: skipped"; exit 0; }
 
 # "word xMin yMax" per word of the PDF. Both runs get the same margins: the RTF of another

@@ -2,13 +2,10 @@
 # quillamy-publish on RTF tables written by other programs and on an HTML table, checked by
 # programs we did not write: the PDF is sound (qpdf), and pdftotext -layout finds every cell's
 # text, each cell inside its row's band of lines and the rows in order.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 rtf="$2"
 html="$3"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 
 # check FILE ROW... — each ROW lists its cells' texts separated by "|". A cell may take several

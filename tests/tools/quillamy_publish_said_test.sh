@@ -6,10 +6,9 @@
 # no folder it made, long output names are written, and a failure says its cause (a converter
 # out of time, a write the system refused). Every case is run and reported.
 # Usage: quillamy_publish_said_test.sh TOOL FAKE_CONVERTER
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 converter="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
-dir="$(mktemp -d)"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill -KILL "$p" 2> /dev/null; done

@@ -10,12 +10,9 @@
 #   wwwtarget  a hyperlink whose own target begins with "www." links to the web page; other
 #              targets (mail, a file beside the document, a place in it) keep theirs
 # Usage: quillamy_publish_shown_test.sh TOOL CASE
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 case="$2"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 need() {
   for program in "$@"; do
     command -v "$program" > /dev/null || { echo "$program is not installed: skipped"; exit 0; }

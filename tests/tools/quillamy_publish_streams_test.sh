@@ -2,13 +2,11 @@
 # quillamy-publish and the files around it: standard input and output, symbolic links, FIFOs
 # and devices as outputs, inputs that are not regular files, outputs put in place together,
 # the page-setup, information and protection options, and what an interrupted run leaves.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 rtf="$2"       # an RTF document with a picture, written by another program
 bullets="$3"   # an RTF document whose bullets are symbol characters in an undefined font
-dir="$(mktemp -d)"
 trap 'chmod -R u+w "$dir"; rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 mkdir -p "$dir/tmp"
 export TMPDIR="$dir/tmp"

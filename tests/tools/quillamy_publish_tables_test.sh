@@ -2,12 +2,9 @@
 # quillamy-publish on the tables sample, checked by programs we did not write: the PDF is sound
 # (qpdf), and pdftotext -layout finds every cell's text on its row's line, the rows in order,
 # each exactly once, and the heading row at the top of the table on every page it goes on to.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 sample="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 
 "$tool" --outdir "$dir" "$sample" > /dev/null 2> "$dir/err.txt" || fail "publish: $(cat "$dir/err.txt")"

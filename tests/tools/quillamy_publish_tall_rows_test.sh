@@ -5,11 +5,8 @@
 # above every piece of the row) and a tall row beside a short cell. Every line comes once, in
 # order, none lost at a page's end and none drawn twice; the text after the table follows on
 # the last page.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 
 lines() {  # lines SEPARATOR: "line 1" .. "line 150" with SEPARATOR between

@@ -2,11 +2,9 @@
 # quillamy-publish from the outside, as a user runs it: documents come out as text, HTML and
 # RTF that other programs read; every bad input or output gives exactly one line on stderr, a
 # non-zero exit status, and leaves no file behind and no existing file changed.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
-dir="$(mktemp -d)"
 trap 'chmod -R u+w "$dir"; rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export XDG_CONFIG_HOME="$dir/config"
 
 "$tool" --help | grep -q '^usage: quillamy-publish IN' || fail "--help"

@@ -11,13 +11,10 @@
 # after the other (where each page read as it stands gives every cell's part on it in turn).
 # Usage: quillamy_publish_words_test.sh TOOL ROOT [FILE...]
 #   ROOT is the source tree; FILEs (relative to it) limit the run to those documents.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 root="$2"
 shift 2
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 for program in pdftotext python3 xargs; do
   command -v "$program" > /dev/null || { echo "$program is not installed: skipped"; exit 0; }
 done

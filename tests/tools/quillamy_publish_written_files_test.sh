@@ -3,12 +3,10 @@
 # link hints and URIs as other programs wrote them, a page's background, non-breaking hyphens
 # in the PDF, and a word about what the outputs leave out. Every case is run and reported.
 # Usage: quillamy_publish_written_files_test.sh TOOL RTF_FIXTURES HTML_FIXTURES
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 rtf_dir="$2"
 html_dir="$3"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
 export XDG_CONFIG_HOME="$dir/config"
 failures=0
 # The publisher, without the paths it prints of what it wrote.

@@ -2,13 +2,10 @@
 # report-pdf from the outside: every page of the document drawn through the report helper into
 # a PDF that qpdf finds clean, whose text pdftotext gives back in the document's order, with
 # the links of the document; bad input gives one line on stderr, a failure and no file.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 rvf_tool="$2"
 samples="$3"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 # 300 numbered lines: several pages.
 for i in $(seq -w 1 300); do echo "Line $i of the long document"; done > "$dir/long.txt"

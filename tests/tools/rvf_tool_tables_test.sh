@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
 # rvf-tool exports a document with tables (merged cells, a nested table, a cell of hostile
 # text) as RTF, HTML, XHTML and plain text; other programs read every cell back as text.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 doc="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 hostile='<b>&amp;"x'"'"' {\par}\\ \'"'"'41 </td></table>'
 
 # Every cell's text in document order, the hostile one as it is.

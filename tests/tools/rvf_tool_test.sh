@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # rvf-tool from the outside: a document survives both round trips, and every bad input gives
 # exactly one line on stderr and a non-zero exit status.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 printf -- '-8 1 3\r\n0 1 0 0 0 0\r\nHello\r\n' > "$dir/hello.rvf"
 "$tool" roundtrip "$dir/hello.rvf" "$dir/bin.rvf" --binary || fail "binary round trip"

@@ -3,11 +3,8 @@
 # Persian (mirrored): Tab, pressed until the focus comes round, visits the controls in reading
 # order (rows from the top, each row in the reading direction, the buttons beside the rest
 # after it), and keeps each group's controls together.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export QT_QPA_PLATFORM=offscreen
 
 "$tool" --check-tabs > "$dir/faults.txt" 2> "$dir/err.txt"

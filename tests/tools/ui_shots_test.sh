@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # ui-shots from the outside, on Qt's offscreen platform: one entry in one language gives one PNG
 # of the dialog's client size that is not a blank area; bad arguments are refused with a reason.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export QT_QPA_PLATFORM=offscreen
 
 "$tool" --help | grep -q '^usage: ui-shots OUTDIR' || fail "--help"

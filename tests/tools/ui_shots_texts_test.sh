@@ -4,11 +4,8 @@
 # once the dialog has fitted its texts, and every text a control shows reads as a message of the
 # language's table in the language's code page. The faults known today are listed below, each
 # with its reason; any other fault, and any listed one that no longer happens, fails the test.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 export QT_QPA_PLATFORM=offscreen
 
 # LANGUAGE<TAB>DIALOG<TAB>CONTROL<TAB>PROBLEM (its first words)<TAB>REASON; the first three

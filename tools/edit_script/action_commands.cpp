@@ -35,6 +35,7 @@
 #include "commands/language_registry.h"
 #include "commands/scripted_dialog_runner.h"
 #include "commands/search_actions.h"
+#include "platform/base/number_text.h"
 #include "tools/edit_document.h"
 
 namespace quillamy {
@@ -79,13 +80,10 @@ int ResultOf(const std::string& Word) {
 
 TColor ColorOf(const std::string& Word) {
   if (Word == "none") return clNone;
-  try {
-    size_t End = 0;
-    const bool Hex = !Word.empty() && Word[0] == '$';
-    const long long V = std::stoll(Word.substr(Hex ? 1 : 0), &End, Hex ? 16 : 10);
-    if (End == Word.size() - (Hex ? 1 : 0) && V >= 0 && V <= 0xFFFFFFFFLL) return static_cast<TColor>(V);
-  } catch (const std::exception&) {
-  }
+  const bool Hex = !Word.empty() && Word[0] == '$';
+  const std::optional<long long> V =
+      TryParseNumber<long long>(std::string_view(Word).substr(Hex ? 1 : 0), Hex ? 16 : 10);
+  if (V && *V >= 0 && *V <= 0xFFFFFFFFLL) return static_cast<TColor>(*V);
   throw std::runtime_error("bad colour \"" + Word + "\"");
 }
 
@@ -155,11 +153,9 @@ bool TActionScript::Run(const std::string& Command, const std::string& Line) {
     Need(1, 2, "a path (or cancel) and an optional filter line");
     int Index = 0;
     if (Args.size() == 2) {
-      try {
-        Index = std::stoi(Args[1]);
-      } catch (const std::exception&) {
-        throw std::runtime_error("bad filter line \"" + Args[1] + "\"");
-      }
+      const std::optional<int> Line = TryParseNumber<int>(Args[1]);
+      if (!Line) throw std::runtime_error("bad filter line \"" + Args[1] + "\"");
+      Index = *Line;
     }
     S.Runner.PushFile(Args[0] == "cancel" ? std::string() : Args[0], Index);
   } else if (Command == "answer-color") {

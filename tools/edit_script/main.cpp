@@ -71,6 +71,7 @@
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
 #include "model/rvf_options.h"
+#include "platform/base/number_text.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/bitmap.h"
@@ -95,7 +96,7 @@ int Fail(const std::string& Message) {
 bool ParseInt(const std::string& S, int& Value) {
   size_t P = S.size() > 1 && S[0] == '-' ? 1 : 0;
   if (S.size() == P || S.size() - P > 9 || S.find_first_not_of("0123456789", P) != std::string::npos) return false;
-  Value = std::stoi(S);
+  Value = TryParseNumber<int>(S).value_or(0);  // nine digits at most: always a number
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "editing/rv_undo_list.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/number_text.h"
 #include "tables/rv_table_item.h"
 #include "tools/edit_document.h"
 
@@ -41,9 +42,9 @@ int Number(const std::string& S) {
   size_t P = S.size() > 1 && S[0] == '-' ? 1 : 0;
   if (S.size() == P || S.size() - P > 10 || S.find_first_not_of("0123456789", P) != std::string::npos)
     Refuse("bad number \"" + S + "\"");
-  const long long V = std::stoll(S);
-  if (V < INT32_MIN || V > UINT32_MAX) Refuse("bad number \"" + S + "\"");
-  return static_cast<int>(static_cast<int64_t>(V));
+  const std::optional<long long> V = TryParseNumber<long long>(S);
+  if (!V || *V < INT32_MIN || *V > UINT32_MAX) Refuse("bad number \"" + S + "\"");
+  return static_cast<int>(static_cast<int64_t>(*V));
 }
 
 struct TCellProp {

@@ -10,6 +10,7 @@
 #include "pdf/emw_parser.h"
 #include "pdf/pdf_document.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/number_text.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/metafile.h"
 #include "tools/tool_help.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   for (int I = 1; I < argc; ++I) {
     const std::string A = argv[I];
     if (A == "--resolution" && I + 1 < argc) {
-      Resolution = std::atoi(argv[++I]);
+      Resolution = TryParseNumber<int>(argv[++I]).value_or(0);
       if (Resolution <= 0) {
         In.clear();  // not a resolution: show the usage
         break;

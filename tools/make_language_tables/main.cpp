@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/base/code_pages.h"
+#include "platform/base/number_text.h"
 #include "platform/base/unicode_strings.h"
 #include "tools/make_language_tables/po_catalog.h"
 
@@ -62,11 +63,7 @@ int main(int argc, char** argv) {
     std::vector<bool> Seen(MessageCount, false);
     for (const TPoEntry& E : Template.Entries()) {
       if (!E.Context) continue;
-      int N = -1;
-      try {
-        N = std::stoi(*E.Context);
-      } catch (const std::exception&) {
-      }
+      const int N = TryParseNumber<int>(*E.Context).value_or(-1);
       if (N < 1 || N >= MessageCount || std::to_string(N) != *E.Context || Seen[N]) {
         std::cerr << Args["--template"] << ":" << E.Line << ": bad or repeated message number " << *E.Context << "\n";
         return 1;
@@ -91,9 +88,9 @@ int main(int argc, char** argv) {
         std::cerr << Source << ": the header names no X-Code-Page\n";
         return 1;
       }
-      CodePage = static_cast<unsigned>(std::stoul(*Cp));
+      CodePage = TryParseNumber<unsigned>(*Cp).value_or(0);
       if (!IsValidCodePage(CodePage)) {
-        std::cerr << Source << ": code page " << CodePage << " is not supported\n";
+        std::cerr << Source << ": code page " << *Cp << " is not supported\n";
         return 1;
       }
       for (int N = 1; N < MessageCount; ++N)

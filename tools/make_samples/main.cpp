@@ -13,6 +13,7 @@
 #include "app/engine_registration.h"
 #include "model/rv_graphic_item.h"
 #include "model/rv_list_info.h"
+#include "platform/base/number_text.h"
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/bitmap.h"
@@ -373,9 +374,9 @@ int main(int Argc, char** Argv) {
 
   if (Argc == 4 && std::string(Argv[1]) == "--long") {
     try {
-      const int Pages = std::stoi(Argv[2]);
-      if (Pages < 1 || Pages > 100000) throw std::out_of_range("PAGES must be 1 to 100000");
-      LongDocument(Argv[3], Pages);
+      const std::optional<int> Pages = quillamy::TryParseNumber<int>(Argv[2]);
+      if (!Pages || *Pages < 1 || *Pages > 100000) throw std::out_of_range("PAGES must be 1 to 100000");
+      LongDocument(Argv[3], *Pages);
     } catch (const std::exception& E) {
       std::cerr << "make-samples: " << E.what() << "\n";
       return 1;

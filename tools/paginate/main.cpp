@@ -11,6 +11,7 @@
 #include "layout/rv_report_helper.h"
 #include "model/rv_style.h"
 #include "model/rvf_options.h"
+#include "platform/base/number_text.h"
 #include "platform/graphics/measuring_canvas.h"
 #include "tables/rv_table_item.h"
 #include "tools/report_document.h"
@@ -33,9 +34,10 @@ int Main(int Argc, char** Argv) {
     auto It = Values.find(Argv[I]);
     if (It == Values.end()) return Fail(Usage);
     const std::string V = Argv[I + 1];
-    if (V.empty() || V.size() > 6 || V.find_first_not_of("0123456789") != std::string::npos || std::stoi(V) < 1)
-      return Fail("bad value for " + It->first + ": " + V);
-    It->second = std::stoi(V);
+    const std::optional<int> N =
+        V.size() > 6 || V.find_first_not_of("0123456789") != std::string::npos ? std::nullopt : TryParseNumber<int>(V);
+    if (!N || *N < 1) return Fail("bad value for " + It->first + ": " + V);
+    It->second = *N;
   }
   if (Values["--width"] < 0 || Values["--height"] < 0) return Fail(Usage);
   const int Dpi = Values["--dpi"];

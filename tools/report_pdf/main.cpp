@@ -62,15 +62,13 @@ int Main(int Argc, char** Argv) {
     const int Height = PDF.CurrentPage()->Height() - 2 * Margin;
     TPDFPage* Page = nullptr;
     Helper.OnDrawHyperlink = [&](TRVReportHelper*, TCustomRVData* RVData, int ItemNo, const TRect& R) {
-      // A link the page refuses is left out; the page goes on.
-      try {
-        const TRVTag& Tag = RVData->GetItemTag(ItemNo);
-        if (!Tag.IsString() || Tag.AsString().empty()) return;
-        TRect Moved = R;
-        OffsetRect(Moved, Margin, Margin);
-        Page->AddURLLink(Moved, Tag.AsString());
-      } catch (const TPDFException&) {
-      }
+      // An item without a target has no link (the page refuses an empty one); any other failure
+      // to add one fails the file.
+      const TRVTag& Tag = RVData->GetItemTag(ItemNo);
+      if (!Tag.IsString() || Tag.AsString().empty()) return;
+      TRect Moved = R;
+      OffsetRect(Moved, Margin, Margin);
+      Page->AddURLLink(Moved, Tag.AsString());
     };
     Helper.Init(*PDF.GetCanvas(), Width);
     while (Helper.FormatNextPage(Height)) {

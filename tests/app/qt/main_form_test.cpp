@@ -562,8 +562,8 @@ TEST_F(MainForm, EveryShortcutReachesItsActionAndNoneIsShared) {
   F.NewActionExecute();
   QtSettle();
   F.activateWindow();
-  QtSettle();
-  ASSERT_EQ(QApplication::activeWindow(), &F);
+  // The window system makes the window active in its own time.
+  ASSERT_TRUE(QtWaitUntil([&] { return QApplication::activeWindow() == &F; }, "the main window to be active"));
   TShortcutCatcher Catcher;
   std::map<QKeySequence, std::string> Owners;
   for (const auto& [Name, A] : F.Actions()) {

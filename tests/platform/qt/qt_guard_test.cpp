@@ -204,8 +204,8 @@ TEST(QtGuard, AnAreaThatGoesWithTheKeyboardGivesItToTheDocumentAroundIt) {
     ASSERT_NE(AreaWidget, nullptr);
     Area->SetAreaVisible(true);
     AreaWidget->setFocus(Qt::OtherFocusReason);
-    test::QtSettle();
-    ASSERT_EQ(QApplication::focusWidget(), AreaWidget);
+    // The focus comes once the window system has made the window active.
+    ASSERT_TRUE(test::QtWaitUntil([&] { return QApplication::focusWidget() == AreaWidget; }, "the focus in the area"));
     if (Destroyed) {
       Area.reset();
     } else {

@@ -1,7 +1,0 @@
-#include "model/rv_themes.h"
-
-namespace quillamy {
-
-bool ThemesActive() { return false; }
-
-}  // namespace quillamy
