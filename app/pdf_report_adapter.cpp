@@ -65,7 +65,10 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
       CopyStyle_.reset();
     }
   }
-  void Init(TCanvas& Canvas, int Width) override { Helper_.Init(Canvas, Width); }
+  void Init(TCanvas& Canvas, int Width) override {
+    Helper_.PrintableData().TableRoom = TableRoom;
+    Helper_.Init(Canvas, Width);
+  }
   bool FormatNextPage(int Height) override { return Helper_.FormatNextPage(Height); }
   int GetPagesCount() override { return Helper_.GetPagesCount(); }
   void DrawPage(int PageNo, TCanvas& Canvas, bool Preview, int Height) override {

@@ -2,7 +2,9 @@
 # quillamy-publish puts the text where the page margins say, as LibreOffice does with the same
 # RTF (its positions are in tests/data/margins/README.md), read with pdftotext -bbox (and the
 # first line's baseline with mutool, as the two writers give their fonts different heights and
-# pdftotext's boxes follow them).
+# pdftotext's boxes follow them); a table
+# made for wider paper than --paper or --margins leave is fitted to the text width, every word of
+# it on the page and none over another.
 set -u
 tool="$1"
 data="$2"
@@ -59,4 +61,32 @@ near given Leftmost xMin 113.5
 baseline given 124.6
 near given margin. xMax 481.9
 
+# fits NAME RIGHT — every word of the wide table is there once, ends left of RIGHT (points) and
+# overlaps no other word on its line.
+fits() {
+  local name="$1" right="$2" word
+  for word in Apple banana cherry damson elder fig grape. Kiwi lemon mango nectarine orange papaya quince. \
+      Raspberry strawberry tangerine ugli vanilla watermelon.; do
+    [ "$(awk -v w="$word" '$5 == w' "$dir/$name.words" | wc -l)" -eq 1 ] ||
+      fail "$name: '$word' is not on the page once: $(cat "$dir/$name.words")"
+  done
+  awk -v r="$right" '$1 != "page" && $3 > r { print "past " r ": " $0; bad = 1 } END { exit bad }' \
+    "$dir/$name.words" > "$dir/past.txt" || fail "$name: $(cat "$dir/past.txt")"
+  awk '$1 != "page" { n++; x0[n] = $1; y0[n] = $2; x1[n] = $3; y1[n] = $4; w[n] = $5 }
+       END { for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++)
+               if (x0[i] < x1[j] - 0.5 && x0[j] < x1[i] - 0.5 && y0[i] < y1[j] - 0.5 && y0[j] < y1[i] - 0.5) {
+                 print w[i] " over " w[j]; bad = 1 }
+             exit bad }' "$dir/$name.words" > "$dir/over.txt" || fail "$name: $(cat "$dir/over.txt")"
+}
+
+# The table's own A4 page leaves it as it is: 169 mm from the 20 mm margin.
+publish table "$data/wide_table.rtf"
+fits table 541
+# Narrower paper or wider margins than the file's: fitted to the text width the run lays out.
+publish a5 "$data/wide_table.rtf" --paper A5
+fits a5 363
+publish margins60 "$data/wide_table.rtf" --margins 60
+fits margins60 427
+publish small "$data/wide_table.rtf" --paper 120x170
+fits small 284
 echo "ok"
