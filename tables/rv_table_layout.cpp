@@ -75,7 +75,7 @@ class TRVTableLayout {
   void Format(int32_t Width, TRVTableItemFormattingInfo& Info, bool Force);
   // The wished widths in pixels (of the table, columns and merged cells) count Num / Den of
   // their size: a table fitted to a narrower text width keeps its proportions.
-  void ScaleWishedWidths(int32_t Num, int32_t Den) {
+  void ScaleWishedWidths(int64_t Num, int64_t Den) {
     FitNum_ = Num;
     FitDen_ = Den;
   }
@@ -125,7 +125,8 @@ class TRVTableLayout {
   int32_t MinSum_ = 0;
   int32_t Spare_ = 0;
   std::vector<int> Kind_;
-  int32_t FitNum_ = 1, FitDen_ = 1;
+  // At most 1: Num <= Den.
+  int64_t FitNum_ = 1, FitDen_ = 1;
 };
 
 int32_t TRVTableLayout::GetMinWidth(TRVTableCellData& Cell) {
@@ -697,7 +698,7 @@ void TRVTableItemInfo::Format(int32_t Width, TRVTableItemFormattingInfo& Info, b
   for (const int32_t C : Info.ColumnWidths) Columns += C;
   const int64_t Extra = int64_t{Info.Width} - Columns;
   if (Columns <= 0 || FitTo - Extra <= 0) return;
-  L.ScaleWishedWidths(static_cast<int32_t>(FitTo - Extra), static_cast<int32_t>(Columns));
+  L.ScaleWishedWidths(FitTo - Extra, Columns);
   L.Format(Width, Info, true);
 }
 
