@@ -41,7 +41,7 @@ near() {
     $5 == w { at = $c }
     END { if (at == "") { print w " missing"; exit 1 }
           d = at - want; if (d < 0) d = -d
-          if (d > 2) { printf "%s at %s %.1f, LibreOffice %.1f\n", w, f, at, want; exit 1 } }' \
+          if (d > 2) { printf "%s at %s %.1f, not %.1f\n", w, f, at, want; exit 1 } }' \
     "$dir/$name.words" > "$dir/near.txt" || fail "$name: $(cat "$dir/near.txt")"
 }
 
@@ -89,4 +89,10 @@ publish margins60 "$data/wide_table.rtf" --margins 60
 fits margins60 427
 publish small "$data/wide_table.rtf" --paper 120x170
 fits small 284
+# Fitted as the same table is in a file whose own paper is A5.
+sed 's/\\paperw11906\\paperh16838/\\paperw8391\\paperh11906/' "$data/wide_table.rtf" > "$dir/own_a5.rtf"
+publish own_a5 "$dir/own_a5.rtf"
+for word in Kiwi Raspberry; do
+  near a5 "$word" xMin "$(awk -v w="$word" '$5 == w { print $1 }' "$dir/own_a5.words")"
+done
 echo "ok"
