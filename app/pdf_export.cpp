@@ -280,6 +280,9 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
     if (PDF.Generating()) PDF.Abort();
   });
 
+  // A table made for wider paper than this run's (its own page, --paper, --margins, the page
+  // settings) would otherwise run off the page.
+  Helper.TableRoom = A.Right;
   Helper.Init(*PDF.GetCanvas(), A.Width);
   while (Helper.FormatNextPage(A.Height)) {
   }

@@ -46,6 +46,10 @@ class TPdfReportHelper {
   // Prepares formatting for Canvas (the reference device of the PDF pages) and a text Width in
   // drawing units.
   virtual void Init(TCanvas& Canvas, int Width) = 0;
+  // Drawing units right of the text width up to the page's edge, set before Init: a table of
+  // the document that would pass the page's edge is fitted to the text width. Negative: tables
+  // keep their widths.
+  int TableRoom = -1;
   // Formats the next page of at most Height drawing units; false when nothing is left.
   virtual bool FormatNextPage(int Height) = 0;
   virtual int GetPagesCount() = 0;

@@ -45,11 +45,10 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
     } else {
       V.ShareDocument(Session.Document(), Session.Style());
     }
-    // What the document's RVF would have told a copy: the editor's side margins, top and
-    // bottom margins of 5, no text width limits, colour and background.
-    V.LeftMargin = Session.LeftMargin;
-    V.RightMargin = Session.RightMargin;
-    V.TopMargin = V.BottomMargin = 5;
+    // The session's margins are the page's (the pass leaves them outside the area it lays
+    // out): the text begins and ends there, with no margins of the layout's own inside them.
+    // No text width limits; the document's colour and background.
+    V.LeftMargin = V.RightMargin = V.TopMargin = V.BottomMargin = 0;
     V.MinTextWidth = V.MaxTextWidth = 0;
     V.BiDiMode = rvbdUnspecified;
     V.Color = Session.Color;
@@ -66,7 +65,10 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
       CopyStyle_.reset();
     }
   }
-  void Init(TCanvas& Canvas, int Width) override { Helper_.Init(Canvas, Width); }
+  void Init(TCanvas& Canvas, int Width) override {
+    Helper_.PrintableData().TableRoom = TableRoom;
+    Helper_.Init(Canvas, Width);
+  }
   bool FormatNextPage(int Height) override { return Helper_.FormatNextPage(Height); }
   int GetPagesCount() override { return Helper_.GetPagesCount(); }
   void DrawPage(int PageNo, TCanvas& Canvas, bool Preview, int Height) override {

@@ -443,8 +443,10 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
   S.PDF().DocumentInfo().Title = InfoText(S.Caption);
   S.PDF().DocumentInfo().Creator = "Quillamy";
   // A new window starts uncompressed, but a published file is meant to be small: the
-  // publisher's own defaults deflate the pages. A project file or --pdfset still decides.
+  // publisher's own defaults deflate the pages and write version 1.5, whose object streams
+  // pack the small objects too. A project file or --pdfset still decides both.
   S.PDF().Compression = ctFlate;
+  S.PDF().SetVersion(v15);
   const TInputKind Kind = DetectInputKind(std::string(Input.View().substr(0, 1024)), Shown);
   switch (Kind) {
     case ikProject:

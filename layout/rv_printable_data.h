@@ -202,6 +202,10 @@ class TCustomMainPtblRVData : public TCustomPrintableRVData {
   int32_t SavedBottomMargin = 0;
   int32_t PrnLeft = 0, PrnTop = 0, PrnRight = 0, PrnBottom = 0, MirroredLeft = 0;
   bool MirrorMargins = false;
+  // Device pixels right of the text width up to the page's edge: a table of this document
+  // wider than the text width and that room is fitted to the text width. Negative: tables keep
+  // the widths they wish.
+  int32_t TableRoom = -1;
   int32_t FirstParaListNo = -1;
   int32_t FirstParaLevel = -1;
 

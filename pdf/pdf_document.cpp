@@ -125,7 +125,7 @@ void TPDFDocument::SetProtectionKeyLength(TPDFKeyLength Value) {
   if (Value == FProtectionKeyLength) return;
   if (FGenerating) throw TPDFException(SCannotChange);
   FProtectionKeyLength = Value;
-  if (Value == kl128) FVersion = v14;
+  if (Value == kl128 && FVersion < v14) FVersion = v14;
 }
 
 void TPDFDocument::SetEmulateStandardFont(bool Value) {
@@ -236,11 +236,11 @@ void TPDFDocument::BeginDoc() {
   if (FProtectionEnabled) CalcFileKey();
   FStream = std::make_unique<TAtomicFileStream>(FFileName);
   FGenerating = true;
-  // A compressed file also packs its small objects into compressed object streams, which
-  // readers know from version 1.5 on.
-  FObjectStreams = Compression == ctFlate;
+  // A compressed file of version 1.5 also packs its small objects into compressed object
+  // streams; readers of the older versions know neither them nor cross-reference streams.
+  FObjectStreams = Compression == ctFlate && FVersion >= v15;
   OrAbort([this] {
-    WriteLine(FObjectStreams ? "%PDF-1.5" : FVersion == v14 ? "%PDF-1.4" : "%PDF-1.3");
+    WriteLine(FVersion >= v15 ? "%PDF-1.5" : FVersion == v14 ? "%PDF-1.4" : "%PDF-1.3");
     WriteLine("%\xD2\xE5\xD1\xF2");
     FPageTreeNumber = NewObjectNumber();
     StartPage();

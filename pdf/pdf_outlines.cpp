@@ -53,7 +53,7 @@ void TPDFOutlineEntry::Save() {
     D.WriteLine("/Title (" + EscapeString(D.EncryptString(FTitle, ObjectNumber)) + ")");
   else
     D.WriteLine("/Title <" + D.EncryptHexString(StrToUnicodeHex(FTitle, FCharset), ObjectNumber) + ">");
-  if (D.Version() == v14) {
+  if (D.Version() >= v14) {
     if (FColor != 0)
       D.WriteLine("/C [" + FormatNumber(GetRValue(FColor) / 255.0) + " " + FormatNumber(GetGValue(FColor) / 255.0) +
                   " " + FormatNumber(GetBValue(FColor) / 255.0) + " ]");

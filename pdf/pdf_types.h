@@ -9,7 +9,9 @@ namespace quillamy {
 enum TCompressionType { ctNone, ctFlate };
 enum TPageLayout { plSinglePage, plOneColumn, plTwoColumnLeft, plTwoColumnRight };
 enum TPageMode { pmUseNone, pmUseOutlines, pmUseThumbs, pmFullScreen };
-enum TPDFVersion { v13, v14 };
+// v15 is the publisher's own default: a compressed file then packs its small objects into object
+// streams. The settings form and the settings files offer 1.3 and 1.4.
+enum TPDFVersion { v13, v14, v15 };
 enum TPDFKeyLength { kl40, kl128 };
 
 enum TPDFCriptoOption {

@@ -461,7 +461,10 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   };
   // The canvas of the running layout (cells measure on it).
   TCanvas* FormatCanvas_ = nullptr;
-  void Format(int32_t Width, TRVTableItemFormattingInfo& Info, bool Force, TCanvas* Canvas, bool Printing);
+  // FitTo > 0: a table wider than FitTo + Room is laid out again with its wished pixel widths
+  // scaled down to come to FitTo.
+  void Format(int32_t Width, TRVTableItemFormattingInfo& Info, bool Force, TCanvas* Canvas, bool Printing,
+              int32_t FitTo = 0, int32_t Room = 0);
 
  public:
   TCanvas* GetFormatCanvas() const { return FormatCanvas_; }

@@ -73,10 +73,18 @@ class TRVTableLayout {
 
   int32_t MeasureMinWidth();
   void Format(int32_t Width, TRVTableItemFormattingInfo& Info, bool Force);
+  // The wished widths in pixels (of the table, columns and merged cells) count Num / Den of
+  // their size: a table fitted to a narrower text width keeps its proportions.
+  void ScaleWishedWidths(int64_t Num, int64_t Den) {
+    FitNum_ = Num;
+    FitDen_ = Den;
+  }
 
  private:
   enum TMode { dmMin, dmWant };
   int32_t DX(int32_t V) const { return T_.ToDeviceX(V); }
+  // A wished width in pixels on the device.
+  int32_t WX(int32_t V) const { return static_cast<int32_t>(int64_t{DX(V)} * FitNum_ / FitDen_); }
   int32_t DY(int32_t V) const { return T_.ToDeviceY(V); }
   int32_t HorzExtra() const { return DX((ColCount_ - 1) * hs + 2 * (bw + bhs) + 2 * ColCount_ * cb); }
   int32_t VertExtra() const { return DY(2 * (RowCount_ * p + bw + bvs) + (RowCount_ - 1) * vs + 2 * RowCount_ * cb); }
@@ -117,6 +125,8 @@ class TRVTableLayout {
   int32_t MinSum_ = 0;
   int32_t Spare_ = 0;
   std::vector<int> Kind_;
+  // At most 1: Num <= Den.
+  int64_t FitNum_ = 1, FitDen_ = 1;
 };
 
 int32_t TRVTableLayout::GetMinWidth(TRVTableCellData& Cell) {
@@ -331,17 +341,17 @@ int32_t TRVTableLayout::MeasureMinWidth() {
   int32_t Total = 0;
   for (int C = 0; C < ColCount_; ++C) {
     int32_t M = IgnoreW_ ? 0 : GetColMinWidth(C);
-    if (TableLen(T_.BestWidth) == 0) M = std::max(M, DX(GetColPixelWidth(C)));
+    if (TableLen(T_.BestWidth) == 0) M = std::max(M, WX(GetColPixelWidth(C)));
     Mins.push_back(M);
     Total += M;
   }
   Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
     if (Cl.SpannedCols <= 1) return;
     int32_t N = IgnoreW_ ? 0 : GetMinWidth(Cl);
-    if (TableLen(T_.BestWidth) == 0) N = std::max(N, DX(TableLen(Cl.BestWidth)));
+    if (TableLen(T_.BestWidth) == 0) N = std::max(N, WX(TableLen(Cl.BestWidth)));
     DistributeMinWidth(C, std::min(Cl.SpannedCols, ColCount_ - C), N, Mins, Total);
   });
-  return std::max(DX(2 * ColCount_ * p) + HorzExtra() + Total, DX(TableLen(T_.BestWidth)));
+  return std::max(DX(2 * ColCount_ * p) + HorzExtra() + Total, WX(TableLen(T_.BestWidth)));
 }
 
 void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, bool Force) {
@@ -355,7 +365,7 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
   AllFixed_ = AllColumnsFixed();
   int32_t W = 0;
   if (TableLen(T_.BestWidth) > 0)
-    W = DX(TableLen(T_.BestWidth));
+    W = WX(TableLen(T_.BestWidth));
   else if (TableLen(T_.BestWidth) < 0)
     W = static_cast<int32_t>(int64_t{Width} * -int64_t{TableLen(T_.BestWidth)} / 100);
   else if (!AllFixed_)
@@ -446,7 +456,7 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
     if (AllFixed_) {
       for (int C = 0; C < ColCount_; ++C) {
         if (KindOf(C) != 0) continue;
-        const int32_t A = DX(GetColPixelWidth(C));
+        const int32_t A = WX(GetColPixelWidth(C));
         if (A > 0) {
           KindOf(C) = 1;
           ++Fixed;
@@ -459,7 +469,7 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
       int64_t D = 0;
       for (int C = 0; C < ColCount_; ++C) {
         if (KindOf(C) != 0) continue;
-        const int32_t A = DX(GetColPixelWidth(C));
+        const int32_t A = WX(GetColPixelWidth(C));
         if (A > 0) {
           KindOf(C) = 1;
           ++Fixed;
@@ -486,7 +496,7 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
     if (AllFixed_ || Spare_ > 0) {
       Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
         if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) > 0)
-          DistributeWidth(C, std::min(Cl.SpannedCols, ColCount_ - C), DX(TableLen(Cl.BestWidth)), dmWant, 1);
+          DistributeWidth(C, std::min(Cl.SpannedCols, ColCount_ - C), WX(TableLen(Cl.BestWidth)), dmWant, 1);
       });
       Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
         if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) > 0)
@@ -677,21 +687,34 @@ int32_t TRVTableItemInfo::MeasureMinWidth(const TRVScreenDeviceRes* Res, TCanvas
 }
 
 void TRVTableItemInfo::Format(int32_t Width, TRVTableItemFormattingInfo& Info, bool Force, TCanvas* Canvas,
-                              bool Printing) {
+                              bool Printing, int32_t FitTo, int32_t Room) {
   TScopedValue<TCanvas*> UseCanvas(FormatCanvas_, Canvas ? Canvas : FormatCanvas_);
   TRVTableLayout L(*this, FormatCanvas_, Printing);
   L.Format(Width, Info, Force);
+  if (FitTo <= 0 || int64_t{Info.Width} <= int64_t{FitTo} + Room) return;
+  // The columns' share of the width (borders, spacing and padding stay as they are) shrinks
+  // by the part it passes FitTo; words wider than a column still widen it.
+  int64_t Columns = 0;
+  for (const int32_t C : Info.ColumnWidths) Columns += C;
+  const int64_t Extra = int64_t{Info.Width} - Columns;
+  if (Columns <= 0 || FitTo - Extra <= 0) return;
+  L.ScaleWishedWidths(FitTo - Extra, Columns);
+  L.Format(Width, Info, true);
 }
 
 void TRVTableItemInfo::MeasureForWidth(int Width, TRVDrawLineInfo* DrawItem, bool NoControlResize, TCanvas* Canvas,
                                        TCustomRVData* RVData, const TRVScreenDeviceRes* Res, int& HShift, int& Descent,
                                        bool NestedFlag) {
-  (void)NoControlResize, (void)RVData, (void)Res;
+  (void)NoControlResize, (void)Res;
   HShift = 0;
   Descent = 0;
   if (auto* PrintInfo = dynamic_cast<TRVTablePrintInfo*>(DrawItem)) {
     const TThreadScope<TDevice> UseDevice(this, {&PrintInfo->Res});
-    Format(Width, PrintInfo->Fmt, false, Canvas, true);
+    // A table of the page's own document that would pass the page's edge is fitted to the
+    // text width: the page may be narrower than the one its widths were made for.
+    const auto* Page = dynamic_cast<const TCustomMainPtblRVData*>(RVData);
+    const int32_t Room = Page ? Page->TableRoom : -1;
+    Format(Width, PrintInfo->Fmt, false, Canvas, true, Room < 0 ? 0 : Width, std::max(Room, 0));
     PrintInfo->Width = PrintInfo->Fmt.Width;
     PrintInfo->Height = PrintInfo->Fmt.Height;
     return;

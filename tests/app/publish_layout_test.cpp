@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "app/document_session.h"
@@ -195,6 +196,42 @@ TEST_F(PublishLayout, ProtectedFileOpensWithTheUserPasswordAndShowsThePermission
   EXPECT_GT(Right, 0);
   EXPECT_NE(RunTool("pdftotext -upw 'reader pass' " + Quote(F) + " -").Output.find("Paragraph 60 of the published"),
             std::string::npos);
+}
+
+// A settings file's version is the version written, with compression on too: object streams
+// only in 1.5, the publisher's own choice when no settings file or project chooses.
+TEST_F(PublishLayout, TheSettingsFileChoosesTheVersionWritten) {
+  const struct {
+    const char* Name;
+    std::optional<TPDFVersion> Version;
+    const char* Written;
+    bool Packed;
+  } Cases[] = {{"v13", v13, "1.3", false}, {"v14", v14, "1.4", false}, {"default", std::nullopt, "1.5", true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const fs::path F = Dir / (std::string(C.Name) + ".pdf");
+    std::vector<std::string> Args = {(Dir / "doc.rvf").string(), "-o", F.string()};
+    if (C.Version) {
+      TDocumentSession Set;
+      Set.PDF().Compression = ctFlate;
+      Set.PDF().SetVersion(*C.Version);
+      const fs::path Settings = Dir / (std::string(C.Name) + ".pdfset");
+      Set.SavePdfSettingsFile(Settings);
+      Args.insert(Args.end(), {"--pdfset", Settings.string()});
+    }
+    std::ostringstream Out, Err;
+    ASSERT_EQ(RunPublisher(Args, Out, Err), 0) << Err.str();
+    const std::string File = ReadFileBytes(F);
+    EXPECT_EQ(File.substr(0, 9), std::string("%PDF-") + C.Written + "\r");
+    EXPECT_EQ(File.find("/Type /ObjStm") != std::string::npos, C.Packed);
+    EXPECT_EQ(File.find("/Type /XRef") != std::string::npos, C.Packed);
+    // Compressed all the same.
+    EXPECT_NE(File.find("/Filter /FlateDecode"), std::string::npos);
+    EXPECT_EQ(RunTool("qpdf --check " + Quote(F)).Status, 0);
+    EXPECT_NE(RunTool("pdfinfo " + Quote(F)).Output.find(std::string("PDF version:     ") + C.Written),
+              std::string::npos);
+    EXPECT_EQ(RunTool("qpdf --show-xref " + Quote(F)).Output.find("compressed; stream") != std::string::npos, C.Packed);
+  }
 }
 
 // Pages drawn side by side on the page threads give the file that one thread draws: a table

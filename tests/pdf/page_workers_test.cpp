@@ -93,6 +93,7 @@ class PageWorkersDocument : public testing::TPdfTest {
     D.SetFileName("pages.pdf");
     D.SetResolution(96);
     D.Compression = Compress ? ctFlate : ctNone;
+    D.SetVersion(v15);
     D.SetProtectionEnabled(Protect);
     D.SetUserPassword("user");
     D.SetOnePass(OnePass);
@@ -311,6 +312,7 @@ TEST_F(PageWorkersDocument, ObjectStreamsDeflatedBesideComeOutInPlace) {
     D.SetFileName("links.pdf");
     D.SetResolution(96);
     D.Compression = ctFlate;
+    D.SetVersion(v15);
     D.SetJobs(Jobs);
     D.SetProtectionEnabled(Protect);
     D.SetUserPassword("user");

@@ -564,6 +564,7 @@ TEST_F(PdfDocument, CompressedFilesPackSmallObjectsIntoObjectStreams) {
     const std::string Name = OnePass ? "packed1.pdf" : "packed.pdf";
     TPDFDocument D;
     D.Compression = ctFlate;
+    D.SetVersion(v15);
     D.SetOnePass(OnePass);
     const std::string File = Generate(D, Name, Draw);
     EXPECT_EQ(File.substr(0, 10), "%PDF-1.5\r\n");
@@ -582,6 +583,49 @@ TEST_F(PdfDocument, CompressedFilesPackSmallObjectsIntoObjectStreams) {
         RunTool("mutool draw -o /dev/null -F png " + Quote(Path(Name)) + " 1," + std::to_string(Pages));
     EXPECT_EQ(M.Status, 0) << M.Output;
     EXPECT_FALSE(Contains(M.Output, "error")) << M.Output;
+  }
+}
+
+// The version chosen is the version written, compressed or not: object streams and the
+// cross-reference stream only in 1.5, which older readers do not know.
+TEST_F(PdfDocument, TheVersionChosenIsTheVersionWritten) {
+  auto Draw = [](TPDFDocument& D) {
+    for (int I = 0; I < 3; ++I) {
+      if (I > 0) D.NewPage();
+      D.CurrentPage()->Rectangle(10, 10, 100, 100);
+      D.CurrentPage()->Fill();
+      D.CurrentPage()->AddURLLink(Rect(10, 10, 100, 100), "https://example.org/" + std::to_string(I));
+    }
+  };
+  const struct {
+    TPDFVersion Version;
+    TCompressionType Compression;
+    TPDFKeyLength KeyLength;
+    const char* Header;
+    bool Packed;
+  } Cases[] = {
+      {v13, ctFlate, kl40, "1.3", false}, {v14, ctFlate, kl40, "1.4", false}, {v14, ctFlate, kl128, "1.4", false},
+      {v15, ctFlate, kl40, "1.5", true},  {v15, ctFlate, kl128, "1.5", true}, {v13, ctNone, kl40, "1.3", false},
+      {v15, ctNone, kl40, "1.5", false},
+  };
+  for (const auto& C : Cases) {
+    const std::string Name = std::string("version") + C.Header + (C.Compression == ctFlate ? "z" : "") +
+                             (C.KeyLength == kl128 ? "k" : "") + ".pdf";
+    SCOPED_TRACE(Name);
+    TPDFDocument D;
+    D.Compression = C.Compression;
+    D.SetVersion(C.Version);
+    D.SetProtectionKeyLength(C.KeyLength);
+    EXPECT_EQ(D.Version(), C.Version);
+    const std::string File = Generate(D, Name, Draw);
+    EXPECT_EQ(File.substr(0, 10), std::string("%PDF-") + C.Header + "\r\n");
+    EXPECT_EQ(Contains(File, "/Type /ObjStm"), C.Packed);
+    EXPECT_EQ(Contains(File, "/Type /XRef"), C.Packed);
+    EXPECT_EQ(Contains(File, "\r\nxref\r\n"), !C.Packed);
+    ExpectQpdfClean(Path(Name));
+    EXPECT_TRUE(Contains(RunTool("pdfinfo " + Quote(Path(Name))).Output, std::string("PDF version:     ") + C.Header));
+    const std::string Objects = RunTool("qpdf --show-xref " + Quote(Path(Name))).Output;
+    EXPECT_EQ(Contains(Objects, "compressed; stream ="), C.Packed) << Objects;
   }
 }
 

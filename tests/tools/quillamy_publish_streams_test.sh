@@ -285,8 +285,8 @@ rvf_with_margins 28000000 0A000000 "$dir/forty.rvf"
 rvf_with_margins 2C010000 0A000000 "$dir/wide-margins.rvf"
 for f in ten forty; do "$tool" "$dir/$f.rvf" -o "$dir/$f.pdf" > /dev/null || fail "RVF margins: $f"; done
 ten=$(left_of "$dir/ten.pdf") forty=$(left_of "$dir/forty.pdf")
-# 30 mm more of page margin (85 pt) and 30 screen pixels more of the document's own (22.5 pt).
-[ -n "$ten" ] && [ -n "$forty" ] && [ $((forty - ten)) -ge 106 ] && [ $((forty - ten)) -le 109 ] ||
+# 30 mm more of page margin (85 pt), where the text begins: the layout adds no margin of its own.
+[ -n "$ten" ] && [ -n "$forty" ] && [ $((forty - ten)) -ge 84 ] && [ $((forty - ten)) -le 86 ] ||
   fail "RVF left margin: the text starts at $ten and $forty pt"
 "$tool" "$dir/forty.rvf" -o "$dir/forty.pdf" --margins 10 > /dev/null || fail "RVF margins with --margins"
 [ "$(left_of "$dir/forty.pdf")" = "$ten" ] || fail "--margins over the RVF margins: $(left_of "$dir/forty.pdf") pt"

@@ -173,10 +173,10 @@ TEST_F(EditorRuler, AMarginDraggedToTwoCentimetresIsPublishedAtTwoCentimetres) {
   std::istringstream In(Out.Output);
   double Left = 0;
   In >> Left;
-  // The page's margin is 2 cm (56.69 points); inside it the laid-out copy of the document keeps
-  // its own left margin as pixels at the PDF resolution, as every export lays it out. A margin
-  // stored as the 76 of screen pixels would put the text 76 mm (215 points) in.
-  EXPECT_NEAR(Left, 72 * 2 / 2.54 + 20 * 72.0 / 96, 1.5) << Out.Output;
+  // The page's margin is 2 cm (56.69 points), where the text begins: the laid-out document
+  // adds no margin of its own. A margin stored as the 76 of screen pixels would put the text
+  // 76 mm (215 points) in.
+  EXPECT_NEAR(Left, 72 * 2 / 2.54, 1.5) << Out.Output;
 }
 
 }  // namespace
