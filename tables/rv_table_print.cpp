@@ -140,7 +140,7 @@ bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) {
   auto& P = static_cast<TRVTablePrintPart&>(*Parts.back());
   const int Laid = static_cast<int>(Fmt.RowTops.size());
   const int K = HeadingCount();
-  if (AHeight >= P.Height || K >= Laid) return false;
+  if (K >= Laid) return false;
   const int32_t Top = PartTop(), Bottom = PartBottom();
   const int F = P.StartRow;
   // The height the body rows may take, and their span in this part from the first row's top
@@ -148,10 +148,14 @@ bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) {
   const int64_t Room = int64_t{AHeight} - Top - Bottom;
   const int32_t Moved = P.FirstRow.Page > 0 ? P.FirstRow.Height - Fmt.RowContentHeights[static_cast<size_t>(F)] : 0;
   auto Span = [&](int R) { return int64_t{RowBottom(R)} + Moved - Fmt.RowTops[static_cast<size_t>(F)]; };
+  const int32_t Room32 = static_cast<int32_t>(std::clamp<int64_t>(Room, INT32_MIN, INT32_MAX));
+  // The rest of a row begun in an earlier part is placed on its page, whether or not all of it
+  // fits there: its cells' documents are broken into pages as they go.
+  if (P.FirstRow.Page > 0 && !P.Placed) return BreakInsideFirstRow(AHeight, Room32);
+  if (AHeight >= P.Height) return false;
   // The part starts a page (the pagination moves a first group that does not fit to a new
   // page): a first row that does not fit even there goes on in the next part.
-  if (Span(F) >= Room && (P.FirstRow.Page > 0 || RowStandsAlone(F)))
-    return BreakInsideFirstRow(static_cast<int32_t>(std::min<int64_t>(Room, INT32_MAX)));
+  if (Span(F) >= Room && P.FirstRow.Page == 0 && RowStandsAlone(F)) return BreakInsideFirstRow(AHeight, Room32);
   if (P.RowsInPart <= 1) return false;
   const int LastOfPart = F + P.RowsInPart - 1;
   int R = F + 1;
@@ -173,7 +177,7 @@ bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) {
   return true;
 }
 
-bool TRVTablePrintInfo::BreakInsideFirstRow(int32_t Room) {
+bool TRVTablePrintInfo::BreakInsideFirstRow(int32_t AHeight, int32_t Room) {
   auto& P = static_cast<TRVTablePrintPart&>(*Parts.back());
   const int F = P.StartRow;
   const int Laid = static_cast<int>(Fmt.RowTops.size());
@@ -197,6 +201,15 @@ bool TRVTablePrintInfo::BreakInsideFirstRow(int32_t Room) {
   P.FirstRow = TRVTableRowPiece{Page, H};
   P.RowsInPart = 1;
   P.Height = Top + Bottom + H;
+  P.Placed = true;
+  if (!More && Page > 1) {
+    // The cells' documents end in this part: the row ends with them, and the rows after it
+    // and what follows the table come after them, cut between rows as in any part.
+    P.FirstRow.Height = std::clamp(RestOfRow(F, Page), 1, H);
+    P.RowsInPart = Laid - F;
+    P.Height = Top + Bottom + P.FirstRow.Height + (RowBottom(Laid - 1) - RowBottom(F));
+    return BreakAtHeight(AHeight);
+  }
   if (!More) {
     // The cells' documents end here; what is left is the height set for the row, cut at the
     // page like a picture taller than the page.

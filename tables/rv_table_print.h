@@ -36,6 +36,8 @@ class TRVTablePrintPart : public TRVMultiDrawItemPart {
   int32_t StartRow = 0;
   int32_t RowsInPart = 0;
   TRVTableRowPiece FirstRow;
+  // The part's piece of a row (FirstRow.Page) was given its cells' pages.
+  bool Placed = false;
 };
 
 class TRVTablePrintInfo : public TRVMultiDrawItemInfo {
@@ -69,9 +71,10 @@ class TRVTablePrintInfo : public TRVMultiDrawItemInfo {
   TRVTablePrintPart& AddPart(int32_t StartRow, int32_t RowsInPart, int32_t Height);
   // No cell of the row reaches into another row.
   bool RowStandsAlone(int Row) const;
-  // Ends the last part, whose first row is taller than the room left, with as much of that
-  // row as Room holds (the cells' documents broken into pages at line ends).
-  bool BreakInsideFirstRow(int32_t Room);
+  // Ends the last part, whose first row is taller than the room left or goes on from an
+  // earlier part, with as much of that row as Room holds (the cells' documents broken into
+  // pages at line ends); when the row ends there, the rows after it follow.
+  bool BreakInsideFirstRow(int32_t AHeight, int32_t Room);
   // The content height of what the row's cells hold from their page Page on.
   int32_t RestOfRow(int Row, int Page);
 };

@@ -2,6 +2,7 @@
 // between rows, heading rows repeated on every part, and what each page draws.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -911,6 +912,44 @@ TEST(TablePrinting, ARowTallerThanAPageGoesOnOverPages) {
       if (!Rest.empty()) Tail += (Tail.empty() ? "" : " ") + Rest;
     }
     EXPECT_EQ(Tail, C.Last) << All;
+  }
+}
+
+// What follows a nested table taller than a page in its cell follows the table's last part on
+// the page that part is on, and the rows and text after the outer table follow.
+TEST(TablePrinting, WhatFollowsATallNestedTableInItsCellIsOnThePage) {
+  // Pages of three lines: the nested table's last piece and the line after it fit on a page.
+  for (int Rows : {1, 3}) {
+    SCOPED_TRACE(Rows);
+    TTableReport R;
+    TRVTableItemInfo* T = Grown(R, Rows, 1);
+    TRVTableCellData& Cell = *T->GetCell(0, 0);
+    Cell.Clear();
+    auto Nested = TRVTableItemInfo::CreateSized(1, 1, &Cell);
+    Nested->ParaNo = 0;
+    Lines(*Nested->GetCell(0, 0), 10);
+    Cell.AddItem(std::string(), std::move(Nested));
+    Cell.AddText("Zouter", 0, 0);
+    R.Line("after");
+    const int Pages = R.Paginate(100);
+    ASSERT_GE(Pages, 3);
+    // The page of each text, each within its page: the line after the nested table on the
+    // page of the table's last line, the text after the outer table on the last page.
+    std::string Found;
+    int LastLinePage = 0;
+    for (int P = 1; P <= Pages; ++P) {
+      const std::string Page = R.Page(P);
+      for (const char* Text : {"L09@", "Zouter@", "after@"})
+        for (size_t At = Page.find(Text); At != std::string::npos; At = Page.find(Text, At + 1)) {
+          const int Y = std::stoi(Page.substr(At + std::strlen(Text)));
+          EXPECT_TRUE(Y >= 0 && Y < 100) << Text << " at " << Y << " on page " << P << ": " << Page;
+          Found += std::string(Found.empty() ? "" : " ") + Text + std::to_string(P);
+          if (Text[0] == 'L') LastLinePage = P;
+        }
+    }
+    const std::string L = std::to_string(LastLinePage);
+    EXPECT_EQ(Found, "L09@" + L + " Zouter@" + L + " after@" + std::to_string(Pages)) << R.Pages();
+    EXPECT_EQ(Only(R.Pages(), 'L'), "L00 L01 L02 L03 L04 L05 L06 L07 L08 L09") << R.Pages();
   }
 }
 
