@@ -156,15 +156,16 @@ TEST(TablePrinting, ARowGroupIsNeverSeparated) {
   EXPECT_EQ(R.Pages(), "0a 0b 1a 1b 2a 2b / 3a 4a 5a 3b 4b 5b 6a 6b / 7a 7b 8a 8b 9a 9b");
 }
 
-TEST(TablePrinting, ARowGroupTallerThanAPagePartsBetweenItsRows) {
+TEST(TablePrinting, ARowGroupTallerThanAPageShowsEachLineOnce) {
   TTableReport R;
   TRVTableItemInfo* T = R.Table(10, 2);
-  // Rows 2 to 7 are bound by a cell six rows high, and no page holds six rows: they part
-  // between rows where the page ends, and the merged cell goes on in each part.
+  // Rows 2 to 7 are bound by a cell six rows high, and no page holds six rows: each page
+  // shows a window of them, the merged cell's document broken at its own line ends beside
+  // its neighbours, so that each of its lines is drawn once.
   T->Rows().MergeCells(2, 0, 1, 6, true, false);
   R.Line("after");
   EXPECT_EQ(R.Paginate(60), 4);
-  EXPECT_EQ(R.Pages(), "0a 0b 1a 1b / 2a 3a 4a 5a 6a 7a 2b 3b 4b 5b / 2a 3a 4a 5a 6a 7a 6b 7b 8a 8b 9a 9b / after");
+  EXPECT_EQ(R.Pages(), "0a 0b 1a 1b / 2a 3a 2b 3b 4b / 4a 5a 5b 6b 7b / 6a 7a 8a 8b 9a 9b after");
 }
 
 TEST(TablePrinting, TallRowsAndUnsplitTables) {
@@ -950,6 +951,52 @@ TEST(TablePrinting, WhatFollowsATallNestedTableInItsCellIsOnThePage) {
     const std::string L = std::to_string(LastLinePage);
     EXPECT_EQ(Found, "L09@" + L + " Zouter@" + L + " after@" + std::to_string(Pages)) << R.Pages();
     EXPECT_EQ(Only(R.Pages(), 'L'), "L00 L01 L02 L03 L04 L05 L06 L07 L08 L09") << R.Pages();
+  }
+}
+
+// Rows that a merged cell binds together and that are taller than a page go on over pages:
+// each page shows a window of them, the merged cell's document and its neighbours' broken at
+// their line ends, so every line is drawn once and in order; the rows and text after follow.
+TEST(TablePrinting, RowsBoundByAMergedCellGoOnOverPages) {
+  struct TCase {
+    const char* What;
+    // A table of Rows rows and two columns whose first cell, merged over Merged rows, holds
+    // 24 lines; the cell below-right of it holds Neighbour lines "N10" ...
+    int Rows, Merged, NeighbourLines;
+    // Every text of the pages but the lines and the neighbour's lines, in drawing order.
+    const char* Others;
+    const char* Neighbour;
+  } Cases[] = {
+      {"a cell merged over two rows beside two short cells", 2, 2, 0, "0b 1b after", ""},
+      {"a cell merged over three rows, rows after it", 5, 3, 0, "0b 1b 2b 3a 3b 4a 4b after", ""},
+      {"beside a tall neighbour", 2, 2, 12, "0b after", "N10 N11 N12 N13 N14 N15 N16 N17 N18 N19 N20 N21"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TTableReport R;
+    TRVTableItemInfo* T = Grown(R, C.Rows, 2);
+    T->Rows().MergeCells(0, 0, 1, C.Merged, true, false);
+    Lines(*T->GetCell(0, 0), 24);
+    if (C.NeighbourLines > 0) {
+      TRVTableCellData& Neighbour = *T->GetCell(C.Merged - 1, 1);
+      Neighbour.Clear();
+      for (int I = 0; I < C.NeighbourLines; ++I) Neighbour.AddText("N" + std::to_string(I + 10), 0, 0);
+    }
+    R.Line("after");
+    const int Pages = R.Paginate(100);
+    ASSERT_GE(Pages, 3);
+    const std::string All = R.Pages();
+    std::string Lines;
+    for (int I = 0; I < 24; ++I) Lines += (I > 0 ? " L" : "L") + std::string(I < 10 ? "0" : "") + std::to_string(I);
+    EXPECT_EQ(Only(All, 'L'), Lines) << All;
+    std::string Others;
+    for (const std::string& W : {Only(All, '0'), Only(All, '1'), Only(All, '2'), Only(All, '3'), Only(All, '4')})
+      if (!W.empty()) Others += (Others.empty() ? "" : " ") + W;
+    if (const std::string A = Only(All, 'a'); !A.empty()) Others += " " + A;
+    EXPECT_EQ(Others, C.Others) << All;
+    EXPECT_EQ(Only(All, 'N'), C.Neighbour) << All;
+    // The text after the table is on the last page.
+    EXPECT_NE(TTableReport::Words(R.Page(Pages)).find("after"), std::string::npos) << All;
   }
 }
 
