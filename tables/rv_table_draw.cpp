@@ -169,7 +169,7 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
   // A window of rows cut inside shows a page of a cell's document where that page begins, the
   // whole document where it stands, or nothing of it.
   const bool Piece = R == PieceRow_;
-  const int32_t WindowPage = Window_ ? Window_->PageOf(R * Cols_ + C) : -1;
+  const int32_t WindowPage = Window_ ? Window_->PageOf(R * Cols_ + C, R) : -1;
   const bool ClipContent =
       Piece || WindowPage > 0 || (T_.Options & (rvtoIgnoreContentWidth | rvtoIgnoreContentHeight)) != 0;
   if (Printing_ && WindowPage >= 0) {
@@ -275,7 +275,8 @@ void TRVTablePainter::HRules(const TRect& Tb, const TRect& Clip, int Y, int Firs
     const int32_t Pos = Y + I_.RowTops[static_cast<size_t>(R)] + RowMove(R) - Shift - Hg;
     if (Pos - W / 2 > Clip.Bottom) break;
     // A window of rows cut inside shows the rules between its rows that lie in it.
-    if (Window_ && (Pos <= Tb.Top || Pos >= Tb.Bottom)) continue;
+    if (Window_ && Pos >= Tb.Bottom) break;
+    if (Window_ && Pos <= Tb.Top) continue;
     Rule(Pos);
   }
 }
@@ -329,6 +330,12 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
     if (K > 0) H += (RowEnd(K - 1) - I_.RowTops[0]) + (I_.RowTops[static_cast<size_t>(K)] - RowEnd(K - 1));
     Tb.Bottom = static_cast<int32_t>(Y + H);
     Shift = I_.RowTops[static_cast<size_t>(FirstRow)] - I_.RowTops[static_cast<size_t>(K)] + WindowTop;
+    if (Window_) {
+      // A window begins with the row it begins in (cells above it showed in earlier parts).
+      const int32_t From = I_.RowTops[static_cast<size_t>(FirstRow)] + WindowTop;
+      Start = std::clamp(LastStartBefore(I_.RowTops, From + 1), FirstRow, LastRow);
+      if (Start < LastRow && RowEnd(Start) <= From) ++Start;
+    }
   } else {
     Start = std::max(FirstRow, LastStartBefore(I_.RowTops, Clip.Top - Y - T_.ToDeviceY(TableLen(T_.BorderWidth))));
   }
@@ -372,9 +379,8 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
     }
   for (int R = 0; R < K; ++R) PaintRow(R, Y);
   for (int R = Start; R <= LastRow; ++R) {
-    if (Y - Shift + I_.RowTops[static_cast<size_t>(R)] + RowMove(R) - T_.ToDeviceY(TableLen(T_.CellBorderWidth)) >
-        Clip.Bottom)
-      break;
+    const int32_t RowY = Y - Shift + I_.RowTops[static_cast<size_t>(R)] + RowMove(R);
+    if (RowY - T_.ToDeviceY(TableLen(T_.CellBorderWidth)) > Clip.Bottom || (Window_ && RowY >= Tb.Bottom)) break;
     PaintRow(R, Y - Shift);
   }
   C_.Pen().SetWidth(1);

@@ -43,16 +43,18 @@ struct TRVTableCellPage {
 // Rows that merged cells bind together and that are taller than a page go on over several
 // parts otherwise (Window): each part shows a window of their layout, from WindowTop below
 // the first row's top, WindowHeight high (-1: to the end of its last row), and every cell
-// of those rows as Cells say (sorted by slot; a cell not named shows whole).
+// of those rows, the first to WindowLastRow, as Cells say (sorted by slot; a cell of those
+// rows not named shows nothing of its document, one of the rows after them shows whole).
 struct TRVTableRowPiece {
   int32_t Page = 0;
   int32_t Height = 0;
   bool Window = false;
   int32_t WindowTop = 0;
   int32_t WindowHeight = -1;
+  int32_t WindowLastRow = -1;
   std::vector<TRVTableCellPage> Cells;
-  // The page of the document of the cell in Slot the part shows (-1 when not named).
-  int32_t PageOf(int32_t Slot) const;
+  // What the part shows of the document of the cell in Slot, of row Row.
+  int32_t PageOf(int32_t Slot, int32_t Row) const;
 };
 
 // Starts of the columns (rows) of the given content sizes: the first at First, then each after

@@ -253,10 +253,13 @@ bool TRVTablePrintInfo::BreakInsideGroup(int32_t AHeight, int32_t Room) {
       for (int C = 0; C < Cols; ++C)
         if (TCellPtblRVData* Pd = Table->GetCell(R, C) ? Fmt.PrintCell(R, C, Cols) : nullptr) {
           Pd->PageTops.clear();
-          Group_.push_back(TGroupCell{R * Cols + C, Pd});
+          // The cell's rectangle: its content area and the padding around it.
+          const int32_t RowTop = Fmt.RowTops[static_cast<size_t>(R)];
+          Group_.push_back(TGroupCell{R * Cols + C, Pd, RowTop, Pd->Top + Pd->Height + (Pd->Top - RowTop)});
         }
     P.FirstRow = TRVTableRowPiece{};
     P.FirstRow.Window = true;
+    P.FirstRow.WindowLastRow = GroupLast_;
   }
   const int32_t From = Fmt.RowTops[static_cast<size_t>(F)] + P.FirstRow.WindowTop;
   const int32_t End = From + H;
@@ -271,11 +274,15 @@ bool TRVTablePrintInfo::BreakInsideGroup(int32_t AHeight, int32_t Room) {
   P.RowsInPart = GroupLast_ - F + 1;
   P.FirstRow.WindowHeight = H;
   P.Height = Top + Bottom + H;
-  const int32_t NextTop = std::max(Next, From + 1) - Fmt.RowTops[static_cast<size_t>(F)];
+  const int32_t NextFrom = std::max(Next, From + 1);
+  const int32_t NextTop = NextFrom - Fmt.RowTops[static_cast<size_t>(F)];
+  // Cells placed whose rectangles end above the next window are never shown again.
+  std::erase_if(Group_, [&](const TGroupCell& G) { return G.Done && G.Bottom <= NextFrom; });
   TRVTablePrintPart& Q =
       AddPart(F, Laid - F, Top + Bottom + (RowBottom(Laid - 1) - Fmt.RowTops[static_cast<size_t>(F)] - NextTop));
   Q.FirstRow.Window = true;
   Q.FirstRow.WindowTop = NextTop;
+  Q.FirstRow.WindowLastRow = GroupLast_;
   return true;
 }
 
@@ -319,8 +326,9 @@ int32_t TRVTablePrintInfo::PlaceGroupWindow(TRVTablePrintPart& P, int32_t End) {
   const int32_t WindowFrom = Fmt.RowTops[static_cast<size_t>(P.StartRow)] + P.FirstRow.WindowTop;
   int32_t Next = End;
   std::vector<TRVTableCellPage> Shown;
-  Shown.reserve(Group_.size());
   for (TGroupCell& G : Group_) {
+    // Cells in row order: this one and those after it begin below the window.
+    if (G.Top >= End) break;
     TCellPtblRVData& Pd = *G.Cell;
     int32_t Page = 0;
     // Pages placed so far, and where the next begins in the table's layout.
@@ -354,7 +362,12 @@ int32_t TRVTablePrintInfo::PlaceGroupWindow(TRVTablePrintPart& P, int32_t End) {
         const TRVPageInfo& Pg = Pd.Pages[Placed + 1];
         const int32_t T = Pg.StartPart > 0 ? End : Pd.PageTops.front() + Pg.StartY;
         Pd.PageTops.push_back(T);
-        Next = std::min(Next, T);
+        // What begins past the cell's end (rows not grown to their content) is clipped away,
+        // as where the table is printed whole.
+        if (T < Pd.Top + Pd.Height)
+          Next = std::min(Next, T);
+        else
+          G.Done = true;
       } else {
         G.Done = true;
       }

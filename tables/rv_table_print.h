@@ -89,10 +89,12 @@ class TRVTablePrintInfo : public TRVMultiDrawItemInfo {
   // Shows in part P what each cell of the group, from where it stands, has in the window
   // ending at End (table layout); the top of the next window.
   int32_t PlaceGroupWindow(TRVTablePrintPart& P, int32_t End);
-  // The cells of the rows being cut inside, with what of them was placed so far.
+  // The cells of the rows being cut inside that later windows may show, in row order, with
+  // their rectangles in the table's layout and what of them was placed so far.
   struct TGroupCell {
     int32_t Slot = 0;
     TCellPtblRVData* Cell = nullptr;
+    int32_t Top = 0, Bottom = 0;
     bool Started = false, Done = false;
   };
   std::vector<TGroupCell> Group_;
