@@ -110,8 +110,9 @@ class TRVTablePainter {
   int PieceRow_ = -1;
   TRVTableRowPiece Piece_;
   int32_t PieceMove_ = 0;
-  // The part shows a window of rows cut inside (null otherwise).
+  // The part shows a window of rows cut inside, from row WindowFirst_ (null otherwise).
   const TRVTableRowPiece* Window_ = nullptr;
+  int WindowFirst_ = 0;
 };
 
 // A background picture placed on Full, painted into Rect: on paper at the picture's screen size.
@@ -169,7 +170,7 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
   // A window of rows cut inside shows a page of a cell's document where that page begins, the
   // whole document where it stands, or nothing of it.
   const bool Piece = R == PieceRow_;
-  const int32_t WindowPage = Window_ ? Window_->PageOf(R * Cols_ + C, R) : -1;
+  const int32_t WindowPage = Window_ && R >= WindowFirst_ ? Window_->PageOf(R * Cols_ + C, R) : -1;
   const bool ClipContent =
       Piece || WindowPage > 0 || (T_.Options & (rvtoIgnoreContentWidth | rvtoIgnoreContentHeight)) != 0;
   if (Printing_ && WindowPage >= 0) {
@@ -310,7 +311,10 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
     Piece_ = Piece;
     PieceMove_ = Piece.Height - I_.RowContentHeights[static_cast<size_t>(FirstRow)];
   }
-  if (Printing_ && Piece.Window && FirstRow >= 0 && FirstRow < Rows_) Window_ = &Piece;
+  if (Printing_ && Piece.Window && FirstRow >= 0 && FirstRow < Rows_) {
+    Window_ = &Piece;
+    WindowFirst_ = FirstRow;
+  }
   const int32_t WindowTop = Window_ ? Window_->WindowTop : 0;
   auto RowEnd = [&](int R) {
     return I_.RowTops[static_cast<size_t>(R)] + I_.RowContentHeights[static_cast<size_t>(R)];

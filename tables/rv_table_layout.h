@@ -53,7 +53,8 @@ struct TRVTableRowPiece {
   int32_t WindowHeight = -1;
   int32_t WindowLastRow = -1;
   std::vector<TRVTableCellPage> Cells;
-  // What the part shows of the document of the cell in Slot, of row Row.
+  // What the part shows of the document of the cell in Slot, of row Row (one of the rows
+  // from the part's first row on).
   int32_t PageOf(int32_t Slot, int32_t Row) const;
 };
 

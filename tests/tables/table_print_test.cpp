@@ -1002,5 +1002,32 @@ TEST(TablePrinting, RowsBoundByAMergedCellGoOnOverPages) {
   }
 }
 
+// Under a heading row, every window of the merged rows has the heading row above it.
+TEST(TablePrinting, MergedRowsGoingOnOverPagesKeepTheHeadingRowAbove) {
+  TTableReport R;
+  TRVTableItemInfo* T = Grown(R, 3, 2);
+  T->HeadingRowCount = 1;
+  T->Rows().MergeCells(1, 0, 1, 2, true, false);
+  Lines(*T->GetCell(1, 0), 24);
+  R.Line("after");
+  const int Pages = R.Paginate(100);
+  ASSERT_GE(Pages, 3);
+  const std::string All = R.Pages();
+  std::string Lines;
+  for (int I = 0; I < 24; ++I) Lines += (I > 0 ? " L" : "L") + std::string(I < 10 ? "0" : "") + std::to_string(I);
+  EXPECT_EQ(Only(All, 'L'), Lines) << All;
+  // Each page with lines shows the heading row's texts above them.
+  for (int P = 1; P <= Pages; ++P) {
+    const std::string Page = R.Page(P);
+    if (Page.find("L") == std::string::npos) continue;
+    const size_t Head = Page.find("0a@");
+    ASSERT_NE(Head, std::string::npos) << "page " << P << ": " << Page;
+    EXPECT_NE(Page.find("0b@"), std::string::npos) << "page " << P << ": " << Page;
+    const int HeadY = std::stoi(Page.substr(Head + 3));
+    for (size_t At = Page.find('L'); At != std::string::npos; At = Page.find('L', At + 1))
+      EXPECT_LT(HeadY, std::stoi(Page.substr(Page.find('@', At) + 1))) << "page " << P << ": " << Page;
+  }
+}
+
 }  // namespace
 }  // namespace quillamy::test
