@@ -820,6 +820,13 @@ TRVTableItemInfo* Grown(TTableReport& R, int Rows, int Cols) {
   return T;
 }
 
+// "L00 L01 ..." for the N lines of Lines.
+std::string LineList(int N) {
+  std::string S;
+  for (int I = 0; I < N; ++I) S += (I > 0 ? " L" : "L") + std::string(I < 10 ? "0" : "") + std::to_string(I);
+  return S;
+}
+
 // The texts of the pages that begin with Prefix, in drawing order.
 std::string Only(const std::string& Pages, char Prefix) {
   std::string S;
@@ -988,9 +995,7 @@ TEST(TablePrinting, RowsBoundByAMergedCellGoOnOverPages) {
     const int Pages = R.Paginate(100);
     ASSERT_GE(Pages, 3);
     const std::string All = R.Pages();
-    std::string Lines;
-    for (int I = 0; I < 24; ++I) Lines += (I > 0 ? " L" : "L") + std::string(I < 10 ? "0" : "") + std::to_string(I);
-    EXPECT_EQ(Only(All, 'L'), Lines) << All;
+    EXPECT_EQ(Only(All, 'L'), LineList(24)) << All;
     std::string Others;
     for (const std::string& W : {Only(All, '0'), Only(All, '1'), Only(All, '2'), Only(All, '3'), Only(All, '4')})
       if (!W.empty()) Others += (Others.empty() ? "" : " ") + W;
@@ -1013,9 +1018,7 @@ TEST(TablePrinting, MergedRowsGoingOnOverPagesKeepTheHeadingRowAbove) {
   const int Pages = R.Paginate(100);
   ASSERT_GE(Pages, 3);
   const std::string All = R.Pages();
-  std::string Lines;
-  for (int I = 0; I < 24; ++I) Lines += (I > 0 ? " L" : "L") + std::string(I < 10 ? "0" : "") + std::to_string(I);
-  EXPECT_EQ(Only(All, 'L'), Lines) << All;
+  EXPECT_EQ(Only(All, 'L'), LineList(24)) << All;
   // Each page with lines shows the heading row's texts above them.
   for (int P = 1; P <= Pages; ++P) {
     const std::string Page = R.Page(P);
