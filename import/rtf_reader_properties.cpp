@@ -341,6 +341,7 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
   R.OnRequiredPageBreak = [this](TRVRTFReader&) {
     PageBreakData = CurrentData;
     PageBreakPending = true;
+    BreakEndedParaIn = nullptr;
   };
   R.SeparateTabs = RVStyle->SpacesInTab == 0;
   R.OnEndParsing = [this](TRVRTFReader& Reader) {
@@ -361,6 +362,7 @@ void TRVRTFReaderPropertiesImpl::Attach(TRVRTFReader& R) {
   if (!IgnoreTables) R.OnTable = [this](TRVRTFReader&, TRVRTFTableEventKind K) { TableEvent(K); };
   PageBreakPending = false;
   PageBreakData = nullptr;
+  BreakEndedParaIn = nullptr;
   InsertedCount = 0;
   TextStyleIndex_.Reset();
   ParaStyleIndex_.Reset();
@@ -1035,11 +1037,16 @@ void TRVRTFReaderPropertiesImpl::InsertRTFItem(std::string Text, std::unique_ptr
     Item->SetContinuesPara(true);
   }
   // A cell has no pages of its own: a break met in one waits there, and the table hands it to
-  // the item after the table.
+  // the item after the table. In the cell the item after the break starts a paragraph, as it
+  // does where the break is made, so that the words on either side of it stay apart.
   const bool Paged = CurrentData == RVData || CurrentData == HeaderTarget || CurrentData == FooterTarget;
   if (PageBreakPending && PageBreakData == CurrentData && Paged) {
     Item->SetPageBreakBefore(true);
     PageBreakPending = false;
+  } else if (PageBreakPending && PageBreakData == CurrentData && BreakEndedParaIn != CurrentData) {
+    BreakEndedParaIn = CurrentData;
+    Item->SetContinuesPara(false);
+    Item->SetLineBreakBefore(false);
   }
   auto MayContinue = [](TCustomRVData* D, int Before) {
     return Before >= 0 && Before < D->GetItemCount() && !D->GetItem(Before)->TestTrait(itFullLine);

@@ -116,6 +116,8 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   int FirstInsertedIndex = -1;
   bool PageBreakPending = false;
   TCustomRVData* PageBreakData = nullptr;
+  // A cell whose pending page break has already ended a paragraph there.
+  TCustomRVData* BreakEndedParaIn = nullptr;
   std::string PendingBookmark;
   bool MovingItems = false;
   int LastMarkerIndex = -1;

@@ -76,6 +76,8 @@ class TRVTablePainter {
     return ConvertBackColor(Color, ColorMode_);
   }
   TRect CellRect(int R, int C, const TRVTableCellData& Cell, int X, int Y) const;
+  // A cell's rectangle relative to the table, in screen pixels, for what is drawn under it.
+  TRect PrintingCellRect(const TRect& Rc, int X, int Y) const;
   // The rows of a printed part whose first row is a piece of a row going on over pages: that
   // row's height in the part, and how far the rows below it move.
   int32_t RowHeight(int R) const {
@@ -108,6 +110,9 @@ class TRVTablePainter {
   int PieceRow_ = -1;
   TRVTableRowPiece Piece_;
   int32_t PieceMove_ = 0;
+  // The part shows a window of rows cut inside, from row WindowFirst_ (null otherwise).
+  const TRVTableRowPiece* Window_ = nullptr;
+  int WindowFirst_ = 0;
 };
 
 // A background picture placed on Full, painted into Rect: on paper at the picture's screen size.
@@ -116,6 +121,13 @@ void TRVTablePainter::PaintBackground(const TRVBackground& Back, const TRect& Re
     Back.Print(C_, Rect, Color, *Device, Full);
   else
     Back.Draw(C_, Rect, false, Color, Full.Bottom - Full.Top, Full.Right - Full.Left, Full.Top, Full.Left, 0, 0);
+}
+
+TRect TRVTablePainter::PrintingCellRect(const TRect& Rc, int X, int Y) const {
+  const TRVScreenDeviceRes* Device = T_.Device();
+  if (!Device) return TRect{};
+  return TRect{DeviceToScreenX(Rc.Left - X, *Device), DeviceToScreenY(Rc.Top - Y, *Device),
+               DeviceToScreenX(Rc.Right - X, *Device), DeviceToScreenY(Rc.Bottom - Y, *Device)};
 }
 
 TRect TRVTablePainter::CellRect(int R, int C, const TRVTableCellData& Cell, int X, int Y) const {
@@ -155,9 +167,21 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
   }
   // Content. A piece of a row going on over pages shows one page of each cell's document from
   // the row's top, and what a line taller than the page has below the page's end is cut off.
+  // A window of rows cut inside shows a page of a cell's document where that page begins, the
+  // whole document where it stands, or nothing of it.
   const bool Piece = R == PieceRow_;
-  const bool ClipContent = Piece || (T_.Options & (rvtoIgnoreContentWidth | rvtoIgnoreContentHeight)) != 0;
-  if (Printing_) {
+  const int32_t WindowPage = Window_ && R >= WindowFirst_ ? Window_->PageOf(R * Cols_ + C, R) : -1;
+  const bool ClipContent =
+      Piece || WindowPage > 0 || (T_.Options & (rvtoIgnoreContentWidth | rvtoIgnoreContentHeight)) != 0;
+  if (Printing_ && WindowPage >= 0) {
+    TCellPtblRVData* Pd = I_.PrintCell(R, C, Cols_);
+    if (Pd && WindowPage > 0 && static_cast<size_t>(WindowPage) <= Pd->PageTops.size()) {
+      const TThreadScope<TRVTableItemInfo::TPrintingCell> Printing(&T_, {&Cell, PrintingCellRect(Rc, X, Y)});
+      const TCellClip Clipped(C_, Rc, true);
+      Pd->DrawPageAt(WindowPage, C_, X, Y + (Pd->PageTops[static_cast<size_t>(WindowPage) - 1] - Pd->Top),
+                     (State_ & rvtdsPreviewCorrection) != 0, (State_ & rvtdsPreview) != 0);
+    }
+  } else if (Printing_) {
     if (TCellPtblRVData* Pd = I_.PrintCell(R, C, Cols_)) {
       int32_t Shift = 0;
       const int32_t Free = Pd->Height - Pd->DocumentHeight;
@@ -171,12 +195,7 @@ void TRVTablePainter::PaintCell(int R, int C, TRVTableCellData& Cell, int X, int
         default:
           break;
       }
-      TRect CellRect{};
-      if (const TRVScreenDeviceRes* Device = T_.Device()) {
-        CellRect = TRect{DeviceToScreenX(Rc.Left - X, *Device), DeviceToScreenY(Rc.Top - Y, *Device),
-                         DeviceToScreenX(Rc.Right - X, *Device), DeviceToScreenY(Rc.Bottom - Y, *Device)};
-      }
-      const TThreadScope<TRVTableItemInfo::TPrintingCell> Printing(&T_, {&Cell, CellRect});
+      const TThreadScope<TRVTableItemInfo::TPrintingCell> Printing(&T_, {&Cell, PrintingCellRect(Rc, X, Y)});
       const TCellClip Clipped(C_, Rc, ClipContent);
       Pd->DrawPageAt(Piece ? Piece_.Page : 1, C_, X, Y + RowMove(R) + Shift, (State_ & rvtdsPreviewCorrection) != 0,
                      (State_ & rvtdsPreview) != 0);
@@ -256,6 +275,9 @@ void TRVTablePainter::HRules(const TRect& Tb, const TRect& Clip, int Y, int Firs
     if (R == FirstRow && Heading == 0 && Shift != 0) continue;
     const int32_t Pos = Y + I_.RowTops[static_cast<size_t>(R)] + RowMove(R) - Shift - Hg;
     if (Pos - W / 2 > Clip.Bottom) break;
+    // A window of rows cut inside shows the rules between its rows that lie in it.
+    if (Window_ && Pos >= Tb.Bottom) break;
+    if (Window_ && Pos <= Tb.Top) continue;
     Rule(Pos);
   }
 }
@@ -289,6 +311,11 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
     Piece_ = Piece;
     PieceMove_ = Piece.Height - I_.RowContentHeights[static_cast<size_t>(FirstRow)];
   }
+  if (Printing_ && Piece.Window && FirstRow >= 0 && FirstRow < Rows_) {
+    Window_ = &Piece;
+    WindowFirst_ = FirstRow;
+  }
+  const int32_t WindowTop = Window_ ? Window_->WindowTop : 0;
   auto RowEnd = [&](int R) {
     return I_.RowTops[static_cast<size_t>(R)] + I_.RowContentHeights[static_cast<size_t>(R)];
   };
@@ -300,10 +327,19 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
   int Start = FirstRow;
   if (Printing_) {
     const int32_t Bottom = I_.Height - RowEnd(Rows_ - 1);
-    int64_t H = int64_t{I_.RowTops[0]} + Bottom + (PartRowEnd(LastRow) - I_.RowTops[static_cast<size_t>(FirstRow)]);
+    const int64_t Body = Window_ && Window_->WindowHeight >= 0
+                             ? int64_t{Window_->WindowHeight}
+                             : int64_t{PartRowEnd(LastRow)} - I_.RowTops[static_cast<size_t>(FirstRow)] - WindowTop;
+    int64_t H = int64_t{I_.RowTops[0]} + Bottom + Body;
     if (K > 0) H += (RowEnd(K - 1) - I_.RowTops[0]) + (I_.RowTops[static_cast<size_t>(K)] - RowEnd(K - 1));
     Tb.Bottom = static_cast<int32_t>(Y + H);
-    Shift = I_.RowTops[static_cast<size_t>(FirstRow)] - I_.RowTops[static_cast<size_t>(K)];
+    Shift = I_.RowTops[static_cast<size_t>(FirstRow)] - I_.RowTops[static_cast<size_t>(K)] + WindowTop;
+    if (Window_) {
+      // A window begins with the row it begins in (cells above it showed in earlier parts).
+      const int32_t From = I_.RowTops[static_cast<size_t>(FirstRow)] + WindowTop;
+      Start = std::clamp(LastStartBefore(I_.RowTops, From + 1), FirstRow, LastRow);
+      if (Start < LastRow && RowEnd(Start) <= From) ++Start;
+    }
   } else {
     Start = std::max(FirstRow, LastStartBefore(I_.RowTops, Clip.Top - Y - T_.ToDeviceY(TableLen(T_.BorderWidth))));
   }
@@ -335,7 +371,7 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
   };
   // A printed part shows only its own rows: a merged cell that a page boundary cuts draws
   // the rest of its content in the next part, not past this part's edge.
-  const bool Cut = Printing_ && (FirstRow > 0 || LastRow < Rows_ - 1 || PieceRow_ >= 0);
+  const bool Cut = Printing_ && (FirstRow > 0 || LastRow < Rows_ - 1 || PieceRow_ >= 0 || Window_);
   const TCellClip PartClip(C_, TRect{Tb.Left, Tb.Top, Tb.Right + 1, Tb.Bottom + 1}, Cut);
   // Merged cells that start above the first row painted (continued from an earlier part, or
   // scrolled partly out of view), then the heading rows.
@@ -347,9 +383,8 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
     }
   for (int R = 0; R < K; ++R) PaintRow(R, Y);
   for (int R = Start; R <= LastRow; ++R) {
-    if (Y - Shift + I_.RowTops[static_cast<size_t>(R)] + RowMove(R) - T_.ToDeviceY(TableLen(T_.CellBorderWidth)) >
-        Clip.Bottom)
-      break;
+    const int32_t RowY = Y - Shift + I_.RowTops[static_cast<size_t>(R)] + RowMove(R);
+    if (RowY - T_.ToDeviceY(TableLen(T_.CellBorderWidth)) > Clip.Bottom || (Window_ && RowY >= Tb.Bottom)) break;
     PaintRow(R, Y - Shift);
   }
   C_.Pen().SetWidth(1);

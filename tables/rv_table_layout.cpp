@@ -31,6 +31,13 @@ TCellPtblRVData* TRVTableItemFormattingInfo::PrintCell(int Row, int Col, int Col
   return I < Rows.size() ? Rows[I].get() : nullptr;
 }
 
+int32_t TRVTableRowPiece::PageOf(int32_t Slot, int32_t Row) const {
+  const auto It = std::lower_bound(Cells.begin(), Cells.end(), Slot,
+                                   [](const TRVTableCellPage& P, int32_t S) { return P.Slot < S; });
+  if (It != Cells.end() && It->Slot == Slot) return It->Page;
+  return Row <= WindowLastRow ? 0 : -1;
+}
+
 const TRVScreenDeviceRes* TRVTableItemInfo::Device() const {
   const TDevice* D = TThreadScope<TDevice>::Find(this);
   return D ? D->Res : nullptr;

@@ -30,11 +30,32 @@ struct TRVTableItemFormattingInfo {
   TCellPtblRVData* PrintCell(int Row, int Col, int ColCount) const;
 };
 
+// What a printed part shows of one cell of rows cut inside (below): Page 0 its background and
+// border only, -1 its whole document where it stands, else that page of its document at the
+// place the page begins (TCellPtblRVData::PageTops).
+struct TRVTableCellPage {
+  int32_t Slot = 0;
+  int32_t Page = 0;
+};
+
 // A row that goes on over several pages, as one printed part shows it: the page of its cells'
 // documents (1-based; 0: the row is whole) and the row's content height in that part.
+// Rows that merged cells bind together and that are taller than a page go on over several
+// parts otherwise (Window): each part shows a window of their layout, from WindowTop below
+// the first row's top, WindowHeight high (-1: to the end of its last row), and every cell
+// of those rows, the first to WindowLastRow, as Cells say (sorted by slot; a cell of those
+// rows not named shows nothing of its document, one of the rows after them shows whole).
 struct TRVTableRowPiece {
   int32_t Page = 0;
   int32_t Height = 0;
+  bool Window = false;
+  int32_t WindowTop = 0;
+  int32_t WindowHeight = -1;
+  int32_t WindowLastRow = -1;
+  std::vector<TRVTableCellPage> Cells;
+  // What the part shows of the document of the cell in Slot, of row Row (one of the rows
+  // from the part's first row on).
+  int32_t PageOf(int32_t Slot, int32_t Row) const;
 };
 
 // Starts of the columns (rows) of the given content sizes: the first at First, then each after

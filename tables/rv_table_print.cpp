@@ -112,10 +112,12 @@ bool TRVTablePrintInfo::RowStandsAlone(int Row) const {
 
 bool TRVTablePrintInfo::StartPageSplit() {
   Parts.clear();
+  Group_.clear();
   // Pages of the cells' documents are made only for rows that go on over pages.
   for (const auto& Cell : Fmt.Rows)
     if (Cell) {
       Cell->Pages.Clear();
+      Cell->PageTops.clear();
       Cell->Paging = TRVPaginationState();
       Cell->LastPageEnd = 0;
     }
@@ -140,18 +142,32 @@ bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) {
   auto& P = static_cast<TRVTablePrintPart&>(*Parts.back());
   const int Laid = static_cast<int>(Fmt.RowTops.size());
   const int K = HeadingCount();
-  if (AHeight >= P.Height || K >= Laid) return false;
+  if (K >= Laid) return false;
   const int32_t Top = PartTop(), Bottom = PartBottom();
   const int F = P.StartRow;
   // The height the body rows may take, and their span in this part from the first row's top
-  // to row R's end (the first row may be the rest of a row begun in an earlier part).
+  // to row R's end (the first row may be the rest of a row begun in an earlier part, or the
+  // part may show its first rows from a window's top on).
   const int64_t Room = int64_t{AHeight} - Top - Bottom;
-  const int32_t Moved = P.FirstRow.Page > 0 ? P.FirstRow.Height - Fmt.RowContentHeights[static_cast<size_t>(F)] : 0;
+  const int32_t Moved = P.FirstRow.Page > 0 ? P.FirstRow.Height - Fmt.RowContentHeights[static_cast<size_t>(F)]
+                        : P.FirstRow.Window ? -P.FirstRow.WindowTop
+                                            : 0;
   auto Span = [&](int R) { return int64_t{RowBottom(R)} + Moved - Fmt.RowTops[static_cast<size_t>(F)]; };
+  // Rows that merged cells bind together, taller than the page the part starts: they go on
+  // over pages, each part showing a window of them.
+  const int32_t Room32 = static_cast<int32_t>(std::clamp<int64_t>(Room, INT32_MIN, INT32_MAX));
+  if (P.FirstRow.Window && !P.Placed) return BreakInsideGroup(AHeight, Room32);
+  if (!P.FirstRow.Window && P.FirstRow.Page == 0 && AHeight < P.Height) {
+    const int L = std::min(Table->GetLastRowOfGroup(F), Laid - 1);
+    if (L > F && Span(L) >= Room) return BreakInsideGroup(AHeight, Room32);
+  }
+  // The rest of a row begun in an earlier part is placed on its page, whether or not all of it
+  // fits there: its cells' documents are broken into pages as they go.
+  if (P.FirstRow.Page > 0 && !P.Placed) return BreakInsideFirstRow(AHeight, Room32);
+  if (AHeight >= P.Height) return false;
   // The part starts a page (the pagination moves a first group that does not fit to a new
   // page): a first row that does not fit even there goes on in the next part.
-  if (Span(F) >= Room && (P.FirstRow.Page > 0 || RowStandsAlone(F)))
-    return BreakInsideFirstRow(static_cast<int32_t>(std::min<int64_t>(Room, INT32_MAX)));
+  if (Span(F) >= Room && P.FirstRow.Page == 0 && RowStandsAlone(F)) return BreakInsideFirstRow(AHeight, Room32);
   if (P.RowsInPart <= 1) return false;
   const int LastOfPart = F + P.RowsInPart - 1;
   int R = F + 1;
@@ -173,7 +189,7 @@ bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) {
   return true;
 }
 
-bool TRVTablePrintInfo::BreakInsideFirstRow(int32_t Room) {
+bool TRVTablePrintInfo::BreakInsideFirstRow(int32_t AHeight, int32_t Room) {
   auto& P = static_cast<TRVTablePrintPart&>(*Parts.back());
   const int F = P.StartRow;
   const int Laid = static_cast<int>(Fmt.RowTops.size());
@@ -194,9 +210,20 @@ bool TRVTablePrintInfo::BreakInsideFirstRow(int32_t Room) {
     if (Pd->Pages.Count() > Page) More = true;
   }
   const int32_t Top = PartTop(), Bottom = PartBottom();
-  P.FirstRow = TRVTableRowPiece{Page, H};
+  P.FirstRow = TRVTableRowPiece{};
+  P.FirstRow.Page = Page;
+  P.FirstRow.Height = H;
   P.RowsInPart = 1;
   P.Height = Top + Bottom + H;
+  P.Placed = true;
+  if (!More && Page > 1) {
+    // The cells' documents end in this part: the row ends with them, and the rows after it
+    // and what follows the table come after them, cut between rows as in any part.
+    P.FirstRow.Height = std::clamp(RestOfRow(F, Page), 1, H);
+    P.RowsInPart = Laid - F;
+    P.Height = Top + Bottom + P.FirstRow.Height + (RowBottom(Laid - 1) - RowBottom(F));
+    return BreakAtHeight(AHeight);
+  }
   if (!More) {
     // The cells' documents end here; what is left is the height set for the row, cut at the
     // page like a picture taller than the page.
@@ -206,8 +233,150 @@ bool TRVTablePrintInfo::BreakInsideFirstRow(int32_t Room) {
   }
   const int32_t Rest = RestOfRow(F, Page + 1);
   TRVTablePrintPart& Q = AddPart(F, Laid - F, Top + Bottom + Rest + (RowBottom(Laid - 1) - RowBottom(F)));
-  Q.FirstRow = TRVTableRowPiece{Page + 1, Rest};
+  Q.FirstRow.Page = Page + 1;
+  Q.FirstRow.Height = Rest;
   return true;
+}
+
+bool TRVTablePrintInfo::BreakInsideGroup(int32_t AHeight, int32_t Room) {
+  auto& P = static_cast<TRVTablePrintPart&>(*Parts.back());
+  const int F = P.StartRow;
+  const int Laid = static_cast<int>(Fmt.RowTops.size());
+  // What the window shows must end above the room's end, as a whole row would.
+  const int32_t H = Room - 1;
+  if (H < 1) return false;
+  if (!P.FirstRow.Window) {
+    GroupLast_ = std::min(Table->GetLastRowOfGroup(F), Laid - 1);
+    Group_.clear();
+    const int Cols = Table->ColCount();
+    for (int R = F; R <= GroupLast_; ++R)
+      for (int C = 0; C < Cols; ++C)
+        if (TCellPtblRVData* Pd = Table->GetCell(R, C) ? Fmt.PrintCell(R, C, Cols) : nullptr) {
+          Pd->PageTops.clear();
+          // The cell's rectangle: its content area and the padding around it.
+          const int32_t RowTop = Fmt.RowTops[static_cast<size_t>(R)];
+          Group_.push_back(TGroupCell{R * Cols + C, Pd, RowTop, Pd->Top + Pd->Height + (Pd->Top - RowTop)});
+        }
+    P.FirstRow = TRVTableRowPiece{};
+    P.FirstRow.Window = true;
+    P.FirstRow.WindowLastRow = GroupLast_;
+  }
+  const int32_t From = Fmt.RowTops[static_cast<size_t>(F)] + P.FirstRow.WindowTop;
+  const int32_t End = From + H;
+  const int32_t Next = PlaceGroupWindow(P, End);
+  const bool More = std::any_of(Group_.begin(), Group_.end(), [](const TGroupCell& G) { return !G.Done; });
+  const int32_t Top = PartTop(), Bottom = PartBottom();
+  if (!More && RowBottom(GroupLast_) <= End) {
+    // The window holds the rest of the rows: those after them follow, cut between rows.
+    P.Height = Top + Bottom + (RowBottom(Laid - 1) - From);
+    return BreakAtHeight(AHeight);
+  }
+  P.RowsInPart = GroupLast_ - F + 1;
+  P.FirstRow.WindowHeight = H;
+  P.Height = Top + Bottom + H;
+  const int32_t NextFrom = std::max(Next, From + 1);
+  const int32_t NextTop = NextFrom - Fmt.RowTops[static_cast<size_t>(F)];
+  // Cells placed whose rectangles end above the next window are never shown again.
+  std::erase_if(Group_, [&](const TGroupCell& G) { return G.Done && G.Bottom <= NextFrom; });
+  TRVTablePrintPart& Q =
+      AddPart(F, Laid - F, Top + Bottom + (RowBottom(Laid - 1) - Fmt.RowTops[static_cast<size_t>(F)] - NextTop));
+  Q.FirstRow.Window = true;
+  Q.FirstRow.WindowTop = NextTop;
+  Q.FirstRow.WindowLastRow = GroupLast_;
+  return true;
+}
+
+namespace {
+
+// Where the content of a printable cell begins, aligned in the cell as drawn whole.
+int32_t AlignedTop(const TCellPtblRVData& Pd) {
+  const int32_t Free = Pd.Height - Pd.DocumentHeight;
+  switch (Pd.GetCell()->GetRealVAlign()) {
+    case rvcMiddle:
+      return Pd.Top + Free / 2;
+    case rvcBottom:
+      return Pd.Top + Free;
+    default:
+      return Pd.Top;
+  }
+}
+
+// Whether the first line of page Page (1-based) of a cell's document, begun at From in the
+// table's layout, ends above End. A page that begins with a part of an item cut over pages
+// fits: breaking the document places that part.
+bool FirstLineFits(TCellPtblRVData& Pd, int Page, int32_t From, int32_t End) {
+  int First = 0;
+  int32_t StartY = 0;
+  if (Page > 1) {
+    const TRVPageInfo& Pg = Pd.Pages[Page - 1];
+    if (Pg.StartPart > 0) return true;
+    First = Pg.StartDrawItemNo;
+    StartY = Pg.StartY;
+  }
+  if (First >= Pd.DrawItems.Count()) return true;
+  int64_t Bottom = 0;
+  for (int J = First; J < Pd.DrawItems.Count() && (J == First || !Pd.DrawItems[J]->FromNewLine); ++J)
+    Bottom = std::max<int64_t>(Bottom, int64_t{Pd.DrawItems[J]->Top} + Pd.DrawItems[J]->Height);
+  return int64_t{From} + Bottom - StartY <= End;
+}
+
+}  // namespace
+
+int32_t TRVTablePrintInfo::PlaceGroupWindow(TRVTablePrintPart& P, int32_t End) {
+  const int32_t WindowFrom = Fmt.RowTops[static_cast<size_t>(P.StartRow)] + P.FirstRow.WindowTop;
+  int32_t Next = End;
+  std::vector<TRVTableCellPage> Shown;
+  for (TGroupCell& G : Group_) {
+    // Cells in row order: this one and those after it begin below the window.
+    if (G.Top >= End) break;
+    TCellPtblRVData& Pd = *G.Cell;
+    int32_t Page = 0;
+    // Pages placed so far, and where the next begins in the table's layout.
+    const int Placed = G.Started ? static_cast<int>(Pd.PageTops.size()) - 1 : 0;
+    const int32_t From = G.Started ? Pd.PageTops.back() : AlignedTop(Pd);
+    if (G.Done) {
+      // Placed in an earlier window: its background and border only.
+    } else if (From >= End) {
+      Next = std::min(Next, From);
+    } else if (!G.Started && int64_t{From} + Pd.DocumentHeight <= End) {
+      // The whole document is in the window, where it stands in the cell.
+      Page = -1;
+      G.Done = true;
+    } else if (From > WindowFrom && !FirstLineFits(Pd, Placed + 1, From, End)) {
+      // A line the rest of the window does not hold begins the cell's next window.
+      Next = std::min(Next, From);
+    } else {
+      if (!G.Started) {
+        G.Started = true;
+        Pd.PageTops.assign(1, From);
+      }
+      TRVPaginationState& S = Pd.Paging;
+      const int32_t Height = End - From;
+      if (S.Splitting) S.SplitHeightLeft = S.SplitHeightLeft + (Height - S.PageHeight);
+      S.PageHeight = Height;
+      Pd.FormatNextPage(S);
+      Page = Placed + 1;
+      if (Pd.Pages.Count() > Placed + 1) {
+        // A page that goes on with a part of an item cut over pages begins where this window
+        // ends; one that begins with a line, where the line stands.
+        const TRVPageInfo& Pg = Pd.Pages[Placed + 1];
+        const int32_t T = Pg.StartPart > 0 ? End : Pd.PageTops.front() + Pg.StartY;
+        Pd.PageTops.push_back(T);
+        // What begins past the cell's end (rows not grown to their content) is clipped away,
+        // as where the table is printed whole.
+        if (T < Pd.Top + Pd.Height)
+          Next = std::min(Next, T);
+        else
+          G.Done = true;
+      } else {
+        G.Done = true;
+      }
+    }
+    Shown.push_back(TRVTableCellPage{G.Slot, Page});
+  }
+  P.FirstRow.Cells = std::move(Shown);
+  P.Placed = true;
+  return Next;
 }
 
 int32_t TRVTablePrintInfo::RestOfRow(int Row, int Page) {

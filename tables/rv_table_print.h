@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "layout/rv_rect_ptbl_data.h"
 #include "model/rv_draw_lines.h"
@@ -22,6 +23,9 @@ class TCellPtblRVData : public TRectPtblRVData {
   TRVTableCellData* GetCell() const { return Cell_; }
   // Where breaking the document into pages stands, while its row goes on over pages.
   TRVPaginationState Paging;
+  // Where each page found begins in the table's layout, while rows bound by merged cells go
+  // on over pages (the first where the document begins, aligned in the cell).
+  std::vector<int32_t> PageTops;
 
  private:
   TRVTableCellData* Cell_;
@@ -36,6 +40,9 @@ class TRVTablePrintPart : public TRVMultiDrawItemPart {
   int32_t StartRow = 0;
   int32_t RowsInPart = 0;
   TRVTableRowPiece FirstRow;
+  // The part's piece of a row (FirstRow.Page) or window of rows (FirstRow.Window) was given
+  // its cells' pages.
+  bool Placed = false;
 };
 
 class TRVTablePrintInfo : public TRVMultiDrawItemInfo {
@@ -69,11 +76,29 @@ class TRVTablePrintInfo : public TRVMultiDrawItemInfo {
   TRVTablePrintPart& AddPart(int32_t StartRow, int32_t RowsInPart, int32_t Height);
   // No cell of the row reaches into another row.
   bool RowStandsAlone(int Row) const;
-  // Ends the last part, whose first row is taller than the room left, with as much of that
-  // row as Room holds (the cells' documents broken into pages at line ends).
-  bool BreakInsideFirstRow(int32_t Room);
+  // Ends the last part, whose first row is taller than the room left or goes on from an
+  // earlier part, with as much of that row as Room holds (the cells' documents broken into
+  // pages at line ends); when the row ends there, the rows after it follow.
+  bool BreakInsideFirstRow(int32_t AHeight, int32_t Room);
   // The content height of what the row's cells hold from their page Page on.
   int32_t RestOfRow(int Row, int Page);
+  // Ends the last part, whose first rows are bound together by merged cells and taller than
+  // the room left, with a window of those rows Room high (the cells' documents broken into
+  // pages at line ends); when the window holds the rest of them, the rows after follow.
+  bool BreakInsideGroup(int32_t AHeight, int32_t Room);
+  // Shows in part P what each cell of the group, from where it stands, has in the window
+  // ending at End (table layout); the top of the next window.
+  int32_t PlaceGroupWindow(TRVTablePrintPart& P, int32_t End);
+  // The cells of the rows being cut inside that later windows may show, in row order, with
+  // their rectangles in the table's layout and what of them was placed so far.
+  struct TGroupCell {
+    int32_t Slot = 0;
+    TCellPtblRVData* Cell = nullptr;
+    int32_t Top = 0, Bottom = 0;
+    bool Started = false, Done = false;
+  };
+  std::vector<TGroupCell> Group_;
+  int GroupLast_ = -1;
 };
 
 // Whether the pages of Data, paginated, can be drawn side by side on several threads: each

@@ -482,6 +482,28 @@ TEST(RtfTables, PageBreakBeforeATableGoesToTheTable) {
   EXPECT_FALSE(Doc.D.GetItem(Doc.D.GetItemCount() - 1)->GetPageBreakBefore());
 }
 
+// A page break in a cell ends the paragraph there, as it does outside a table, so the words
+// on either side stay apart; the page break itself waits for the item after the table.
+TEST(RtfTables, APageBreakInACellEndsItsParagraph) {
+  const struct {
+    const char* Name;
+    std::string Cell;
+    const char* Text;
+  } Cases[] = {
+      {"inside a paragraph", "cellbreak\\page more", "{[cellbreak|more]}|after"},
+      {"two breaks", "one\\page two\\page three", "{[one|two|three]}|after"},
+      {"after a paragraph's end", "one\\par\\page two", "{[one|two]}|after"},
+      {"at the cell's start", "\\page one two", "{[one two]}|after"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDoc Doc;
+    ASSERT_EQ(Load(Doc.D, Rtf(Row("\\cellx2000", {C.Cell}) + "\\pard after\\par")), rtf_rr_Ok);
+    EXPECT_EQ(Text(Doc.D), C.Text);
+    EXPECT_TRUE(Doc.D.GetItem(Doc.D.GetItemCount() - 1)->GetPageBreakBefore());
+  }
+}
+
 TEST(RtfTables, ListsInsideCellsKeepTheirMarkers) {
   TDoc Doc;
   const std::string Lists =

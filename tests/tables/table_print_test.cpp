@@ -2,6 +2,7 @@
 // between rows, heading rows repeated on every part, and what each page draws.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -155,15 +156,18 @@ TEST(TablePrinting, ARowGroupIsNeverSeparated) {
   EXPECT_EQ(R.Pages(), "0a 0b 1a 1b 2a 2b / 3a 4a 5a 3b 4b 5b 6a 6b / 7a 7b 8a 8b 9a 9b");
 }
 
-TEST(TablePrinting, ARowGroupTallerThanAPagePartsBetweenItsRows) {
+TEST(TablePrinting, ARowGroupTallerThanAPageShowsEachLineOnce) {
   TTableReport R;
   TRVTableItemInfo* T = R.Table(10, 2);
-  // Rows 2 to 7 are bound by a cell six rows high, and no page holds six rows: they part
-  // between rows where the page ends, and the merged cell goes on in each part.
+  // Rows 2 to 7 are bound by a cell six rows high, and no page holds six rows: each page
+  // shows a window of them, the merged cell's document broken at its own line ends beside
+  // its neighbours, so that each of its lines is drawn once. The rows keep their set height
+  // whatever their content: the merged cell's last lines (6a, 7a) lie past its end, clipped
+  // away as in the table printed whole.
   T->Rows().MergeCells(2, 0, 1, 6, true, false);
   R.Line("after");
   EXPECT_EQ(R.Paginate(60), 4);
-  EXPECT_EQ(R.Pages(), "0a 0b 1a 1b / 2a 3a 4a 5a 6a 7a 2b 3b 4b 5b / 2a 3a 4a 5a 6a 7a 6b 7b 8a 8b 9a 9b / after");
+  EXPECT_EQ(R.Pages(), "0a 0b 1a 1b / 2a 3a 2b 3b 4b / 4a 5a 5b 6b 7b 8a 8b / 9a 9b after");
 }
 
 TEST(TablePrinting, TallRowsAndUnsplitTables) {
@@ -816,6 +820,13 @@ TRVTableItemInfo* Grown(TTableReport& R, int Rows, int Cols) {
   return T;
 }
 
+// "L00 L01 ..." for the N lines of Lines.
+std::string LineList(int N) {
+  std::string S;
+  for (int I = 0; I < N; ++I) S += (I > 0 ? " L" : "L") + std::string(I < 10 ? "0" : "") + std::to_string(I);
+  return S;
+}
+
 // The texts of the pages that begin with Prefix, in drawing order.
 std::string Only(const std::string& Pages, char Prefix) {
   std::string S;
@@ -911,6 +922,113 @@ TEST(TablePrinting, ARowTallerThanAPageGoesOnOverPages) {
       if (!Rest.empty()) Tail += (Tail.empty() ? "" : " ") + Rest;
     }
     EXPECT_EQ(Tail, C.Last) << All;
+  }
+}
+
+// What follows a nested table taller than a page in its cell follows the table's last part on
+// the page that part is on, and the rows and text after the outer table follow.
+TEST(TablePrinting, WhatFollowsATallNestedTableInItsCellIsOnThePage) {
+  // Pages of three lines: the nested table's last piece and the line after it fit on a page.
+  for (int Rows : {1, 3}) {
+    SCOPED_TRACE(Rows);
+    TTableReport R;
+    TRVTableItemInfo* T = Grown(R, Rows, 1);
+    TRVTableCellData& Cell = *T->GetCell(0, 0);
+    Cell.Clear();
+    auto Nested = TRVTableItemInfo::CreateSized(1, 1, &Cell);
+    Nested->ParaNo = 0;
+    Lines(*Nested->GetCell(0, 0), 10);
+    Cell.AddItem(std::string(), std::move(Nested));
+    Cell.AddText("Zouter", 0, 0);
+    R.Line("after");
+    const int Pages = R.Paginate(100);
+    ASSERT_GE(Pages, 3);
+    // The page of each text, each within its page: the line after the nested table on the
+    // page of the table's last line, the text after the outer table on the last page.
+    std::string Found;
+    int LastLinePage = 0;
+    for (int P = 1; P <= Pages; ++P) {
+      const std::string Page = R.Page(P);
+      for (const char* Text : {"L09@", "Zouter@", "after@"})
+        for (size_t At = Page.find(Text); At != std::string::npos; At = Page.find(Text, At + 1)) {
+          const int Y = std::stoi(Page.substr(At + std::strlen(Text)));
+          EXPECT_TRUE(Y >= 0 && Y < 100) << Text << " at " << Y << " on page " << P << ": " << Page;
+          Found += std::string(Found.empty() ? "" : " ") + Text + std::to_string(P);
+          if (Text[0] == 'L') LastLinePage = P;
+        }
+    }
+    const std::string L = std::to_string(LastLinePage);
+    EXPECT_EQ(Found, "L09@" + L + " Zouter@" + L + " after@" + std::to_string(Pages)) << R.Pages();
+    EXPECT_EQ(Only(R.Pages(), 'L'), "L00 L01 L02 L03 L04 L05 L06 L07 L08 L09") << R.Pages();
+  }
+}
+
+// Rows that a merged cell binds together and that are taller than a page go on over pages:
+// each page shows a window of them, the merged cell's document and its neighbours' broken at
+// their line ends, so every line is drawn once and in order; the rows and text after follow.
+TEST(TablePrinting, RowsBoundByAMergedCellGoOnOverPages) {
+  struct TCase {
+    const char* What;
+    // A table of Rows rows and two columns whose first cell, merged over Merged rows, holds
+    // 24 lines; the cell below-right of it holds Neighbour lines "N10" ...
+    int Rows, Merged, NeighbourLines;
+    // Every text of the pages but the lines and the neighbour's lines, in drawing order.
+    const char* Others;
+    const char* Neighbour;
+  } Cases[] = {
+      {"a cell merged over two rows beside two short cells", 2, 2, 0, "0b 1b after", ""},
+      {"a cell merged over three rows, rows after it", 5, 3, 0, "0b 1b 2b 3a 3b 4a 4b after", ""},
+      {"beside a tall neighbour", 2, 2, 12, "0b after", "N10 N11 N12 N13 N14 N15 N16 N17 N18 N19 N20 N21"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TTableReport R;
+    TRVTableItemInfo* T = Grown(R, C.Rows, 2);
+    T->Rows().MergeCells(0, 0, 1, C.Merged, true, false);
+    Lines(*T->GetCell(0, 0), 24);
+    if (C.NeighbourLines > 0) {
+      TRVTableCellData& Neighbour = *T->GetCell(C.Merged - 1, 1);
+      Neighbour.Clear();
+      for (int I = 0; I < C.NeighbourLines; ++I) Neighbour.AddText("N" + std::to_string(I + 10), 0, 0);
+    }
+    R.Line("after");
+    const int Pages = R.Paginate(100);
+    ASSERT_GE(Pages, 3);
+    const std::string All = R.Pages();
+    EXPECT_EQ(Only(All, 'L'), LineList(24)) << All;
+    std::string Others;
+    for (const std::string& W : {Only(All, '0'), Only(All, '1'), Only(All, '2'), Only(All, '3'), Only(All, '4')})
+      if (!W.empty()) Others += (Others.empty() ? "" : " ") + W;
+    if (const std::string A = Only(All, 'a'); !A.empty()) Others += " " + A;
+    EXPECT_EQ(Others, C.Others) << All;
+    EXPECT_EQ(Only(All, 'N'), C.Neighbour) << All;
+    // The text after the table is on the last page.
+    EXPECT_NE(TTableReport::Words(R.Page(Pages)).find("after"), std::string::npos) << All;
+  }
+}
+
+// Under a heading row, every window of the merged rows has the heading row above it.
+TEST(TablePrinting, MergedRowsGoingOnOverPagesKeepTheHeadingRowAbove) {
+  TTableReport R;
+  TRVTableItemInfo* T = Grown(R, 3, 2);
+  T->HeadingRowCount = 1;
+  T->Rows().MergeCells(1, 0, 1, 2, true, false);
+  Lines(*T->GetCell(1, 0), 24);
+  R.Line("after");
+  const int Pages = R.Paginate(100);
+  ASSERT_GE(Pages, 3);
+  const std::string All = R.Pages();
+  EXPECT_EQ(Only(All, 'L'), LineList(24)) << All;
+  // Each page with lines shows the heading row's texts above them.
+  for (int P = 1; P <= Pages; ++P) {
+    const std::string Page = R.Page(P);
+    if (Page.find("L") == std::string::npos) continue;
+    const size_t Head = Page.find("0a@");
+    ASSERT_NE(Head, std::string::npos) << "page " << P << ": " << Page;
+    EXPECT_NE(Page.find("0b@"), std::string::npos) << "page " << P << ": " << Page;
+    const int HeadY = std::stoi(Page.substr(Head + 3));
+    for (size_t At = Page.find('L'); At != std::string::npos; At = Page.find('L', At + 1))
+      EXPECT_LT(HeadY, std::stoi(Page.substr(Page.find('@', At) + 1))) << "page " << P << ": " << Page;
   }
 }
 

@@ -55,22 +55,28 @@ int CountTables(TCustomRVData& D) {
 
 // The parts of a split table follow each other row by row from the first body row to the
 // last row laid out; a row going on over pages is in parts one after another, each with the
-// next page of the row's cell documents.
+// next page of the row's cell documents; rows bound by merged cells going on over pages are
+// in parts one after another, each a window of them lower down.
 void ExpectPartsCoverTheRows(const TRVTablePrintInfo& Info) {
   if (Info.PartCount() == 0) return;
   ASSERT_FALSE(Info.Fmt.RowTops.empty());
-  int32_t Next = Info.HeadingCount(), Page = 0;
+  int32_t Next = Info.HeadingCount(), Page = 0, Start = -1, WindowTop = 0;
   for (int I = 0; I < Info.PartCount(); ++I) {
     const TRVTablePrintPart& P = Info.Part(I);
     if (P.FirstRow.Page > 1) {
       EXPECT_EQ(P.StartRow, Next - 1) << "part " << I;
       EXPECT_EQ(P.FirstRow.Page, Page + 1) << "part " << I;
+    } else if (P.FirstRow.Window && P.FirstRow.WindowTop > 0) {
+      EXPECT_EQ(P.StartRow, Start) << "part " << I;
+      EXPECT_GT(P.FirstRow.WindowTop, WindowTop) << "part " << I;
     } else {
       EXPECT_EQ(P.StartRow, Next) << "part " << I;
     }
     EXPECT_GE(P.RowsInPart, 1) << "part " << I;
     Next = P.StartRow + P.RowsInPart;
     Page = P.FirstRow.Page;
+    Start = P.StartRow;
+    WindowTop = P.FirstRow.WindowTop;
   }
   EXPECT_EQ(Next, static_cast<int32_t>(Info.Fmt.RowTops.size()));
 }

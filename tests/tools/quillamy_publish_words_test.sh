@@ -22,13 +22,19 @@ export XDG_CONFIG_HOME="$dir/config"
 
 # Documents whose words are known to be lost today, each with the reason; the work that mends
 # it takes its line out. A document here that passes fails the test, so the list stays true.
-declare -A expected=(
-  [tests/data/words/lo_merged_tall.rtf]="a merged cell taller than a page loses lines at the page cuts"
-  [tests/data/words/abiword_merged_tall.rtf]="a merged cell taller than a page loses lines at the page cuts"
-  [tests/data/words/pandoc_merged_tall.html]="a merged cell taller than a page loses lines at the page cuts"
-  [tests/data/words/lo_nested_tall.rtf]="the text after a nested table taller than a page is on no page"
-  [tests/data/words/abiword_nested_tall.rtf]="the text after a nested table taller than a page is on no page"
-  [tests/data/words/pandoc_nested_tall.html]="the text after a nested table taller than a page is on no page"
+declare -A expected=()
+# Documents of one short line a paragraph whose every line must be on the pages exactly once
+# (a line lost at a page's end, or drawn twice, fails), in the order of the text or in any
+# order where cells side by side go on over pages (each page then shows a piece of each).
+declare -A lines_once=(
+  [tests/data/words/tall_side_by_side.rtf]="any order"
+  [tests/data/words/tall_merged.rtf]="any order"
+  [tests/data/words/tall_merged_libreoffice.rtf]="any order"
+  [tests/data/words/tall_rowspan_abiword.rtf]="any order"
+  [tests/data/words/tall_rowspan.html]="any order"
+  [tests/data/words/tall_nested.html]="in order"
+  [tests/data/words/tall_nested_cell.html]="in order"
+  [tests/data/words/tall_page_cell.rtf]="in order"
 )
 # Documents the publisher refuses on purpose.
 declare -A refused=(
@@ -77,11 +83,13 @@ for f in "${!refused[@]}"; do
 done
 
 for f in "${!expected[@]}"; do printf '%s\t%s\n' "$f" "${expected[$f]}"; done > "$dir/expected"
-python3 - "$dir/list" "$dir/out" "$dir/expected" "$dir/out/refused" <<'PY' || status=1
-import html, re, subprocess, sys, unicodedata
+for f in "${!lines_once[@]}"; do printf '%s\t%s\n' "$f" "${lines_once[$f]}"; done > "$dir/lines_once"
+python3 - "$dir/list" "$dir/out" "$dir/expected" "$dir/out/refused" "$dir/lines_once" <<'PY' || status=1
+import collections, html, re, subprocess, sys, unicodedata
 
-listing, out, expected_file, refused_file = sys.argv[1:5]
+listing, out, expected_file, refused_file, lines_once_file = sys.argv[1:6]
 expected = dict(line.rstrip('\n').split('\t', 1) for line in open(expected_file, encoding='utf-8') if '\t' in line)
+lines_once = dict(line.rstrip('\n').split('\t', 1) for line in open(lines_once_file, encoding='utf-8') if '\t' in line)
 refused = set(line.strip() for line in open(refused_file, encoding='utf-8'))
 # Soft hyphens show only at a line end; joiners and marks of direction show nothing.
 INVISIBLE = dict.fromkeys(map(ord, '\u00ad\u200b\u200c\u200d\u200e\u200f\u2060\ufeff\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069'))
@@ -269,6 +277,19 @@ def check(words, shown):
             return i, k
     return None
 
+def line_of(text):
+    return ' '.join(p for w in text.split() for p in pieces(w))
+
+def lines_shown_once(text_lines, reading):
+    """None when each line of the text is a line of the reading exactly as often as in the text;
+    else what is wrong with the first line that is not."""
+    wanted = collections.Counter(l for l in map(line_of, text_lines) if l)
+    shown = collections.Counter(l for l in map(line_of, reading.split('\n')) if l)
+    for line in (l for l in map(line_of, text_lines) if l):
+        if shown[line] != wanted[line]:
+            return '"%s" is on the pages %d time(s), in the text %d' % (line, shown[line], wanted[line])
+    return None
+
 failures = []
 passing_expected = []
 count = 0
@@ -279,6 +300,19 @@ for f in (line.strip() for line in open(listing, encoding='utf-8')):
     name = out + '/' + f.replace('/', '_')
     words = text_words(name + '.txt')
     problem = None
+    if f in lines_once:
+        text_lines = open(name + '.txt', encoding='utf-8', errors='replace').read().split('\n')
+        for reading in readings(name):
+            once = lines_shown_once(text_lines, reading)
+            if once is None:
+                break
+            problem = problem or once
+        else:
+            failures.append('%s: %s' % (f, problem))
+            continue
+        problem = None
+        if lines_once[f] == 'any order':
+            continue
     for reading in readings(name):
         shown = Shown(reading)
         result = check(words, shown)
