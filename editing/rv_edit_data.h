@@ -469,23 +469,8 @@ class TRVEditRVData : public TViruZoviRVData {
   bool PlaceInText(TCaretInsertion& Ins);
   bool SplitCaretItem(TCaretInsertion& Ins, int CaretPos, int Len);
   void InsertPlacedItem(TCaretInsertion& Ins, std::string& Text);
-  // Steps of DeleteSelection (rv_edit_delete.cpp), sharing the deletion's state.
+  // DeleteSelection's phases and their shared state (rv_edit_delete.cpp).
   struct TDeletion;
-  // No selection of the data's own to delete: none, or a block of table cells while the
-  // data's selection is collapsed on the table.
-  bool SelectionIsTableBlock();
-  bool DeleteTableBlock();
-  bool MayDeleteSelection(TDeletion& Del);
-  void TakeDeletionBounds(TDeletion& Del);
-  void KeepDeletedCheckpoint(const TDeletion& Del);
-  void DeleteFromLastItem(TDeletion& Del);
-  void DeleteMiddleItems(TDeletion& Del);
-  void DeleteFromFirstItem(TDeletion& Del, int Offs1, int Offs2);
-  void DeleteWholeFirstItem(TDeletion& Del);
-  void KeepCheckpointInParagraph(int ItemNo, bool Continues);
-  void JoinDeletionSeam(TDeletion& Del);
-  void RefreshLinesAfterDeletion(const TDeletion& Del);
-  void JoinParaStyles(TDeletion& Del);
   // The text insertion shared by both encodings: Units are UTF-16 code units, or bytes of ANSI
   // text widened one by one (Unicode False).
   void InsertTextUnits(const std::u16string& Units, bool Unicode, bool AutoTag, bool CaretBefore);
