@@ -4,7 +4,7 @@
 
 #include "app/document_session.h"
 #include "app/pdf_export.h"
-#include "layout/rv_formatted_data.h"
+#include "layout/rv_document_face.h"
 #include "layout/rv_report_helper.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
@@ -28,7 +28,7 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
   }
   void ShareDocument(TDocumentSession& Session) override {
     TReportViruZovi& V = Helper_.GetViruZovi();
-    auto* Shown = dynamic_cast<TCustomRVFormattedData*>(&Session.Document());
+    auto Shown = TRVDocumentFace::Of(&Session.Document());
     if (Shown && Shown->GetInplaceEditor()) {
       // A cell being edited holds its items in the cell's editor, not in the cell: the
       // document's RVF puts them back where they belong, so the pages are laid out from a copy.

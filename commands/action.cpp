@@ -10,8 +10,7 @@
 #include "commands/table_dialogs.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
-#include "layout/rv_formatted_data.h"
-#include "layout/rv_viewer.h"
+#include "layout/rv_document_face.h"
 #include "model/rv_font_info.h"
 #include "model/rv_style.h"
 #include "model/rv_unicode.h"
@@ -102,8 +101,8 @@ bool TrvAction::ContinueIteration(TRVIterationData* UserData) {
 
 void TrvAction::IterateRVData(TCustomRVData* RVData, TCustomViruZoviEdit* Editor, int FirstItemNo, int LastItemNo,
                               TRVIterationData* UserData) {
-  auto* Formatted = dynamic_cast<TCustomRVFormattedData*>(RVData);
-  if (auto* Table = Formatted ? dynamic_cast<TRVTableItemInfo*>(Formatted->PartialSelectedItem) : nullptr;
+  auto Formatted = TRVDocumentFace::Of(RVData);
+  if (auto* Table = Formatted ? dynamic_cast<TRVTableItemInfo*>(Formatted->PartialSelectedItem()) : nullptr;
       Table && Table->CellsSelected) {
     // The selected cells from the top-left one of the block, row by row.
     int Top, Left, Cols, Rows;
@@ -150,9 +149,9 @@ void SetParaStyleConversionHandler(TCustomViruZoviEdit* Editor, const TRVStyleCo
 }
 
 void GetSelectedItemRange(TCustomViruZovi* Viewer, int& FirstItemNo, int& LastItemNo) {
-  TCustomRVFormattedData& D = *Viewer->RVData();
+  TCustomRVData& D = *Viewer->RVData();
   int StartOffs = 0, EndOffs = 0;
-  D.GetSelectionBounds(FirstItemNo, StartOffs, LastItemNo, EndOffs, true);
+  DocumentFace(*Viewer).GetSelectionBounds(FirstItemNo, StartOffs, LastItemNo, EndOffs, true);
   if (FirstItemNo < 0 || LastItemNo < 0) {
     // Nothing selected in a viewer: the editor's caret item, or nothing.
     int Caret = -1;

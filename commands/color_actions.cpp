@@ -11,6 +11,7 @@
 #include "commands/style_actions.h"
 #include "commands/text_actions.h"
 #include "editing/rv_editor.h"
+#include "layout/rv_document_face.h"
 #include "model/rv_data.h"
 #include "model/rv_font_info.h"
 #include "model/rv_item_kinds.h"
@@ -267,7 +268,7 @@ void TrvActionFillColor::ExecuteTarget(TControl* Target) {
     }
   }
   if (!Chosen) {
-    if (E->EditData().SelectionExists() && (AllowApplyingTo & rvafcaText)) {
+    if (DocumentFace(*E).SelectionExists() && (AllowApplyingTo & rvafcaText)) {
       Form.CtlSetItemIndex(*Form.cmb, 0);
       if (C.TextSeen && !C.TextDiffers) Preset(C.TextColor);
     } else if (AllowApplyingTo & rvafcaParagraph) {

@@ -1,6 +1,7 @@
 #include "commands/dialog_sample.h"
 
 #include "commands/dialog_base.h"
+#include "layout/rv_document_face.h"
 #include "layout/rv_formatted_data.h"
 #include "layout/rv_viewer_data.h"
 #include "tables/rv_table_cell.h"
@@ -45,7 +46,7 @@ void TRVDialogSample::Paint(TCanvas& Canvas, const TRect& ClientRect) {
     View_->SetBounds(0, 0, ClientRect.Width(), ClientRect.Height());
     Changed();
   }
-  View_->RVData()->PaintTo(Canvas, ClientRect);
+  DocumentFace(*View_).PaintTo(Canvas, ClientRect);
 }
 
 void TRVDialogSample::Bind(TRVDlgControl& Control) {

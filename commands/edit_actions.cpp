@@ -12,6 +12,7 @@
 #include "import/document_normaliser.h"
 #include "import/html_importer.h"
 #include "import/rtf_reader_properties.h"
+#include "layout/rv_document_face.h"
 #include "model/rv_clipboard_formats.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
@@ -23,7 +24,7 @@ namespace quillamy {
 
 namespace {
 
-TClipboardHost* ClipboardOf(TCustomViruZoviEdit* Editor) { return Editor->EditData().GetClipboard(); }
+TClipboardHost* ClipboardOf(TCustomViruZoviEdit* Editor) { return DocumentFace(*Editor).GetClipboard(); }
 
 // The editor's picture-import handler for the length of a paste, when it has none.
 class TPictureImportScope {
@@ -80,9 +81,9 @@ bool PlainEditHook(TControl* Control, int Operation) {
 
 bool EditorSelectionExists(TCustomViruZoviEdit* Editor) {
   if (!Editor) return false;
-  if (Editor->EditData().SelectionExists()) return true;
+  if (DocumentFace(*Editor).SelectionExists()) return true;
   TCustomViruZoviEdit* Inner = Editor->GetInnermostEditor();
-  return Inner && Inner != Editor && Inner->EditData().SelectionExists();
+  return Inner && Inner != Editor && DocumentFace(*Inner).SelectionExists();
 }
 
 // ---------------------------------------------------------------------------------------------

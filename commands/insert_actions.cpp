@@ -21,6 +21,7 @@
 #include "import/html_importer.h"
 #include "import/rtf_picture_data.h"
 #include "import/text_converters.h"
+#include "layout/rv_document_face.h"
 #include "layout/rv_items_change.h"
 #include "layout/rv_report_helper.h"
 #include "model/rv_style.h"
@@ -53,7 +54,7 @@ constexpr int64_t MaxPictureFileBytes = int64_t(256) << 20;
 
 // The insert commands stay off while a block of table cells is selected.
 bool NoCellBlock(TCustomViruZoviEdit* Editor) {
-  return Editor && Editor->GetInnermostEditor()->EditData().PartialSelectedItem == nullptr;
+  return Editor && DocumentFace(*Editor->GetInnermostEditor()).PartialSelectedItem() == nullptr;
 }
 
 void UpdateInsert(TrvAction& Action, TControl* Target) {
@@ -253,7 +254,7 @@ bool TrvActionInsertFile::InsertFile(TCustomViruZoviEdit* Editor, const std::str
   // A failed insert may have left part of the file in the document. When it left nothing, the
   // caret goes back to where the person was.
   if (!Ok) {
-    Editor->RVData()->ReformatAfterChange(TRVItemsChange::All());
+    DocumentFace(*Editor).ReformatAfterChange(TRVItemsChange::All());
     if (CaretItem >= 0 && Data.GetItemCount() == Count) Data.SetCaretAtItem(CaretItem, CaretOffset, true, false);
   }
   return Ok;
@@ -558,7 +559,7 @@ void TrvActionInsertHyperlink::ExecuteTarget(TControl* Target) {
   const bool InsertNew = !PrepareLinkSelection(Editor, LinkTarget);
   // The link's text is the user's own: it goes through the dialog and into the item as Unicode.
   std::string Text =
-      Utf16ToUtf8(RawUnicodeToWideString(Editor->GetInnermostEditor()->GetRVData()->GetSelectedText(true)));
+      Utf16ToUtf8(RawUnicodeToWideString(DocumentFace(*Editor->GetInnermostEditor()).GetSelectedText(true)));
   if (Text.find_first_of("\r\n") != std::string::npos) Text.clear();
   if (!ShowHyperlinkForm(InsertNew, Text, LinkTarget)) return;
   const int32_t Saved = Editor->GetCurTextStyleNo();

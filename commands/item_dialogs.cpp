@@ -9,6 +9,7 @@
 #include "commands/picture_dialog_helpers.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
+#include "layout/rv_document_face.h"
 #include "layout/rv_formatted_data.h"
 #include "model/rv_break_item.h"
 #include "model/rv_graphic_item.h"
@@ -387,7 +388,7 @@ void TfrmRVBack::Apply(TCustomViruZoviEdit* Editor) {
     Editor->TopMargin = PreviewTopMargin;
     Editor->RightMargin = PreviewRightMargin;
     Editor->BottomMargin = PreviewBottomMargin;
-    Editor->RVData()->ReformatAfterChange(TRVItemsChange::All(true));
+    DocumentFace(*Editor).ReformatAfterChange(TRVItemsChange::All(true));
     if (Editor->GetRVFOptions() & rvfoSaveLayout) Editor->Change();
     DoMarginsChanged(Command_, Editor);
   }
@@ -477,7 +478,7 @@ void TfrmRVBack::PaintPreview(TCanvas& Canvas, const TRect& R) {
     Sample.Changed();
   }
   // The background first (the sample's painting leaves it out), then the text over it.
-  V.RVData()->DrawBackground(Canvas, R);
+  DocumentFace(V).DrawBackground(Canvas, R);
   Sample.Paint(Canvas, R);
 }
 

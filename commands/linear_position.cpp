@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editing/rv_editor.h"
-#include "layout/rv_formatted_data.h"
+#include "layout/rv_document_face.h"
 #include "tables/rv_table_cell.h"
 #include "tables/rv_table_inplace_edit.h"
 #include "tables/rv_table_item.h"
@@ -146,7 +146,7 @@ void MoveCaretToLinearOffset(TCustomViruZoviEdit* Editor, int Position) {
   int Remaining = Position;
   THit Hit;
   if (!FindPosition(Editor->EditData(), Remaining, Hit)) return;
-  TCustomRVFormattedData* Doc = &Editor->EditData();
+  TRVDocumentFace Doc(Editor->EditData());
   if (Hit.Path.empty()) {
     // A position in the editor's own document closes the cell editor that is open.
     if (auto* Table = dynamic_cast<TRVTableItemInfo*>(Editor->GetActiveSubItem())) Table->CloseInplaceEditor(true);
@@ -155,9 +155,9 @@ void MoveCaretToLinearOffset(TCustomViruZoviEdit* Editor, int Position) {
     TRVTableItemInfo* Last = Hit.Path.back().first;
     TRVTableInplaceEdit* Cell = Last->GetInplaceEditor();
     if (!Cell) return;
-    Doc = &Cell->EditData();
+    Doc = TRVDocumentFace(Cell->EditData());
   }
-  Doc->SetSelectionBounds(Hit.ItemNo, Hit.Offs, Hit.ItemNo, Hit.Offs);
+  Doc.SetSelectionBounds(Hit.ItemNo, Hit.Offs, Hit.ItemNo, Hit.Offs);
   Editor->Invalidate();
 }
 

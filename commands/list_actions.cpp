@@ -5,6 +5,7 @@
 #include "commands/dialog_runner.h"
 #include "commands/list_gallery_dialog.h"
 #include "editing/rv_editor.h"
+#include "layout/rv_document_face.h"
 #include "model/rv_lists.h"
 #include "model/rv_style.h"
 #include "platform/base/safe_format.h"
@@ -17,9 +18,9 @@ namespace {
 // The selection's first and last item of E (the caret item when nothing is selected), widened
 // to whole paragraphs.
 void SelectedParagraphs(TCustomViruZoviEdit* E, int& First, int& Last) {
-  TCustomRVFormattedData& D = *E->RVData();
+  TCustomRVData& D = *E->RVData();
   int StartOffs = 0, EndOffs = 0;
-  D.GetSelectionBounds(First, StartOffs, Last, EndOffs, true);
+  DocumentFace(*E).GetSelectionBounds(First, StartOffs, Last, EndOffs, true);
   if (First < 0 || Last < 0) First = Last = E->GetCaretItemNo();
   if (First < 0 || Last < 0) return;
   D.ExpandToPara(First, Last, First, Last);
@@ -82,7 +83,7 @@ bool TrvActionCustomParaListSwitcher::IsChecked(TControl* Target) {
   int First = -1, Last = -1;
   SelectedParagraphs(I, First, Last);
   if (First < 0) return false;
-  TCustomRVFormattedData& D = *I->RVData();
+  TCustomRVData& D = *I->RVData();
   const TRVListInfos& Lists = ListStylesOf(I);
   int32_t Remembered = -1;
   for (int ItemNo = First; ItemNo <= Last; ++ItemNo) {
@@ -182,7 +183,7 @@ void TrvActionParaNumbering::ExecuteTarget(TControl* Target) {
   SelectedParagraphs(I, First, Last);
   int32_t ListNo = -1;
   if (First >= 0) {
-    TCustomRVFormattedData& D = *I->RVData();
+    TCustomRVData& D = *I->RVData();
     if (First > 0) --First;
     if (Last < D.GetItemCount() - 1) ++Last;
     D.ExpandToPara(First, Last, First, Last);

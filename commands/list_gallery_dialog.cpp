@@ -7,6 +7,7 @@
 #include "commands/list_preview.h"
 #include "commands/picture_dialog_helpers.h"
 #include "editing/rv_editor.h"
+#include "layout/rv_document_face.h"
 #include "layout/rv_report_helper.h"
 #include "model/rv_style.h"
 #include "platform/base/arith.h"
@@ -348,7 +349,7 @@ void TfrmRVListGallery::DrawCell(int Page, TCanvas& Canvas, const TRect& Rect, i
 
 void TfrmRVListGallery::RegisterList(TCustomViruZoviEdit* Editor, int MarkerItemNo, int FirstCounted, int* OutCell,
                                      int* OutPage) {
-  TCustomRVFormattedData& D = *Editor->RVData();
+  TCustomRVData& D = *Editor->RVData();
   int32_t ListNo = -1, Level = 0, StartFrom = 0;
   bool UseStartFrom = false;
   const int Marker = D.GetListMarkerInfo(MarkerItemNo, ListNo, Level, StartFrom, UseStartFrom);
@@ -381,9 +382,9 @@ void TfrmRVListGallery::ScanSelection(TCustomViruZoviEdit* Editor) {
   InitialCell = -1;
   if (Editor) {
     TCustomViruZoviEdit* E = Editor->GetInnermostEditor();
-    TCustomRVFormattedData& D = *E->RVData();
+    TCustomRVData& D = *E->RVData();
     int First = -1, FirstOffs = 0, Last = -1, LastOffs = 0;
-    D.GetSelectionBounds(First, FirstOffs, Last, LastOffs, true);
+    DocumentFace(*E).GetSelectionBounds(First, FirstOffs, Last, LastOffs, true);
     if (First < 0 || Last < 0) First = Last = E->GetCaretItemNo();
     if (First >= 0 && Last >= 0 && D.GetItemCount() > 0) {
       RegisterList(E, Last, First, &InitialCell, &InitialPage);

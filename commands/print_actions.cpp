@@ -12,6 +12,7 @@
 #include "commands/dialog_runner.h"
 #include "commands/language_registry.h"
 #include "editing/rv_editor.h"
+#include "layout/rv_document_face.h"
 #include "layout/rv_preview_dialog.h"
 #include "layout/rv_print.h"
 #include "model/rv_para_info.h"
@@ -182,7 +183,7 @@ int TrvCustomPrintAction::FormatDocument(TCustomViruZoviEdit* Editor, TRVPrint& 
                      Editor->BottomMargin);
   const int Pages = Print.FormatPages();
   if (RVASettings().ShowSoftPageBreaks && Pages > 0) {
-    Editor->RVData()->AssignSoftPageBreaks(Print);
+    DocumentFace(*Editor).AssignSoftPageBreaks(Print);
     Editor->Invalidate();
   }
   return Pages;

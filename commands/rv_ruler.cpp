@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "editing/rv_undo_group_types.h"
+#include "layout/rv_document_face.h"
 #include "layout/rv_items_change.h"
 #include "model/rv_para_parts.h"
 #include "model/rv_style.h"
@@ -136,7 +137,7 @@ int32_t TRVRuler::MarginFromRuler(double Value) const {
 }
 
 int32_t TRVRuler::DocumentWidth(TCustomViruZoviEdit* E) {
-  return E ? std::max<int32_t>(0, E->RVData()->DocumentWidth) : 0;
+  return E ? std::max<int32_t>(0, DocumentFace(*E).DocumentWidth()) : 0;
 }
 
 void TRVRuler::UpdateInset() {
@@ -308,7 +309,7 @@ void TRVRuler::UpdateTable() {
   const int ItemNo = E2->RVData()->GetItemNo(T);
   if (ItemNo >= 0 && E2->GetItemCoords(ItemNo, X, Y)) {
     int32_t OX = 0, OY = 0;
-    if (E2 != E) E2->RVData()->GetOriginEx(OX, OY);
+    if (E2 != E) DocumentFace(*E2).GetOriginEx(OX, OY);
     X += OX;
   } else {
     X = 0;
@@ -342,7 +343,7 @@ void TRVRuler::DoMarginChanged() {
   E->RightMargin = NewRight;
   if (FixWidth) E->MinTextWidth = E->MaxTextWidth = NewText;
   // Laid out again whole; the caret and the selection stay where the user left them.
-  E->RVData()->ReformatAfterChange(TRVItemsChange::All(true));
+  DocumentFace(*E).ReformatAfterChange(TRVItemsChange::All(true));
   if (SaveLayout) E->Change();
   UpdateMargins();
   UpdateTable();

@@ -11,6 +11,7 @@
 #include "commands/table_dialogs.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
+#include "layout/rv_document_face.h"
 #include "layout/rv_formatted_data.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/swallowed.h"
@@ -48,7 +49,7 @@ void InModifyGroup(TCustomViruZoviEdit* Editor, F&& Fn) {
 
 // The table item selected and deleted as one ordinary deletion.
 void DeleteTableItem(TCustomViruZoviEdit* Editor, int ItemNo) {
-  Editor->RVData()->SetSelectionBounds(ItemNo, 0, ItemNo, 1);
+  DocumentFace(*Editor).SetSelectionBounds(ItemNo, 0, ItemNo, 1);
   Editor->DeleteSelection();
 }
 
@@ -62,7 +63,8 @@ void TrvActionInsertTable::UpdateTarget(TControl* Target) {
   if (!Enabled) return;
   TCustomViruZoviEdit* E = GetControl(Target);
   if (!E) return;
-  const auto* Table = dynamic_cast<const TRVTableItemInfo*>(E->GetInnermostEditor()->RVData()->PartialSelectedItem);
+  const auto* Table =
+      dynamic_cast<const TRVTableItemInfo*>(DocumentFace(*E->GetInnermostEditor()).PartialSelectedItem());
   Enabled = !(Table && Table->CellsSelected);
 }
 
@@ -118,7 +120,7 @@ void TrvActionInsertTable::ExecuteTarget(TControl* Target) {
   T.HOutermostRule = HOutermostRule;
   T.BestWidth = Form.GetBestWidth();
   if (T.BestWidth == 0) {
-    int32_t DocWidth = E->GetInnermostEditor()->RVData()->DocumentWidth;
+    int32_t DocWidth = DocumentFace(*E->GetInnermostEditor()).DocumentWidth();
     if (OnGetPrintableWidth)
       if (const int32_t Page = OnGetPrintableWidth(*E); Page > 0) DocWidth = std::min(DocWidth, Page);
     const int32_t W = AutoCellWidth(DocWidth, Cols);

@@ -392,22 +392,8 @@ class TRVEditRVData : public TViruZoviRVData {
   TRVIntPropHolder* PropTarget(int ItemNo, TRVIntPropHolder* Target);
   // Steps of the keys.
   bool ChangeAllowed();
-  void PlaceCaretAfterEnter(int ItemNo);
-  // Steps of HandleEnter (rv_edit_enter.cpp), sharing the key's state.
+  // HandleEnter's steps and their shared state (rv_edit_enter.cpp).
   struct TEnterKey;
-  void ReadEnterPlace(TEnterKey& K);
-  void ReadEnterLine(TEnterKey& K);
-  bool EnterAtLineEdge(TEnterKey& K, bool Recursive);
-  void TakeNextStylesOnEnter(const TEnterKey& K);
-  std::unique_ptr<TCustomRVItemInfo> MakeNewLineItem(TEnterKey& K);
-  void PlaceNewLineAfter(TEnterKey& K, TCustomRVItemInfo& N);
-  void PlaceNewLineBefore(TEnterKey& K, TCustomRVItemInfo& N);
-  void InsertNewLineItem(TEnterKey& K, std::unique_ptr<TCustomRVItemInfo> N);
-  bool EnterBeforeItem(TEnterKey& K);
-  bool EnterAfterItem(TEnterKey& K);
-  void StartParaAtItem(TEnterKey& K, int ItemNo);
-  bool SplitItemOnEnter(TEnterKey& K);
-  void ReformatAfterEnter(const TEnterKey& K, int LastDraw);
   void MoveCaretToItemPos(int ItemNo, int Offs, bool ToRight);
   // The caret line of a draw item, at Offs (a list marker is stepped over forwards).
   void MoveCaretToDrawItem(int DrawItemNo, int Offs);
@@ -438,71 +424,19 @@ class TRVEditRVData : public TViruZoviRVData {
   void ConvertItemTextAndStyle(int ItemNo, int32_t N);
   std::string ConvertTextForStyle(const std::string& Text, int32_t OldStyleNo, int32_t NewStyleNo, int32_t ParaNo,
                                   bool OldUnicode) const;
-  // Steps of ApplyStyleConversion (rv_edit_style.cpp), sharing the conversion's state.
+  // ApplyStyleConversion's steps and their shared state (rv_edit_style.cpp).
   struct TStyleConversion;
-  void KeepLastAutoTextStyle();
-  void ConvertCaretItemStyle(const TStyleConversion& Conv);
-  bool MustClearTag(const TStyleConversion& Conv, int ItemNo, int32_t N) const;
-  void ConvertWholeItem(const TStyleConversion& Conv, int ItemNo);
-  void TakeStyleSelection(TStyleConversion& Conv);
-  void ConvertSelectedItems(TStyleConversion& Conv);
-  void ConvertItemHead(TStyleConversion& Conv, int ItemNo, int Offs);
-  void ConvertItemTail(TStyleConversion& Conv, int ItemNo, int Offs);
-  void ConvertItemMiddle(TStyleConversion& Conv, int ItemNo, int From, int To);
-  void JoinEqualNeighbours(TStyleConversion& Conv);
-  void ReformatConvertedLines(const TStyleConversion& Conv);
-  void RestoreConvertedSelection(const TStyleConversion& Conv);
   bool CrossedParaHasPersistentCheckpoint(int StartNo, int EndNo) const;
-  // Steps of InsertItemAtCaret (rv_edit_insert.cpp), sharing the insertion's state. The
-  // placing steps set where the item goes; false: the place refuses it.
+  // InsertItemAtCaret's steps and their shared state (rv_edit_insert.cpp).
   struct TCaretInsertion;
-  void ReadInsertedItem(TCaretInsertion& Ins);
-  void ReadCaretItem(TCaretInsertion& Ins);
-  void ChooseInsertedPara(TCaretInsertion& Ins);
-  bool KeepsTextAfterMarker(const TCaretInsertion& Ins) const;
-  void TakeNeighbourTag(TCaretInsertion& Ins, int Neighbour);
-  void TakeCaretItemLineStart(TCaretInsertion& Ins);
-  void PlaceBesideObject(TCaretInsertion& Ins);
-  bool PlaceAtEmptyText(TCaretInsertion& Ins);
-  void JoinListBefore(TCaretInsertion& Ins);
-  void ReplaceEmptyTextItem(TCaretInsertion& Ins);
-  bool PlaceInText(TCaretInsertion& Ins);
-  bool SplitCaretItem(TCaretInsertion& Ins, int CaretPos, int Len);
-  void InsertPlacedItem(TCaretInsertion& Ins, std::string& Text);
-  // Steps of DeleteSelection (rv_edit_delete.cpp), sharing the deletion's state.
+  // DeleteSelection's phases and their shared state (rv_edit_delete.cpp).
   struct TDeletion;
-  // No selection of the data's own to delete: none, or a block of table cells while the
-  // data's selection is collapsed on the table.
-  bool SelectionIsTableBlock();
-  bool DeleteTableBlock();
-  bool MayDeleteSelection(TDeletion& Del);
-  void TakeDeletionBounds(TDeletion& Del);
-  void KeepDeletedCheckpoint(const TDeletion& Del);
-  void DeleteFromLastItem(TDeletion& Del);
-  void DeleteMiddleItems(TDeletion& Del);
-  void DeleteFromFirstItem(TDeletion& Del, int Offs1, int Offs2);
-  void DeleteWholeFirstItem(TDeletion& Del);
-  void KeepCheckpointInParagraph(int ItemNo, bool Continues);
-  void JoinDeletionSeam(TDeletion& Del);
-  void RefreshLinesAfterDeletion(const TDeletion& Del);
-  void JoinParaStyles(TDeletion& Del);
   // The text insertion shared by both encodings: Units are UTF-16 code units, or bytes of ANSI
   // text widened one by one (Unicode False).
   void InsertTextUnits(const std::u16string& Units, bool Unicode, bool AutoTag, bool CaretBefore);
-  // Steps of InsertTextUnits, sharing the insertion's state. The first piece goes in at the
-  // caret, the later ones after it without records; false: the insertion was refused.
+  // InsertTextUnits's steps and their shared state (rv_edit_text.cpp). The first piece goes in
+  // at the caret, the later ones after it without records; false: the insertion was refused.
   struct TTextInsertion;
-  void ReadTextInsertionPlace(TTextInsertion& T);
-  bool InsertTextPieces(TTextInsertion& T);
-  bool AddTextPiece(TTextInsertion& T, size_t From, size_t To);
-  bool AddTabPiece(TTextInsertion& T);
-  bool AddInsertedPiece(TTextInsertion& T, std::string Text, std::unique_ptr<TCustomRVItemInfo> Item);
-  bool InsertFirstPiece(TTextInsertion& T, std::string& Text, std::unique_ptr<TCustomRVItemInfo>& Item);
-  void AppendPiece(TTextInsertion& T, std::string& Text, std::unique_ptr<TCustomRVItemInfo> Item);
-  void AppendListMarker(TTextInsertion& T, TCustomRVItemInfo& Item);
-  void RecordAppendedPieces(TTextInsertion& T);
-  void JoinInsertedTextEdges(TTextInsertion& T);
-  void FinishTextInsertion(TTextInsertion& T);
   // Joins an inserted range First..Last to its neighbours; the caret offset grows with what
   // joined the caret's item.
   void MergeInsertedEdges(int& First, int& Last, int& CaretOffset, int& ItemsAdded);

@@ -66,9 +66,29 @@ bool TRVEditRVData::CanDelete() {
   return !CrossedParaHasPersistentCheckpoint(StartNo, EndNo);
 }
 
-// What the phases of a deletion share: the selection's bounds, the lists whose items are
-// numbered again, what the reformat needs and where the caret goes.
+// A deletion of the selection, in the phases DeleteSelection runs, and what they share: the
+// selection's bounds, the lists whose items are numbered again, what the reformat needs and
+// where the caret goes.
 struct TRVEditRVData::TDeletion {
+  explicit TDeletion(TRVEditRVData& Data) : D(Data) {}
+
+  // No selection of the data's own to delete: none, or a block of table cells while the
+  // data's selection is collapsed on the table.
+  bool SelectionIsTableBlock();
+  bool DeleteTableBlock();
+  bool MayDeleteSelection();
+  void TakeDeletionBounds();
+  void KeepDeletedCheckpoint();
+  void DeleteFromLastItem();
+  void DeleteMiddleItems();
+  void DeleteFromFirstItem(int Offs1, int Offs2);
+  void DeleteWholeFirstItem();
+  void KeepCheckpointInParagraph(int ItemNo, bool Continues);
+  void JoinDeletionSeam();
+  void RefreshLinesAfterDeletion();
+  void JoinParaStyles();
+
+  TRVEditRVData& D;
   // The pending drop position when it lies in this data after the selection's start, else null.
   TRVDragDropCaretInfo* Drop = nullptr;
   // The draw items of the selection's paragraphs, as they were before the deletion.
@@ -88,26 +108,26 @@ struct TRVEditRVData::TDeletion {
 };
 
 bool TRVEditRVData::DeleteSelection() {
-  if (SelectionIsTableBlock()) return DeleteTableBlock();
-  TDeletion Del;
-  if (!MayDeleteSelection(Del)) {
+  TDeletion Del(*this);
+  if (Del.SelectionIsTableBlock()) return Del.DeleteTableBlock();
+  if (!Del.MayDeleteSelection()) {
     Beep();
     return false;
   }
   BeginUndoGroup(rvugDelete, true);
-  TakeDeletionBounds(Del);
-  KeepDeletedCheckpoint(Del);
+  Del.TakeDeletionBounds();
+  Del.KeepDeletedCheckpoint();
   if (Del.StartNo == Del.EndNo) {
     Del.ReachesLineEnd = Del.EndNo + 1 >= GetItemCount() || !GetItem(Del.EndNo + 1)->GetContinuesPara();
-    DeleteFromFirstItem(Del, Del.StartOffs, Del.EndOffs);
+    Del.DeleteFromFirstItem(Del.StartOffs, Del.EndOffs);
   } else {
-    DeleteFromLastItem(Del);
-    DeleteMiddleItems(Del);
-    DeleteFromFirstItem(Del, Del.StartOffs, GetOffsAfterItem(Del.StartNo));
+    Del.DeleteFromLastItem();
+    Del.DeleteMiddleItems();
+    Del.DeleteFromFirstItem(Del.StartOffs, GetOffsAfterItem(Del.StartNo));
   }
-  JoinDeletionSeam(Del);
-  RefreshLinesAfterDeletion(Del);
-  JoinParaStyles(Del);
+  Del.JoinDeletionSeam();
+  Del.RefreshLinesAfterDeletion();
+  Del.JoinParaStyles();
   if (Del.ListNos && Del.ListNos->Count() > 0)
     ReformatListsAfter(GetFirstParaItem(Del.ResultItemNo) - 1, Del.ListsMarkerIndex, -1, Del.ListNos.get());
   Change(true);
@@ -115,253 +135,241 @@ bool TRVEditRVData::DeleteSelection() {
   return true;
 }
 
-bool TRVEditRVData::SelectionIsTableBlock() {
+bool TRVEditRVData::TDeletion::SelectionIsTableBlock() {
   int S = -1, SO = 0, E = -1, EO = 0;
-  GetSelectionBounds(S, SO, E, EO, true);
+  D.GetSelectionBounds(S, SO, E, EO, true);
   const bool Collapsed = S < 0 || E < 0 || (S == E && SO == EO);
-  return !SelectionExists() || (Collapsed && PartialSelectedItem);
+  return !D.SelectionExists() || (Collapsed && D.PartialSelectedItem);
 }
 
-bool TRVEditRVData::DeleteTableBlock() {
-  if (!PartialSelectedItem) return true;
-  if (PartialSelectedItem->CanDeletePartialSelection()) {
-    PartialSelectedItem->DeletePartialSelection();
+bool TRVEditRVData::TDeletion::DeleteTableBlock() {
+  if (!D.PartialSelectedItem) return true;
+  if (D.PartialSelectedItem->CanDeletePartialSelection()) {
+    D.PartialSelectedItem->DeletePartialSelection();
     return true;
   }
-  Beep();
+  D.Beep();
   return false;
 }
 
-bool TRVEditRVData::MayDeleteSelection(TDeletion& Del) {
-  if (!CanDelete() || GetActiveSubData()) return false;
-  Del.Drop = GetDragDropCaretInfo();
-  if (Del.Drop && Del.Drop->RVData != this) Del.Drop = nullptr;
-  return !(Del.Drop && IsItemPosSelected(Del.Drop->ItemNo, Del.Drop->ItemOffs));
+bool TRVEditRVData::TDeletion::MayDeleteSelection() {
+  if (!D.CanDelete() || D.GetActiveSubData()) return false;
+  Drop = D.GetDragDropCaretInfo();
+  if (Drop && Drop->RVData != &D) Drop = nullptr;
+  return !(Drop && D.IsItemPosSelected(Drop->ItemNo, Drop->ItemOffs));
 }
 
-void TRVEditRVData::TakeDeletionBounds(TDeletion& Del) {
+void TRVEditRVData::TDeletion::TakeDeletionBounds() {
   int DrawStart, DrawEnd, DrawStartOffs, DrawEndOffs;
-  GetDrawItemSelBounds(DrawStart, DrawEnd, true, DrawStartOffs, DrawEndOffs);
-  ExpandDrawItemsToParas(DrawStart, DrawEnd, Del.LastDraw, Del.FirstDraw);
+  D.GetDrawItemSelBounds(DrawStart, DrawEnd, true, DrawStartOffs, DrawEndOffs);
+  D.ExpandDrawItemsToParas(DrawStart, DrawEnd, LastDraw, FirstDraw);
 
-  int& StartNo = Del.StartNo;
-  int& StartOffs = Del.StartOffs;
   // The moving end is the end before normalising: its tag goes to an emptied line.
-  GetItemSelBounds(StartNo, StartOffs, false, Del.EndNo, Del.EndOffs);
-  if (Del.EndNo >= 0 && GetItemStyle(Del.EndNo) == CurTextStyleNo)
-    Del.TagCopy = CopyTag(GetItem(Del.EndNo)->Tag, TagsArePChars());
-  GetItemSelBounds(StartNo, StartOffs, true, Del.EndNo, Del.EndOffs);
-  TRVDragDropCaretInfo*& Drop = Del.Drop;
+  D.GetItemSelBounds(StartNo, StartOffs, false, EndNo, EndOffs);
+  if (EndNo >= 0 && D.GetItemStyle(EndNo) == D.CurTextStyleNo)
+    TagCopy = CopyTag(D.GetItem(EndNo)->Tag, D.TagsArePChars());
+  D.GetItemSelBounds(StartNo, StartOffs, true, EndNo, EndOffs);
   if (Drop && (Drop->ItemNo < StartNo || (Drop->ItemNo == StartNo && Drop->ItemOffs <= StartOffs))) Drop = nullptr;
-  Deselect(nullptr, false);
-  if (StartNo > 0 && GetItem(StartNo)->GetContinuesPara() && StartOffs <= GetOffsBeforeItem(StartNo)) {
+  D.Deselect(nullptr, false);
+  if (StartNo > 0 && D.GetItem(StartNo)->GetContinuesPara() && StartOffs <= D.GetOffsBeforeItem(StartNo)) {
     --StartNo;
-    StartOffs = GetOffsAfterItem(StartNo);
+    StartOffs = D.GetOffsAfterItem(StartNo);
   }
-  AdjustItemPosOffMarker(StartNo, StartOffs, true);
-  AdjustItemPosOffMarker(Del.EndNo, Del.EndOffs, true);
+  D.AdjustItemPosOffMarker(StartNo, StartOffs, true);
+  D.AdjustItemPosOffMarker(EndNo, EndOffs, true);
   // The numbered lists whose markers go or move: their later items are numbered again.
   int ListsLast = -1;
-  CollectListsInRange(StartNo, Del.EndNo, true, ListsLast, Del.ListsMarkerIndex, Del.ListNos);
-  Del.ResultItemNo = StartNo;
-  Del.ResultOffs = StartOffs;
+  D.CollectListsInRange(StartNo, EndNo, true, ListsLast, ListsMarkerIndex, ListNos);
+  ResultItemNo = StartNo;
+  ResultOffs = StartOffs;
 }
 
-void TRVEditRVData::KeepDeletedCheckpoint(const TDeletion& Del) {
+void TRVEditRVData::TDeletion::KeepDeletedCheckpoint() {
   // A persistent checkpoint on an item that goes moves to the item left at the start.
-  const int StartNo = Del.StartNo, StartOffs = Del.StartOffs, EndNo = Del.EndNo;
   int Target = -1;
-  if (HasPersistentCheckpoint(GetItem(StartNo)) && StartOffs < GetOffsAfterItem(StartNo)) {
+  if (HasPersistentCheckpoint(D.GetItem(StartNo)) && StartOffs < D.GetOffsAfterItem(StartNo)) {
     Target = StartNo;
   } else {
     bool MetParaStart = false;
     for (int I = StartNo + 1; I < EndNo; ++I) {
-      if (GetItem(I)->StartsParagraph()) {
+      if (D.GetItem(I)->StartsParagraph()) {
         MetParaStart = true;
         break;
       }
-      if (HasPersistentCheckpoint(GetItem(I))) {
+      if (HasPersistentCheckpoint(D.GetItem(I))) {
         Target = I;
         break;
       }
     }
-    if (!MetParaStart && EndNo > StartNo && !GetItem(EndNo)->StartsParagraph() &&
-        Del.EndOffs >= GetOffsAfterItem(EndNo) && HasPersistentCheckpoint(GetItem(EndNo)))
+    if (!MetParaStart && EndNo > StartNo && !D.GetItem(EndNo)->StartsParagraph() &&
+        EndOffs >= D.GetOffsAfterItem(EndNo) && HasPersistentCheckpoint(D.GetItem(EndNo)))
       Target = EndNo;
   }
-  const int Destination = StartOffs <= GetOffsBeforeItem(StartNo) && StartNo > 0 && !GetItem(StartNo)->StartsParagraph()
-                              ? StartNo - 1
-                              : StartNo;
-  if (Target >= 0 && Destination < Target) MoveCheckpointWithUndo(Target, Destination);
+  const int Destination =
+      StartOffs <= D.GetOffsBeforeItem(StartNo) && StartNo > 0 && !D.GetItem(StartNo)->StartsParagraph() ? StartNo - 1
+                                                                                                         : StartNo;
+  if (Target >= 0 && Destination < Target) D.MoveCheckpointWithUndo(Target, Destination);
 }
 
-void TRVEditRVData::DeleteFromLastItem(TDeletion& Del) {
-  const int EndNo = Del.EndNo, EndOffs = Del.EndOffs;
-  TRVDragDropCaretInfo* Drop = Del.Drop;
-  Del.MinParaWidth = GetMinParaWidthOnOwnCanvas(EndNo);
-  if (EndOffs >= GetOffsAfterItem(EndNo)) {
-    Del.ReachesLineEnd = EndNo + 1 >= GetItemCount() || !GetItem(EndNo + 1)->GetContinuesPara();
-    DeleteItemWithUndo(EndNo, Del.F);
-    Del.Collect();
-    ++Del.DeletedCount;
+void TRVEditRVData::TDeletion::DeleteFromLastItem() {
+  MinParaWidth = D.GetMinParaWidthOnOwnCanvas(EndNo);
+  if (EndOffs >= D.GetOffsAfterItem(EndNo)) {
+    ReachesLineEnd = EndNo + 1 >= D.GetItemCount() || !D.GetItem(EndNo + 1)->GetContinuesPara();
+    D.DeleteItemWithUndo(EndNo, F);
+    Collect();
+    ++DeletedCount;
     if (Drop) {
-      if (Drop->ItemNo == EndNo) Drop->ItemOffs = GetOffsAfterItem(EndNo - 1);
+      if (Drop->ItemNo == EndNo) Drop->ItemOffs = D.GetOffsAfterItem(EndNo - 1);
       --Drop->ItemNo;
     }
   } else {
-    if (GetItemStyle(EndNo) >= 0 && EndOffs > 1) {
-      DeleteSubstringWithUndo(EndNo, 1, EndOffs - 1);
+    if (D.GetItemStyle(EndNo) >= 0 && EndOffs > 1) {
+      D.DeleteSubstringWithUndo(EndNo, 1, EndOffs - 1);
       if (Drop && Drop->ItemNo == EndNo) Drop->ItemOffs -= EndOffs - 1;
     }
-    Del.EndItemKept = true;
-    Del.ReachesLineEnd = false;
+    EndItemKept = true;
+    ReachesLineEnd = false;
   }
 }
 
-void TRVEditRVData::DeleteMiddleItems(TDeletion& Del) {
-  const int StartNo = Del.StartNo, EndNo = Del.EndNo;
+void TRVEditRVData::TDeletion::DeleteMiddleItems() {
   if (EndNo - StartNo - 1 <= 0) return;
-  Del.MinParaWidth = std::max(Del.MinParaWidth, GetMinItemsRangeWidth(StartNo + 1, EndNo - 1));
-  Del.DeletedCount += EndNo - StartNo - 1;
-  DeleteItemsWithUndo(StartNo + 1, EndNo - 1, Del.F);
-  Del.Collect();
-  if (TRVDragDropCaretInfo* Drop = Del.Drop) {
-    if (Drop->ItemNo == EndNo - 1) Drop->ItemOffs = GetOffsAfterItem(StartNo);
+  MinParaWidth = std::max(MinParaWidth, D.GetMinItemsRangeWidth(StartNo + 1, EndNo - 1));
+  DeletedCount += EndNo - StartNo - 1;
+  D.DeleteItemsWithUndo(StartNo + 1, EndNo - 1, F);
+  Collect();
+  if (Drop) {
+    if (Drop->ItemNo == EndNo - 1) Drop->ItemOffs = D.GetOffsAfterItem(StartNo);
     Drop->ItemNo -= EndNo - StartNo - 1;
   }
 }
 
-void TRVEditRVData::DeleteFromFirstItem(TDeletion& Del, int Offs1, int Offs2) {
-  const int StartNo = Del.StartNo;
-  Del.MinParaWidth = std::max(Del.MinParaWidth, GetMinParaWidthOnOwnCanvas(StartNo));
-  if (Offs1 <= GetOffsBeforeItem(StartNo) && Offs2 >= GetOffsAfterItem(StartNo)) {
-    DeleteWholeFirstItem(Del);
+void TRVEditRVData::TDeletion::DeleteFromFirstItem(int Offs1, int Offs2) {
+  MinParaWidth = std::max(MinParaWidth, D.GetMinParaWidthOnOwnCanvas(StartNo));
+  if (Offs1 <= D.GetOffsBeforeItem(StartNo) && Offs2 >= D.GetOffsAfterItem(StartNo)) {
+    DeleteWholeFirstItem();
     return;
   }
-  if (GetItemStyle(StartNo) >= 0 && Offs2 > Offs1) {
-    DeleteSubstringWithUndo(StartNo, Offs1, Offs2 - Offs1);
-    if (Del.Drop && Del.Drop->ItemNo == StartNo) Del.Drop->ItemOffs -= Offs2 - Offs1;
+  if (D.GetItemStyle(StartNo) >= 0 && Offs2 > Offs1) {
+    D.DeleteSubstringWithUndo(StartNo, Offs1, Offs2 - Offs1);
+    if (Drop && Drop->ItemNo == StartNo) Drop->ItemOffs -= Offs2 - Offs1;
   }
-  Del.ResultItemNo = StartNo;
-  Del.ResultOffs = Offs1;
-  if (StartNo + 1 < GetItemCount() && Del.EndItemKept) {
-    SetContinuesParaWithUndo(StartNo + 1, true, -1, Del.F);
-    Del.Collect();
+  ResultItemNo = StartNo;
+  ResultOffs = Offs1;
+  if (StartNo + 1 < D.GetItemCount() && EndItemKept) {
+    D.SetContinuesParaWithUndo(StartNo + 1, true, -1, F);
+    Collect();
   }
 }
 
-void TRVEditRVData::DeleteWholeFirstItem(TDeletion& Del) {
-  const int StartNo = Del.StartNo;
-  TCustomRVItemInfo* Item = GetItem(StartNo);
+void TRVEditRVData::TDeletion::DeleteWholeFirstItem() {
+  TCustomRVItemInfo* Item = D.GetItem(StartNo);
   const bool StartsLine = !Item->GetContinuesPara();
   const bool WholeLine =
-      Del.ReachesLineEnd && (StartsLine || (StartNo > 0 && GetItemStyle(StartNo - 1) == rvsListMarker));
+      ReachesLineEnd && (StartsLine || (StartNo > 0 && D.GetItemStyle(StartNo - 1) == rvsListMarker));
   std::unique_ptr<TRVCPInfo> CPCopy;
-  if (WholeLine && HasPersistentCheckpoint(Item)) CPCopy = Item->Checkpoint->MakeCopy(TagsArePChars());
+  if (WholeLine && HasPersistentCheckpoint(Item)) CPCopy = Item->Checkpoint->MakeCopy(D.TagsArePChars());
   const bool LineBreak = Item->GetLineBreakBefore(), Continues = Item->GetContinuesPara();
   const int32_t ParaNo = Item->ParaNo;
   if (!WholeLine && HasPersistentCheckpoint(Item)) KeepCheckpointInParagraph(StartNo, Continues);
-  DeleteItemWithUndo(StartNo, Del.F);
-  Del.Collect();
-  ++Del.DeletedCount;
+  D.DeleteItemWithUndo(StartNo, F);
+  Collect();
+  ++DeletedCount;
   if (WholeLine) {
-    InsertEmptyTextItem(StartNo, Del.TagCopy, ParaNo, CurTextStyleNo, Continues, LineBreak);
-    if (CPCopy) AddCheckpointWithUndo(StartNo, std::move(CPCopy));
-    --Del.DeletedCount;
-    Del.ResultItemNo = StartNo;
-    Del.ResultOffs = 1;
-  } else if (StartsLine && StartNo < GetItemCount()) {
-    if (!(StartNo > 0 && IsProtected(StartNo, rvprParaStartProtect))) {
-      SetContinuesParaWithUndo(StartNo, false, -1, Del.F);
-      Del.Collect();
+    D.InsertEmptyTextItem(StartNo, TagCopy, ParaNo, D.CurTextStyleNo, Continues, LineBreak);
+    if (CPCopy) D.AddCheckpointWithUndo(StartNo, std::move(CPCopy));
+    --DeletedCount;
+    ResultItemNo = StartNo;
+    ResultOffs = 1;
+  } else if (StartsLine && StartNo < D.GetItemCount()) {
+    if (!(StartNo > 0 && D.IsProtected(StartNo, rvprParaStartProtect))) {
+      D.SetContinuesParaWithUndo(StartNo, false, -1, F);
+      Collect();
       if (LineBreak) {
-        SetLineBreakWithUndo(StartNo, true, Del.F);
-        Del.Collect();
+        D.SetLineBreakWithUndo(StartNo, true, F);
+        Collect();
       }
     }
-    Del.ResultItemNo = StartNo;
-    Del.ResultOffs = GetOffsBeforeItem(StartNo);
+    ResultItemNo = StartNo;
+    ResultOffs = D.GetOffsBeforeItem(StartNo);
   } else {
-    Del.ResultItemNo = StartNo - 1;
-    Del.ResultOffs = GetOffsAfterItem(StartNo - 1);
-    if (StartNo < GetItemCount() && Del.EndItemKept) {
-      SetContinuesParaWithUndo(StartNo, true, -1, Del.F);
-      Del.Collect();
+    ResultItemNo = StartNo - 1;
+    ResultOffs = D.GetOffsAfterItem(StartNo - 1);
+    if (StartNo < D.GetItemCount() && EndItemKept) {
+      D.SetContinuesParaWithUndo(StartNo, true, -1, F);
+      Collect();
     }
   }
-  if (TRVDragDropCaretInfo* Drop = Del.Drop) {
+  if (Drop) {
     if (Drop->ItemNo == StartNo) {
-      Drop->ItemNo = Del.ResultItemNo;
-      Drop->ItemOffs = Del.ResultOffs;
+      Drop->ItemNo = ResultItemNo;
+      Drop->ItemOffs = ResultOffs;
     } else if (!WholeLine) {
       --Drop->ItemNo;
     }
   }
 }
 
-void TRVEditRVData::KeepCheckpointInParagraph(int ItemNo, bool Continues) {
+void TRVEditRVData::TDeletion::KeepCheckpointInParagraph(int ItemNo, bool Continues) {
   // The checkpoint stays in the paragraph, on the next item when it has one.
-  if (ItemNo + 1 < GetItemCount() && GetItem(ItemNo + 1)->GetContinuesPara() && !GetItem(ItemNo + 1)->Checkpoint)
-    MoveCheckpointWithUndo(ItemNo, ItemNo + 1);
-  else if (Continues && ItemNo > 0 && !GetItem(ItemNo - 1)->Checkpoint)
-    MoveCheckpointWithUndo(ItemNo, ItemNo - 1);
+  if (ItemNo + 1 < D.GetItemCount() && D.GetItem(ItemNo + 1)->GetContinuesPara() && !D.GetItem(ItemNo + 1)->Checkpoint)
+    D.MoveCheckpointWithUndo(ItemNo, ItemNo + 1);
+  else if (Continues && ItemNo > 0 && !D.GetItem(ItemNo - 1)->Checkpoint)
+    D.MoveCheckpointWithUndo(ItemNo, ItemNo - 1);
 }
 
-void TRVEditRVData::JoinDeletionSeam(TDeletion& Del) {
-  const int ResultItemNo = Del.ResultItemNo;
+void TRVEditRVData::TDeletion::JoinDeletionSeam() {
   // What is left after a line or a table starts a paragraph of its own, as a reopen makes it.
-  if (ResultItemNo + 1 < GetItemCount() && GetItem(ResultItemNo)->TestTrait(itFullLine)) {
-    SetContinuesParaWithUndo(ResultItemNo + 1, false, -1, Del.F);
-    Del.Collect();
+  if (ResultItemNo + 1 < D.GetItemCount() && D.GetItem(ResultItemNo)->TestTrait(itFullLine)) {
+    D.SetContinuesParaWithUndo(ResultItemNo + 1, false, -1, F);
+    Collect();
   }
   // The pieces at the seam become one item when they may.
-  if (ResultItemNo + 1 < GetItemCount() &&
-      CanMergeTextItems(ResultItemNo, GetItem(ResultItemNo), false, GetItem(ResultItemNo + 1))) {
-    if (TRVDragDropCaretInfo* Drop = Del.Drop) {
+  if (ResultItemNo + 1 < D.GetItemCount() &&
+      D.CanMergeTextItems(ResultItemNo, D.GetItem(ResultItemNo), false, D.GetItem(ResultItemNo + 1))) {
+    if (Drop) {
       if (Drop->ItemNo == ResultItemNo + 1) {
         Drop->ItemNo = ResultItemNo;
-        Drop->ItemOffs += GetItemLength(ResultItemNo);
+        Drop->ItemOffs += D.GetItemLength(ResultItemNo);
       } else if (Drop->ItemNo > ResultItemNo + 1) {
         --Drop->ItemNo;
       }
     }
-    MergeWithNextItem(ResultItemNo);
-    ++Del.DeletedCount;
+    D.MergeWithNextItem(ResultItemNo);
+    ++DeletedCount;
   }
 }
 
-void TRVEditRVData::RefreshLinesAfterDeletion(const TDeletion& Del) {
-  LiveSpellingItemChanged(Del.ResultItemNo, 0, true);
+void TRVEditRVData::TDeletion::RefreshLinesAfterDeletion() {
+  D.LiveSpellingItemChanged(ResultItemNo, 0, true);
   // Every line that showed a part of the selection lost that part.
-  ReformatAfterChange(
-      CaretEdit(Del.FullReformat || TextWidth <= Del.MinParaWidth, Del.FirstDraw, Del.LastDraw, -Del.DeletedCount)
-          .Repainting(rvrhChangedLines));
+  D.ReformatAfterChange(D.CaretEdit(FullReformat || D.TextWidth <= MinParaWidth, FirstDraw, LastDraw, -DeletedCount)
+                            .Repainting(rvrhChangedLines));
   int DrawOffs = 0;
-  ItemToDrawItem(Del.ResultItemNo, Del.ResultOffs, DrawOffs, CaretDrawItemNo);
-  AdjustCaretOffMarker(true, DrawOffs);
-  BuildCaretLine(DrawOffs - 2);
-  UpdateCaret(true, true, false);
+  D.ItemToDrawItem(ResultItemNo, ResultOffs, DrawOffs, D.CaretDrawItemNo);
+  D.AdjustCaretOffMarker(true, DrawOffs);
+  D.BuildCaretLine(DrawOffs - 2);
+  D.UpdateCaret(true, true, false);
 }
 
-void TRVEditRVData::JoinParaStyles(TDeletion& Del) {
+void TRVEditRVData::TDeletion::JoinParaStyles() {
   // A joined paragraph takes the paragraph style of the item at the caret.
-  const int ResultItemNo = Del.ResultItemNo;
   int First = ResultItemNo, Last = ResultItemNo;
-  ExpandToPara(ResultItemNo, ResultItemNo, First, Last);
-  const int32_t ParaNo = GetItem(ResultItemNo)->ParaNo;
+  D.ExpandToPara(ResultItemNo, ResultItemNo, First, Last);
+  const int32_t ParaNo = D.GetItem(ResultItemNo)->ParaNo;
   bool Differs = false;
-  for (int I = First; I <= Last; ++I) Differs = Differs || GetItem(I)->ParaNo != ParaNo;
+  for (int I = First; I <= Last; ++I) Differs = Differs || D.GetItem(I)->ParaNo != ParaNo;
   if (!Differs) return;
-  SetParaNoWithUndo(First, Last, ParaNo, Del.F);
-  if (Del.F) {
-    ReformatAfterChange(TRVItemsChange::All());
+  D.SetParaNoWithUndo(First, Last, ParaNo, F);
+  if (F) {
+    D.ReformatAfterChange(TRVItemsChange::All());
   } else {
     int D0 = 0, D1 = 0, Off = 0;
-    ItemToDrawItem(First, GetOffsBeforeItem(First), Off, D0);
-    ItemToDrawItem(Last, GetOffsAfterItem(Last), Off, D1);
-    ReformatAfterChange(TRVItemsChange::Paras(D0, D1, 0));
+    D.ItemToDrawItem(First, D.GetOffsBeforeItem(First), Off, D0);
+    D.ItemToDrawItem(Last, D.GetOffsAfterItem(Last), Off, D1);
+    D.ReformatAfterChange(TRVItemsChange::Paras(D0, D1, 0));
   }
-  SetCaretAtItem(ResultItemNo, Del.ResultOffs, true, true);
+  D.SetCaretAtItem(ResultItemNo, ResultOffs, true, true);
 }
 
 }  // namespace quillamy

@@ -45,9 +45,27 @@ struct TCaretPlace {
 
 }  // namespace
 
-// What the steps of Enter share: the caret's place and line, where the new item goes, and
-// what the reformat needs.
+// The Enter key in the steps HandleEnter runs, and what they share: the caret's place and
+// line, where the new item goes, and what the reformat needs.
 struct TRVEditRVData::TEnterKey {
+  TEnterKey(TRVEditRVData& Data, bool LineBreak) : D(Data), LineBreak(LineBreak) {}
+
+  void ReadEnterPlace();
+  void ReadEnterLine();
+  bool EnterAtLineEdge(bool Recursive);
+  void TakeNextStylesOnEnter();
+  std::unique_ptr<TCustomRVItemInfo> MakeNewLineItem();
+  void PlaceNewLineAfter(TCustomRVItemInfo& N);
+  void PlaceNewLineBefore(TCustomRVItemInfo& N);
+  void InsertNewLineItem(std::unique_ptr<TCustomRVItemInfo> N);
+  bool EnterBeforeItem();
+  bool EnterAfterItem();
+  void StartParaAtItem(int ItemNo);
+  bool SplitItemOnEnter();
+  void ReformatAfterEnter(int LastDraw);
+  void PlaceCaretAfterEnter(int ItemNo);
+
+  TRVEditRVData& D;
   bool LineBreak = false;
   TCaretPlace At;
   TCustomRVItemInfo* Item = nullptr;  // the caret's item
@@ -72,15 +90,14 @@ struct TRVEditRVData::TEnterKey {
 };
 
 bool TRVEditRVData::HandleEnter(bool LineBreak, bool Recursive) {
-  TEnterKey K;
-  K.LineBreak = LineBreak;
-  ReadEnterPlace(K);
+  TEnterKey K(*this, LineBreak);
+  K.ReadEnterPlace();
   if (HasParaOption(K.Item->ParaNo, rvpaoDoNotWantReturns)) {
     Beep();
     return false;
   }
-  ReadEnterLine(K);
-  if (K.AtLineStart || K.AtLineEnd) return EnterAtLineEdge(K, Recursive);
+  K.ReadEnterLine();
+  if (K.AtLineStart || K.AtLineEnd) return K.EnterAtLineEdge(Recursive);
 
   if (HasParaOption(K.Item->ParaNo, rvpaoReadOnly)) {
     Beep();
@@ -90,88 +107,86 @@ bool TRVEditRVData::HandleEnter(bool LineBreak, bool Recursive) {
   K.NoWrap = HasParaOption(K.Item->ParaNo, rvpaoNoWrap);
   const bool BeforeItem = K.IsText ? K.At.ItemOffs <= GetOffsBeforeItem(K.At.ItemNo) : K.At.DOffs == 0;
   const bool AfterItem = K.IsText ? K.At.ItemOffs > GetItemLength(K.At.ItemNo) : K.At.DOffs == 1;
-  if (BeforeItem) return EnterBeforeItem(K);
-  if (AfterItem) return EnterAfterItem(K);
-  return SplitItemOnEnter(K);
+  if (BeforeItem) return K.EnterBeforeItem();
+  if (AfterItem) return K.EnterAfterItem();
+  return K.SplitItemOnEnter();
 }
 
-void TRVEditRVData::ReadEnterPlace(TEnterKey& K) {
-  PrepareForEdit();
-  CheckCaret();
-  const TRVCharPos* P = CharPositions.GetItem(CaretOffs);
-  CaretDrawItemNo = P->DrawItemNo;
-  const TRVDrawLineInfo* D = DrawItems[CaretDrawItemNo];
-  K.At.DrawNo = CaretDrawItemNo;
-  K.At.DOffs = P->DrawItemOffset;
-  K.At.ItemNo = D->ItemNo;
-  K.Item = GetItem(K.At.ItemNo);
-  K.IsText = K.Item->StyleNo >= 0;
-  K.At.ItemOffs = K.IsText ? P->DrawItemOffset + D->Offs - 1 : P->DrawItemOffset;
+void TRVEditRVData::TEnterKey::ReadEnterPlace() {
+  D.PrepareForEdit();
+  D.CheckCaret();
+  const TRVCharPos* P = D.CharPositions.GetItem(D.CaretOffs);
+  D.CaretDrawItemNo = P->DrawItemNo;
+  const TRVDrawLineInfo* DrawItem = D.DrawItems[D.CaretDrawItemNo];
+  At.DrawNo = D.CaretDrawItemNo;
+  At.DOffs = P->DrawItemOffset;
+  At.ItemNo = DrawItem->ItemNo;
+  Item = D.GetItem(At.ItemNo);
+  IsText = Item->StyleNo >= 0;
+  At.ItemOffs = IsText ? P->DrawItemOffset + DrawItem->Offs - 1 : P->DrawItemOffset;
 }
 
-void TRVEditRVData::ReadEnterLine(TEnterKey& K) {
-  K.AtLineStart = CaretAtLineStart();
-  K.AtLineEnd = CaretAtLineEnd();
-  K.AtFirstStop = CaretOffs == 0;
-  K.AtLastStop = CaretOffs == CharPositions.Count() - 1;
-  K.LineFirst = CharPositions.GetItem(0)->DrawItemNo;
-  K.LineLast = CharPositions.GetItem(CharPositions.Count() - 1)->DrawItemNo;
-  ExpandDrawItemsToParas(K.LineFirst, K.LineLast, K.Last, K.First);
+void TRVEditRVData::TEnterKey::ReadEnterLine() {
+  AtLineStart = D.CaretAtLineStart();
+  AtLineEnd = D.CaretAtLineEnd();
+  AtFirstStop = D.CaretOffs == 0;
+  AtLastStop = D.CaretOffs == D.CharPositions.Count() - 1;
+  LineFirst = D.CharPositions.GetItem(0)->DrawItemNo;
+  LineLast = D.CharPositions.GetItem(D.CharPositions.Count() - 1)->DrawItemNo;
+  D.ExpandDrawItemsToParas(LineFirst, LineLast, Last, First);
 }
 
-bool TRVEditRVData::EnterAtLineEdge(TEnterKey& K, bool Recursive) {
+bool TRVEditRVData::TEnterKey::EnterAtLineEdge(bool Recursive) {
   // A new paragraph (or line) beside the caret's one; allowed in a read-only paragraph, whose
   // own text does not change.
-  const int ItemNo = K.At.ItemNo;
-  if (IsProtected(ItemNo, rvprParaStartProtect) && K.AtLineStart) {
-    Beep();
+  const int ItemNo = At.ItemNo;
+  if (D.IsProtected(ItemNo, rvprParaStartProtect) && AtLineStart) {
+    D.Beep();
     return false;
   }
-  if (!K.LineBreak && !Recursive && K.IsText && GetItemLength(ItemNo) == 0 && ItemNo > 0 &&
-      GetItemStyle(ItemNo - 1) == rvsListMarker) {
+  if (!LineBreak && !Recursive && IsText && D.GetItemLength(ItemNo) == 0 && ItemNo > 0 &&
+      D.GetItemStyle(ItemNo - 1) == rvsListMarker) {
     // Enter in an empty list item ends the list: the marker goes, a plain paragraph follows.
-    if (!HandleBackspace(false, false, false)) return false;
-    HandleEnter(K.LineBreak, true);
+    if (!D.HandleBackspace(false, false, false)) return false;
+    D.HandleEnter(LineBreak, true);
     return true;
   }
-  BeginUndoGroup(rvugNewLine, true);
-  TakeNextStylesOnEnter(K);
-  std::unique_ptr<TCustomRVItemInfo> N = MakeNewLineItem(K);
-  if (K.LastStopOfLine())
-    PlaceNewLineAfter(K, *N);
+  D.BeginUndoGroup(rvugNewLine, true);
+  TakeNextStylesOnEnter();
+  std::unique_ptr<TCustomRVItemInfo> N = MakeNewLineItem();
+  if (LastStopOfLine())
+    PlaceNewLineAfter(*N);
   else
-    PlaceNewLineBefore(K, *N);
-  InsertNewLineItem(K, std::move(N));
+    PlaceNewLineBefore(*N);
+  InsertNewLineItem(std::move(N));
   return true;
 }
 
-void TRVEditRVData::TakeNextStylesOnEnter(const TEnterKey& K) {
-  const TRVStyle* Style = GetRVStyle();
-  const TCustomRVItemInfo* Item = K.Item;
-  if (K.AtLastStop && Item->StyleNo == CurTextStyleNo && Style) {
-    const int32_t Cur = GetActualCurTextStyleNo();
+void TRVEditRVData::TEnterKey::TakeNextStylesOnEnter() {
+  const TRVStyle* Style = D.GetRVStyle();
+  if (AtLastStop && Item->StyleNo == D.CurTextStyleNo && Style) {
+    const int32_t Cur = D.GetActualCurTextStyleNo();
     if (Cur >= 0 && Cur < Style->TextStyles().Count() && Style->TextStyles().GetItem(Cur)->NextStyleNo != -1)
-      SetCurTextStyleNo(Style->TextStyles().GetItem(Cur)->NextStyleNo);
+      D.SetCurTextStyleNo(Style->TextStyles().GetItem(Cur)->NextStyleNo);
   }
-  const int ItemNo = K.At.ItemNo;
-  if (!K.LineBreak && (ItemNo + 1 >= GetItemCount() || !GetItem(ItemNo + 1)->GetLineBreakBefore()) && Style &&
+  const int ItemNo = At.ItemNo;
+  if (!LineBreak && (ItemNo + 1 >= D.GetItemCount() || !D.GetItem(ItemNo + 1)->GetLineBreakBefore()) && Style &&
       Item->ParaNo >= 0 && Item->ParaNo < Style->ParaStyles().Count()) {
     const int32_t Next = Style->ParaStyles().GetItem(Item->ParaNo)->NextParaNo;
-    if (HasParaOption(Item->ParaNo, rvpaoReadOnly) || (K.AtLastStop && Next != -1))
-      SetCurParaStyleNo(Next >= 0 ? Next : 0);
+    if (D.HasParaOption(Item->ParaNo, rvpaoReadOnly) || (AtLastStop && Next != -1))
+      D.SetCurParaStyleNo(Next >= 0 ? Next : 0);
   }
 }
 
-std::unique_ptr<TCustomRVItemInfo> TRVEditRVData::MakeNewLineItem(TEnterKey& K) {
-  const TRVStyle* Style = GetRVStyle();
-  TCustomRVItemInfo* Item = K.Item;
-  const int32_t Cur = GetActualCurTextStyleNo();
+std::unique_ptr<TCustomRVItemInfo> TRVEditRVData::TEnterKey::MakeNewLineItem() {
+  const TRVStyle* Style = D.GetRVStyle();
+  const int32_t Cur = D.GetActualCurTextStyleNo();
   const bool CurProtected = Style && Cur >= 0 && Cur < Style->TextStyles().Count() &&
                             (Style->TextStyles().GetItem(Cur)->Protection & rvprModifyProtect);
-  auto N = CreateTextItem(TRVTag(), CurParaStyleNo, CurProtected ? 0 : CurTextStyleNo, false, false);
-  if (K.LineBreak) {
+  auto N = D.CreateTextItem(TRVTag(), D.CurParaStyleNo, CurProtected ? 0 : D.CurTextStyleNo, false, false);
+  if (LineBreak) {
     N->ParaNo = Item->ParaNo;
-    if (!K.AtFirstStop || CharPositions.Count() == 1 || K.LastStopOfLine()) {
+    if (!AtFirstStop || D.CharPositions.Count() == 1 || LastStopOfLine()) {
       N->SetLineBreakBefore(true);
     } else {
       // N takes over the start of the line, and with it a page break, which belongs to the
@@ -179,180 +194,181 @@ std::unique_ptr<TCustomRVItemInfo> TRVEditRVData::MakeNewLineItem(TEnterKey& K) 
       N->SetLineBreakBefore(Item->GetLineBreakBefore());
       if (Item->GetPageBreakBefore()) {
         N->SetPageBreakBefore(true);
-        SetPageBreakWithUndo(K.At.ItemNo, false);
+        D.SetPageBreakWithUndo(At.ItemNo, false);
       }
       bool F = false;
-      SetLineBreakWithUndo(K.At.ItemNo, true, F);
-      K.Collect(F);
+      D.SetLineBreakWithUndo(At.ItemNo, true, F);
+      Collect(F);
     }
   }
   if (Item->StyleNo == N->StyleNo) {
-    N->Tag = CopyTag(Item->Tag, TagsArePChars());
+    N->Tag = CopyTag(Item->Tag, D.TagsArePChars());
     N->Hint = Item->Hint;
   }
   return N;
 }
 
-void TRVEditRVData::PlaceNewLineAfter(TEnterKey& K, TCustomRVItemInfo& N) {
-  const int ItemNo = K.At.ItemNo;
-  K.Position = ItemNo + 1;
-  if (!K.LineBreak && N.ParaNo == K.Item->ParaNo) {
+void TRVEditRVData::TEnterKey::PlaceNewLineAfter(TCustomRVItemInfo& N) {
+  const int ItemNo = At.ItemNo;
+  Position = ItemNo + 1;
+  if (!LineBreak && N.ParaNo == Item->ParaNo) {
     bool F = false;
-    if (InsertListMarkerCopy(ItemNo, ItemNo + 1, F, true)) {
-      K.Collect(F);
-      K.MarkerItemNo = ItemNo + 1;
-      ++K.ItemsAdded;
-      ++K.Position;
+    if (D.InsertListMarkerCopy(ItemNo, ItemNo + 1, F, true)) {
+      Collect(F);
+      MarkerItemNo = ItemNo + 1;
+      ++ItemsAdded;
+      ++Position;
       N.SetContinuesPara(true);
     }
   }
-  K.NewCaretItemNo = K.Position;
+  NewCaretItemNo = Position;
 }
 
-void TRVEditRVData::PlaceNewLineBefore(TEnterKey& K, TCustomRVItemInfo& N) {
-  const int ItemNo = K.At.ItemNo;
-  K.Before = true;
-  K.Position = ItemNo;
-  K.NewCaretItemNo = ItemNo + 1;
-  const bool LineHasMarker = GetItemStyle(GetFirstParaSectionItem(ItemNo)) == rvsListMarker;
-  if (K.LineBreak) {
+void TRVEditRVData::TEnterKey::PlaceNewLineBefore(TCustomRVItemInfo& N) {
+  const int ItemNo = At.ItemNo;
+  Before = true;
+  Position = ItemNo;
+  NewCaretItemNo = ItemNo + 1;
+  const bool LineHasMarker = D.GetItemStyle(D.GetFirstParaSectionItem(ItemNo)) == rvsListMarker;
+  if (LineBreak) {
     if (LineHasMarker) {
       N.SetContinuesPara(true);
       N.SetLineBreakBefore(false);
-      K.Position = ItemNo;
+      Position = ItemNo;
       bool F = false;
-      SetContinuesParaWithUndo(ItemNo, false, -1, F);
-      K.Collect(F);
-      SetLineBreakWithUndo(ItemNo, true, F);
-      K.Collect(F);
+      D.SetContinuesParaWithUndo(ItemNo, false, -1, F);
+      Collect(F);
+      D.SetLineBreakWithUndo(ItemNo, true, F);
+      Collect(F);
     }
     return;
   }
   if (LineHasMarker) N.SetContinuesPara(true);
   bool F = false;
-  if (InsertListMarkerCopy(ItemNo, ItemNo, F, true)) {
-    K.Collect(F);
-    SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
-    K.Collect(F);
-    K.MarkerItemNo = ItemNo + 1;
-    ++K.ItemsAdded;
-    ++K.NewCaretItemNo;
+  if (D.InsertListMarkerCopy(ItemNo, ItemNo, F, true)) {
+    Collect(F);
+    D.SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
+    Collect(F);
+    MarkerItemNo = ItemNo + 1;
+    ++ItemsAdded;
+    ++NewCaretItemNo;
   }
 }
 
-void TRVEditRVData::InsertNewLineItem(TEnterKey& K, std::unique_ptr<TCustomRVItemInfo> N) {
+void TRVEditRVData::TEnterKey::InsertNewLineItem(std::unique_ptr<TCustomRVItemInfo> N) {
   TCustomRVItemInfo* NRaw = N.get();
   std::string Empty;
   bool F = false;
-  InsertItemWithUndo(K.Position, Empty, std::move(N), false, F);
-  K.Collect(F);
-  ++K.ItemsAdded;
-  if (K.Before) {
+  D.InsertItemWithUndo(Position, Empty, std::move(N), false, F);
+  Collect(F);
+  ++ItemsAdded;
+  if (Before) {
     // A checkpoint stays at the start of its paragraph, also when a copy of the list marker
     // now lies between the new item and the one that held the caret.
-    const int Old = K.NewCaretItemNo;
-    if (Old < GetItemCount() && GetItem(Old)->Checkpoint && !NRaw->Checkpoint) MoveCheckpointWithUndo(Old, K.Position);
+    const int Old = NewCaretItemNo;
+    if (Old < D.GetItemCount() && D.GetItem(Old)->Checkpoint && !NRaw->Checkpoint)
+      D.MoveCheckpointWithUndo(Old, Position);
   }
-  LiveSpellingItemChanged(K.Position, 0, true);
-  ReformatAfterChange(TRVItemsChange::Paras(K.LineFirst, K.LineLast, K.ItemsAdded, CaretEditRepaint()));
-  PlaceCaretAfterEnter(K.NewCaretItemNo);
-  UpdateListNumbering(K.MarkerItemNo, K.MarkerItemNo);
+  D.LiveSpellingItemChanged(Position, 0, true);
+  D.ReformatAfterChange(TRVItemsChange::Paras(LineFirst, LineLast, ItemsAdded, D.CaretEditRepaint()));
+  PlaceCaretAfterEnter(NewCaretItemNo);
+  D.UpdateListNumbering(MarkerItemNo, MarkerItemNo);
 }
 
-bool TRVEditRVData::EnterBeforeItem(TEnterKey& K) {
-  const int ItemNo = K.At.ItemNo;
-  if (IsProtected(ItemNo, rvprParaStartProtect)) {
-    Beep();
+bool TRVEditRVData::TEnterKey::EnterBeforeItem() {
+  const int ItemNo = At.ItemNo;
+  if (D.IsProtected(ItemNo, rvprParaStartProtect)) {
+    D.Beep();
     return false;
   }
-  BeginUndoGroup(rvugNewLine, true);
-  StartParaAtItem(K, ItemNo);
-  ReformatAfterEnter(K, K.Last);
+  D.BeginUndoGroup(rvugNewLine, true);
+  StartParaAtItem(ItemNo);
+  ReformatAfterEnter(Last);
   PlaceCaretAfterEnter(ItemNo);
-  UpdateListNumbering(K.MarkerItemNo, K.MarkerItemNo);
+  D.UpdateListNumbering(MarkerItemNo, MarkerItemNo);
   return true;
 }
 
-bool TRVEditRVData::EnterAfterItem(TEnterKey& K) {
-  const int ItemNo = K.At.ItemNo;
-  if (IsProtected(ItemNo + 1, rvprParaStartProtect)) {
-    Beep();
+bool TRVEditRVData::TEnterKey::EnterAfterItem() {
+  const int ItemNo = At.ItemNo;
+  if (D.IsProtected(ItemNo + 1, rvprParaStartProtect)) {
+    D.Beep();
     return false;
   }
-  BeginUndoGroup(rvugNewLine, true);
-  StartParaAtItem(K, ItemNo + 1);
-  ReformatAfterEnter(K, std::max(K.Last, CaretDrawItemNo + 1));
-  PlaceCaretAfterEnter(K.MarkerItemNo >= 0 ? ItemNo + 2 : ItemNo + 1);
-  UpdateListNumbering(K.MarkerItemNo, K.MarkerItemNo);
+  D.BeginUndoGroup(rvugNewLine, true);
+  StartParaAtItem(ItemNo + 1);
+  ReformatAfterEnter(std::max(Last, D.CaretDrawItemNo + 1));
+  PlaceCaretAfterEnter(MarkerItemNo >= 0 ? ItemNo + 2 : ItemNo + 1);
+  D.UpdateListNumbering(MarkerItemNo, MarkerItemNo);
   return true;
 }
 
-void TRVEditRVData::StartParaAtItem(TEnterKey& K, int ItemNo) {
+void TRVEditRVData::TEnterKey::StartParaAtItem(int ItemNo) {
   // Shift+Enter starts a line; Enter a paragraph, a list item of the list before when there is one.
   bool F = false;
-  if (K.LineBreak) {
-    SetContinuesParaWithUndo(ItemNo, false, -1, F);
-    K.Collect(F);
-    SetLineBreakWithUndo(ItemNo, true, F);
-    K.Collect(F);
-  } else if (InsertListMarkerCopy(ItemNo - 1, ItemNo, F, true)) {
-    K.Collect(F);
-    LiveSpellingItemChanged(ItemNo, 0, true);
-    K.MarkerItemNo = ItemNo;
-    K.ItemsAdded = 1;
+  if (LineBreak) {
+    D.SetContinuesParaWithUndo(ItemNo, false, -1, F);
+    Collect(F);
+    D.SetLineBreakWithUndo(ItemNo, true, F);
+    Collect(F);
+  } else if (D.InsertListMarkerCopy(ItemNo - 1, ItemNo, F, true)) {
+    Collect(F);
+    D.LiveSpellingItemChanged(ItemNo, 0, true);
+    MarkerItemNo = ItemNo;
+    ItemsAdded = 1;
   } else {
-    SetContinuesParaWithUndo(ItemNo, false, -1, F);
-    K.Collect(F);
+    D.SetContinuesParaWithUndo(ItemNo, false, -1, F);
+    Collect(F);
   }
 }
 
-bool TRVEditRVData::SplitItemOnEnter(TEnterKey& K) {
+bool TRVEditRVData::TEnterKey::SplitItemOnEnter() {
   // Inside the text: the item is split.
-  const int ItemNo = K.At.ItemNo, ItemOffs = K.At.ItemOffs;
-  if (IsProtected(ItemNo, rvprParaStartProtect) || IsProtected(ItemNo, rvprModifyProtect)) {
-    Beep();
+  const int ItemNo = At.ItemNo, ItemOffs = At.ItemOffs;
+  if (D.IsProtected(ItemNo, rvprParaStartProtect) || D.IsProtected(ItemNo, rvprModifyProtect)) {
+    D.Beep();
     return false;
   }
-  BeginUndoGroup(rvugNewLine, true);
+  D.BeginUndoGroup(rvugNewLine, true);
   std::string Tail =
-      CopyItemText(GetItemTextRaw(ItemNo), ItemOffs, GetItemLength(ItemNo) - ItemOffs + 1, K.Item->ItemOptions);
-  DeleteSubstringWithUndo(ItemNo, ItemOffs, -1);
-  auto N = CreateTextCopy(*GetItem(ItemNo));
+      CopyItemText(D.GetItemTextRaw(ItemNo), ItemOffs, D.GetItemLength(ItemNo) - ItemOffs + 1, Item->ItemOptions);
+  D.DeleteSubstringWithUndo(ItemNo, ItemOffs, -1);
+  auto N = D.CreateTextCopy(*D.GetItem(ItemNo));
   N->SetContinuesPara(false);
   N->SetLineBreakBefore(false);
   N->SetPageBreakBefore(false);
-  int Position = ItemNo + 1;
+  int TailNo = ItemNo + 1;
   bool F = false;
-  if (K.LineBreak) {
+  if (LineBreak) {
     N->SetLineBreakBefore(true);
-  } else if (InsertListMarkerCopy(ItemNo, ItemNo + 1, F, true)) {
-    K.Collect(F);
-    K.MarkerItemNo = ItemNo + 1;
-    ++K.ItemsAdded;
-    ++Position;
+  } else if (D.InsertListMarkerCopy(ItemNo, ItemNo + 1, F, true)) {
+    Collect(F);
+    MarkerItemNo = ItemNo + 1;
+    ++ItemsAdded;
+    ++TailNo;
     N->SetContinuesPara(true);
   }
-  InsertItemWithUndo(Position, Tail, std::move(N), false, F);
-  K.Collect(F);
-  ++K.ItemsAdded;
-  LiveSpellingItemChanged(Position, 0, true);
-  ReformatAfterEnter(K, K.Last);
-  PlaceCaretAfterEnter(Position);
-  UpdateListNumbering(K.MarkerItemNo, K.MarkerItemNo);
+  D.InsertItemWithUndo(TailNo, Tail, std::move(N), false, F);
+  Collect(F);
+  ++ItemsAdded;
+  D.LiveSpellingItemChanged(TailNo, 0, true);
+  ReformatAfterEnter(Last);
+  PlaceCaretAfterEnter(TailNo);
+  D.UpdateListNumbering(MarkerItemNo, MarkerItemNo);
   return true;
 }
 
-void TRVEditRVData::ReformatAfterEnter(const TEnterKey& K, int LastDraw) {
-  ReformatAfterChange(
-      CaretEdit(K.FullReformat || (K.NoWrap && TextWidth <= K.MinParaWidth), K.First, LastDraw, K.ItemsAdded));
+void TRVEditRVData::TEnterKey::ReformatAfterEnter(int LastDraw) {
+  D.ReformatAfterChange(
+      D.CaretEdit(FullReformat || (NoWrap && D.TextWidth <= MinParaWidth), First, LastDraw, ItemsAdded));
 }
 
-void TRVEditRVData::PlaceCaretAfterEnter(int ItemNo) {
-  GetItemDrawItemNo(ItemNo, CaretDrawItemNo);
-  int Offs = GetOffsBeforeDrawItem(CaretDrawItemNo);
-  AdjustCaretOffMarker(true, Offs);
-  BuildCaretLine(Offs - 2);
-  UpdateCaret(true, false, false);
+void TRVEditRVData::TEnterKey::PlaceCaretAfterEnter(int ItemNo) {
+  D.GetItemDrawItemNo(ItemNo, D.CaretDrawItemNo);
+  int Offs = D.GetOffsBeforeDrawItem(D.CaretDrawItemNo);
+  D.AdjustCaretOffMarker(true, Offs);
+  D.BuildCaretLine(Offs - 2);
+  D.UpdateCaret(true, false, false);
 }
 
 }  // namespace quillamy

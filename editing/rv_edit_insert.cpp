@@ -132,10 +132,26 @@ bool TRVEditRVData::InsertItem(std::unique_ptr<TCustomRVItemInfo> Item, std::str
   return true;
 }
 
-// What the steps of an insertion at the caret share: the item and its traits, the caret's item,
-// and the results the caller reads.
+// An insertion at the caret in the steps InsertItemAtCaret runs, and what they share: the item
+// and its traits, the caret's item, and the results the caller reads. The placing steps set
+// where the item goes; false: the place refuses it.
 struct TRVEditRVData::TCaretInsertion {
-  std::unique_ptr<TCustomRVItemInfo>& Item;
+  void ReadInsertedItem();
+  void ReadCaretItem();
+  void ChooseInsertedPara();
+  bool KeepsTextAfterMarker() const;
+  void TakeNeighbourTag(int Neighbour);
+  void TakeCaretItemLineStart();
+  void PlaceBesideObject();
+  bool PlaceAtEmptyText();
+  void JoinListBefore();
+  void ReplaceEmptyTextItem();
+  bool PlaceInText();
+  bool SplitCaretItem(int CaretPos, int Len);
+  void InsertPlacedItem(std::string& Text);
+
+  TRVEditRVData& D;
+  std::unique_ptr<TCustomRVItemInfo>& Placed;
   bool AutoTag;
   int& InsertedItemNo;
   int& ItemsAdded;
@@ -154,11 +170,11 @@ struct TRVEditRVData::TCaretInsertion {
 
   void Collect() { FullReformat = FullReformat || F; }
   bool Refuse() {
-    Item.reset();
+    Placed.reset();
     return false;
   }
   bool Drop() {
-    Item.reset();
+    Placed.reset();
     InsertedItemNo = -1;
     return true;
   }
@@ -170,12 +186,12 @@ bool TRVEditRVData::InsertItemAtCaret(std::unique_ptr<TCustomRVItemInfo>& Item, 
   FullReformat = false;
   ItemsAdded = 1;
   InsertedItemNo = -1;
-  TCaretInsertion Ins{Item, AutoTag, InsertedItemNo, ItemsAdded, FullReformat, ListNo};
-  ReadInsertedItem(Ins);
+  TCaretInsertion Ins{*this, Item, AutoTag, InsertedItemNo, ItemsAdded, FullReformat, ListNo};
+  Ins.ReadInsertedItem();
   PrepareForEdit();
   CheckCaret();
-  ReadCaretItem(Ins);
-  ChooseInsertedPara(Ins);
+  Ins.ReadCaretItem();
+  Ins.ChooseInsertedPara();
   if (HasParaOption(Item->ParaNo, rvpaoReadOnly)) return Ins.Refuse();
   if (AutoTag && Item->StyleNo >= 0 && Item->Tag.IsEmpty() && Item->StyleNo == CurTextStyleNo)
     Item->Tag = CopyTag(CurTextTag, TagsArePChars());
@@ -184,220 +200,215 @@ bool TRVEditRVData::InsertItemAtCaret(std::unique_ptr<TCustomRVItemInfo>& Item, 
   // A list marker goes in only in place of an empty text item.
   if (Ins.IsMarker && (GetItemStyle(C) < 0 || GetItemLength(C) != 0)) return Ins.Drop();
   if (GetItemStyle(C) < 0)
-    PlaceBesideObject(Ins);
-  else if (GetItemLength(C) == 0 ? !PlaceAtEmptyText(Ins) : !PlaceInText(Ins))
+    Ins.PlaceBesideObject();
+  else if (GetItemLength(C) == 0 ? !Ins.PlaceAtEmptyText() : !Ins.PlaceInText())
     return Ins.Refuse();
-  InsertPlacedItem(Ins, Text);
+  Ins.InsertPlacedItem(Text);
   return true;
 }
 
-void TRVEditRVData::ReadInsertedItem(TCaretInsertion& Ins) {
-  const TCustomRVItemInfo* Item = Ins.Item.get();
-  const TRVStyle* Style = GetRVStyle();
+void TRVEditRVData::TCaretInsertion::ReadInsertedItem() {
+  const TCustomRVItemInfo* Item = Placed.get();
+  const TRVStyle* Style = D.GetRVStyle();
   const int ParaCount = Style ? Style->ParaStyles().Count() : 0;
-  Ins.ItemParaNo = Item->GetContinuesPara() || Item->ParaNo < 0 || Item->ParaNo >= ParaCount ? -1 : Item->ParaNo;
-  Ins.FullLine = Item->TestTrait(itFullLine);
-  Ins.Persistent = HasPersistentCheckpoint(Item);
-  Ins.IsMarker = Item->StyleNo == rvsListMarker;
+  ItemParaNo = Item->GetContinuesPara() || Item->ParaNo < 0 || Item->ParaNo >= ParaCount ? -1 : Item->ParaNo;
+  FullLine = Item->TestTrait(itFullLine);
+  Persistent = HasPersistentCheckpoint(Item);
+  IsMarker = Item->StyleNo == rvsListMarker;
 }
 
-void TRVEditRVData::ReadCaretItem(TCaretInsertion& Ins) {
-  Ins.P = CharPositions.GetItem(CaretOffs);
-  Ins.CaretDraw = DrawItems[Ins.P->DrawItemNo];
-  Ins.C = Ins.CaretDraw->ItemNo;
-  Ins.CItem = GetItem(Ins.C);
-  Ins.AfterMarker = Ins.C > 0 && GetItemStyle(Ins.C - 1) == rvsListMarker;
+void TRVEditRVData::TCaretInsertion::ReadCaretItem() {
+  P = D.CharPositions.GetItem(D.CaretOffs);
+  CaretDraw = D.DrawItems[P->DrawItemNo];
+  C = CaretDraw->ItemNo;
+  CItem = D.GetItem(C);
+  AfterMarker = C > 0 && D.GetItemStyle(C - 1) == rvsListMarker;
 }
 
-void TRVEditRVData::ChooseInsertedPara(TCaretInsertion& Ins) {
-  TCustomRVItemInfo* Item = Ins.Item.get();
-  if (DrawItems.Count() > 0 && !Ins.FullLine && !Ins.Persistent && !Ins.IsMarker) {
+void TRVEditRVData::TCaretInsertion::ChooseInsertedPara() {
+  TCustomRVItemInfo* Item = Placed.get();
+  if (D.DrawItems.Count() > 0 && !FullLine && !Persistent && !IsMarker) {
     Item->SetContinuesPara(true);
-    Item->ParaNo = Ins.CItem->ParaNo;
+    Item->ParaNo = CItem->ParaNo;
   } else {
     Item->SetContinuesPara(false);
-    Item->ParaNo = CurParaStyleNo;
+    Item->ParaNo = D.CurParaStyleNo;
   }
 }
 
-bool TRVEditRVData::KeepsTextAfterMarker(const TCaretInsertion& Ins) const {
-  return Ins.AfterMarker && (Ins.FullLine || (Ins.Persistent && HasPersistentCheckpoint(GetItem(Ins.C - 1))));
+bool TRVEditRVData::TCaretInsertion::KeepsTextAfterMarker() const {
+  return AfterMarker && (FullLine || (Persistent && HasPersistentCheckpoint(D.GetItem(C - 1))));
 }
 
-void TRVEditRVData::TakeNeighbourTag(TCaretInsertion& Ins, int Neighbour) {
+void TRVEditRVData::TCaretInsertion::TakeNeighbourTag(int Neighbour) {
   // A text item without a tag in the style of its neighbour takes the neighbour's tag.
-  TCustomRVItemInfo* Item = Ins.Item.get();
-  if (Ins.AutoTag && Item->StyleNo >= 0 && Item->Tag.IsEmpty() && Item->StyleNo == GetItem(Neighbour)->StyleNo)
-    Item->Tag = CopyTag(GetItem(Neighbour)->Tag, TagsArePChars());
+  TCustomRVItemInfo* Item = Placed.get();
+  if (AutoTag && Item->StyleNo >= 0 && Item->Tag.IsEmpty() && Item->StyleNo == D.GetItem(Neighbour)->StyleNo)
+    Item->Tag = CopyTag(D.GetItem(Neighbour)->Tag, D.TagsArePChars());
 }
 
-void TRVEditRVData::TakeCaretItemLineStart(TCaretInsertion& Ins) {
+void TRVEditRVData::TCaretInsertion::TakeCaretItemLineStart() {
   // The item takes over C's line start (its paragraph start or line break, and page break),
   // and C continues the item's line.
-  TCustomRVItemInfo* Item = Ins.Item.get();
+  TCustomRVItemInfo* Item = Placed.get();
   Item->SetContinuesPara(false);
-  if (Ins.CItem->GetLineBreakBefore()) {
+  if (CItem->GetLineBreakBefore()) {
     Item->SetLineBreakBefore(true);
-    Ins.ItemParaNo = -1;
+    ItemParaNo = -1;
   }
-  if (Ins.CItem->GetPageBreakBefore()) Item->SetPageBreakBefore(true);
-  SetContinuesParaWithUndo(Ins.C, true, -1, Ins.F);
-  Ins.Collect();
+  if (CItem->GetPageBreakBefore()) Item->SetPageBreakBefore(true);
+  D.SetContinuesParaWithUndo(C, true, -1, F);
+  Collect();
 }
 
-void TRVEditRVData::PlaceBesideObject(TCaretInsertion& Ins) {
-  const int C = Ins.C;
-  if (Ins.P->DrawItemOffset != 0) {
-    Ins.InsertedItemNo = C + 1;
-    Ins.ItemParaNo = -1;
-    if (Ins.CItem->TestTrait(itFullLine)) Ins.Item->SetContinuesPara(false);
-  } else if (!Ins.CItem->GetContinuesPara()) {
-    Ins.InsertedItemNo = C;
-    TakeCaretItemLineStart(Ins);
+void TRVEditRVData::TCaretInsertion::PlaceBesideObject() {
+  if (P->DrawItemOffset != 0) {
+    InsertedItemNo = C + 1;
+    ItemParaNo = -1;
+    if (CItem->TestTrait(itFullLine)) Placed->SetContinuesPara(false);
+  } else if (!CItem->GetContinuesPara()) {
+    InsertedItemNo = C;
+    TakeCaretItemLineStart();
   } else {
-    Ins.InsertedItemNo = C;
-    Ins.ItemParaNo = -1;
-    if (KeepsTextAfterMarker(Ins)) {
+    InsertedItemNo = C;
+    ItemParaNo = -1;
+    if (KeepsTextAfterMarker()) {
       // The marker keeps a text item after it.
-      InsertEmptyTextItem(C, TRVTag(), Ins.CItem->ParaNo, CurTextStyleNo, true, false);
-      ++Ins.InsertedItemNo;
-      ++Ins.ItemsAdded;
+      D.InsertEmptyTextItem(C, TRVTag(), CItem->ParaNo, D.CurTextStyleNo, true, false);
+      ++InsertedItemNo;
+      ++ItemsAdded;
     }
   }
 }
 
-bool TRVEditRVData::PlaceAtEmptyText(TCaretInsertion& Ins) {
+bool TRVEditRVData::TCaretInsertion::PlaceAtEmptyText() {
   // An empty text item: the item takes its place.
-  const int C = Ins.C;
-  if (IsStickingAt(C - 1, true) || IsStickingAt(C, true)) return false;
+  if (D.IsStickingAt(C - 1, true) || D.IsStickingAt(C, true)) return false;
   bool SectionHasPersistent = false;
-  if (Ins.Persistent)
-    for (int I = GetFirstParaSectionItem(C); I <= GetParaSectionEnd(C); ++I)
-      if (HasPersistentCheckpoint(GetItem(I))) SectionHasPersistent = true;
-  if (Ins.AfterMarker && (Ins.FullLine || SectionHasPersistent)) {
-    Ins.InsertedItemNo = C + 1;
+  if (Persistent)
+    for (int I = D.GetFirstParaSectionItem(C); I <= D.GetParaSectionEnd(C); ++I)
+      if (HasPersistentCheckpoint(D.GetItem(I))) SectionHasPersistent = true;
+  if (AfterMarker && (FullLine || SectionHasPersistent)) {
+    InsertedItemNo = C + 1;
     return true;
   }
-  if (Ins.IsMarker && C > 0) JoinListBefore(Ins);
-  ReplaceEmptyTextItem(Ins);
+  if (IsMarker && C > 0) JoinListBefore();
+  ReplaceEmptyTextItem();
   return true;
 }
 
-void TRVEditRVData::JoinListBefore(TCaretInsertion& Ins) {
+void TRVEditRVData::TCaretInsertion::JoinListBefore() {
   // A numbered marker of a list like that of the paragraph before continues that list.
-  const TRVStyle* Style = GetRVStyle();
-  auto* Marker = static_cast<TRVMarkerItemInfo*>(Ins.Item.get());
+  const TRVStyle* Style = D.GetRVStyle();
+  auto* Marker = static_cast<TRVMarkerItemInfo*>(Placed.get());
   const TRVListInfo* List = Style && Marker->ListNo >= 0 && Marker->ListNo < Style->ListStyles().Count()
                                 ? Style->ListStyles().GetItem(Marker->ListNo)
                                 : nullptr;
-  const int PrevFirst = GetFirstParaItem(Ins.C - 1);
-  auto* PrevMarker = dynamic_cast<TRVMarkerItemInfo*>(GetItem(PrevFirst));
+  const int PrevFirst = D.GetFirstParaItem(C - 1);
+  auto* PrevMarker = dynamic_cast<TRVMarkerItemInfo*>(D.GetItem(PrevFirst));
   if (List && List->HasNumbering() && PrevMarker && PrevMarker->ListNo >= 0 &&
       PrevMarker->ListNo < Style->ListStyles().Count() &&
       List->IsEqualStyle(*Style->ListStyles().GetItem(PrevMarker->ListNo), false, true)) {
     Marker->ListNo = PrevMarker->ListNo;
-    Ins.ListNo = PrevMarker->ListNo;
+    ListNo = PrevMarker->ListNo;
   }
 }
 
-void TRVEditRVData::ReplaceEmptyTextItem(TCaretInsertion& Ins) {
-  const int C = Ins.C;
-  TCustomRVItemInfo* Item = Ins.Item.get();
-  if (!Ins.CItem->GetContinuesPara()) {
+void TRVEditRVData::TCaretInsertion::ReplaceEmptyTextItem() {
+  TCustomRVItemInfo* Item = Placed.get();
+  if (!CItem->GetContinuesPara()) {
     Item->SetContinuesPara(false);
-    if (!Ins.IsMarker && Ins.CItem->GetLineBreakBefore()) Item->SetLineBreakBefore(true);
-    if (Item->GetLineBreakBefore()) Ins.ItemParaNo = -1;
-    if (Ins.CItem->GetPageBreakBefore()) Item->SetPageBreakBefore(true);
+    if (!IsMarker && CItem->GetLineBreakBefore()) Item->SetLineBreakBefore(true);
+    if (Item->GetLineBreakBefore()) ItemParaNo = -1;
+    if (CItem->GetPageBreakBefore()) Item->SetPageBreakBefore(true);
   }
-  const int32_t CParaNo = Ins.CItem->ParaNo;
-  DeleteItemWithUndo(C, Ins.F);
-  Ins.Collect();
-  Ins.InsertedItemNo = C;
-  --Ins.ItemsAdded;
+  const int32_t CParaNo = CItem->ParaNo;
+  D.DeleteItemWithUndo(C, F);
+  Collect();
+  InsertedItemNo = C;
+  --ItemsAdded;
   // Only a new paragraph takes the current paragraph style: an item on a line of C's
   // paragraph (after its line break, or continuing it) keeps that paragraph's style, as the
   // reader gives it.
-  Item->ParaNo = Item->GetContinuesPara() || Item->GetLineBreakBefore() ? CParaNo : CurParaStyleNo;
-  if (Ins.IsMarker && Ins.AfterMarker) {
-    DeleteItemWithUndo(C - 1, Ins.F);
-    Ins.Collect();
-    Ins.InsertedItemNo = C - 1;
-    --Ins.ItemsAdded;
+  Item->ParaNo = Item->GetContinuesPara() || Item->GetLineBreakBefore() ? CParaNo : D.CurParaStyleNo;
+  if (IsMarker && AfterMarker) {
+    D.DeleteItemWithUndo(C - 1, F);
+    Collect();
+    InsertedItemNo = C - 1;
+    --ItemsAdded;
   }
 }
 
-bool TRVEditRVData::PlaceInText(TCaretInsertion& Ins) {
+bool TRVEditRVData::TCaretInsertion::PlaceInText() {
   // A text item with text.
-  const int C = Ins.C;
-  const int CaretPos = Ins.P->DrawItemOffset + Ins.CaretDraw->Offs - 1;
-  const int Len = GetItemLength(C);
-  if (CaretPos <= 1 && !KeepsTextAfterMarker(Ins)) {
-    Ins.InsertedItemNo = C;
-    if (IsStickingAt(C - 1, true)) return false;
-    if (!Ins.FullLine && !Ins.CItem->GetContinuesPara())
-      TakeCaretItemLineStart(Ins);
+  const int CaretPos = P->DrawItemOffset + CaretDraw->Offs - 1;
+  const int Len = D.GetItemLength(C);
+  if (CaretPos <= 1 && !KeepsTextAfterMarker()) {
+    InsertedItemNo = C;
+    if (D.IsStickingAt(C - 1, true)) return false;
+    if (!FullLine && !CItem->GetContinuesPara())
+      TakeCaretItemLineStart();
     else
-      Ins.ItemParaNo = -1;
-    TakeNeighbourTag(Ins, C);
+      ItemParaNo = -1;
+    TakeNeighbourTag(C);
   } else if (CaretPos > Len) {
-    Ins.InsertedItemNo = C + 1;
-    Ins.ItemParaNo = -1;
-    if (IsStickingAt(C, true)) return false;
-    TakeNeighbourTag(Ins, C);
+    InsertedItemNo = C + 1;
+    ItemParaNo = -1;
+    if (D.IsStickingAt(C, true)) return false;
+    TakeNeighbourTag(C);
   } else {
-    return SplitCaretItem(Ins, CaretPos, Len);
+    return SplitCaretItem(CaretPos, Len);
   }
   return true;
 }
 
-bool TRVEditRVData::SplitCaretItem(TCaretInsertion& Ins, int CaretPos, int Len) {
+bool TRVEditRVData::TCaretInsertion::SplitCaretItem(int CaretPos, int Len) {
   // Inside the text: C is split and the item goes between the two halves.
-  const int C = Ins.C;
-  if (IsProtected(C, rvprModifyProtect)) return false;
+  if (D.IsProtected(C, rvprModifyProtect)) return false;
   const int Pos = std::max(CaretPos, 1);
-  Ins.ItemParaNo = -1;
-  ++Ins.ItemsAdded;
-  LiveSpellingItemChanged(C, Pos, true);
-  std::string Tail = CopyItemText(GetItemTextRaw(C), Pos, Len - Pos + 1, Ins.CItem->ItemOptions);
-  DeleteSubstringWithUndo(C, Pos, -1);
-  auto New = CreateTextCopy(*GetItem(C));
+  ItemParaNo = -1;
+  ++ItemsAdded;
+  D.LiveSpellingItemChanged(C, Pos, true);
+  std::string Tail = CopyItemText(D.GetItemTextRaw(C), Pos, Len - Pos + 1, CItem->ItemOptions);
+  D.DeleteSubstringWithUndo(C, Pos, -1);
+  auto New = D.CreateTextCopy(*D.GetItem(C));
   New->SetContinuesPara(true);
-  InsertItemWithUndo(C + 1, Tail, std::move(New), false, Ins.F);
-  Ins.Collect();
-  Ins.InsertedItemNo = C + 1;
-  TakeNeighbourTag(Ins, C + 1);
+  D.InsertItemWithUndo(C + 1, Tail, std::move(New), false, F);
+  Collect();
+  InsertedItemNo = C + 1;
+  TakeNeighbourTag(C + 1);
   return true;
 }
 
-void TRVEditRVData::InsertPlacedItem(TCaretInsertion& Ins, std::string& Text) {
-  const int At = Ins.InsertedItemNo;
-  if (At > 0 && GetItemStyle(At - 1) == rvsListMarker) Ins.Item->SetContinuesPara(true);
-  if (Ins.FullLine && At < GetItemCount()) {
-    SetContinuesParaWithUndo(At, false, -1, Ins.F);
-    Ins.Collect();
-    SetLineBreakWithUndo(At, false, Ins.F);
-    Ins.Collect();
-    if (Ins.Item->StyleNo == rvsBreak) Ins.Item->ParaNo = 0;
+void TRVEditRVData::TCaretInsertion::InsertPlacedItem(std::string& Text) {
+  const int At = InsertedItemNo;
+  if (At > 0 && D.GetItemStyle(At - 1) == rvsListMarker) Placed->SetContinuesPara(true);
+  if (FullLine && At < D.GetItemCount()) {
+    D.SetContinuesParaWithUndo(At, false, -1, F);
+    Collect();
+    D.SetLineBreakWithUndo(At, false, F);
+    Collect();
+    if (Placed->StyleNo == rvsBreak) Placed->ParaNo = 0;
   }
-  TCustomRVItemInfo* Inserted = Ins.Item.get();
-  InsertItemWithUndo(At, Text, std::move(Ins.Item), false, Ins.F);
-  Ins.Collect();
+  TCustomRVItemInfo* Inserted = Placed.get();
+  D.InsertItemWithUndo(At, Text, std::move(Placed), false, F);
+  Collect();
   const int Next = At + 1;
-  if (Next < GetItemCount() && GetItem(Next)->GetContinuesPara() && HasPersistentCheckpoint(GetItem(Next)) &&
+  if (Next < D.GetItemCount() && D.GetItem(Next)->GetContinuesPara() && HasPersistentCheckpoint(D.GetItem(Next)) &&
       !Inserted->Checkpoint)
-    MoveCheckpointWithUndo(Next, At);
-  if (Ins.ItemParaNo >= 0 && Ins.ItemParaNo != Inserted->ParaNo && Inserted->StyleNo != rvsBreak) {
+    D.MoveCheckpointWithUndo(Next, At);
+  if (ItemParaNo >= 0 && ItemParaNo != Inserted->ParaNo && Inserted->StyleNo != rvsBreak) {
     int First = At, Last = At;
-    ExpandToPara(At, At, First, Last);
-    SetParaNoWithUndo(First, Last, Ins.ItemParaNo, Ins.F);
-    Ins.Collect();
+    D.ExpandToPara(At, At, First, Last);
+    D.SetParaNoWithUndo(First, Last, ItemParaNo, F);
+    Collect();
   }
-  if (Next < GetItemCount() && GetItem(Next)->GetContinuesPara() && HasPersistentCheckpoint(GetItem(Next))) {
-    SetContinuesParaWithUndo(Next, false, -1, Ins.F);
-    Ins.Collect();
+  if (Next < D.GetItemCount() && D.GetItem(Next)->GetContinuesPara() && HasPersistentCheckpoint(D.GetItem(Next))) {
+    D.SetContinuesParaWithUndo(Next, false, -1, F);
+    Collect();
   }
   Inserted->ClearMisspellings();
-  if (TRVEditOwner* Ed = Editor()) Ed->RewindLiveSpelling(this, At, 0);
+  if (TRVEditOwner* Ed = D.Editor()) Ed->RewindLiveSpelling(&D, At, 0);
 }
 
 }  // namespace quillamy

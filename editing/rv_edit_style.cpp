@@ -74,9 +74,26 @@ void TRVEditRVData::InvalidateSelectedLines() {
                              CheckedAdd(CheckedSub(Bottom, GetVOffs()), Overhang)));
 }
 
-// What the steps of a style conversion share: the conversion asked, the selection's bounds as
-// they move with the items split and joined, and what the reformat needs.
+// A style conversion in the steps ApplyStyleConversion runs, and what they share: the
+// conversion asked, the selection's bounds as they move with the items split and joined, and
+// what the reformat needs.
 struct TRVEditRVData::TStyleConversion {
+  TStyleConversion(TRVEditRVData& Data, int UserData) : D(Data), UserData(UserData) {}
+
+  void KeepLastAutoTextStyle();
+  void ConvertCaretItemStyle();
+  bool MustClearTag(int ItemNo, int32_t N) const;
+  void ConvertWholeItem(int ItemNo);
+  void TakeStyleSelection();
+  void ConvertSelectedItems();
+  void ConvertItemHead(int ItemNo, int Offs);
+  void ConvertItemTail(int ItemNo, int Offs);
+  void ConvertItemMiddle(int ItemNo, int From, int To);
+  void JoinEqualNeighbours();
+  void ReformatConvertedLines();
+  void RestoreConvertedSelection();
+
+  TRVEditRVData& D;
   int UserData = 0;
   bool ClearTags = false;
   // The current text style's answer.
@@ -96,241 +113,237 @@ void TRVEditRVData::ApplyStyleConversion(int UserData) {
     return;
   }
   TRVEditOwner* Ed = Editor();
-  TStyleConversion Conv;
-  Conv.UserData = UserData;
+  TStyleConversion Conv(*this, UserData);
   Conv.ClearTags = Ed && (Ed->GetEditorOptions() & rvoClearTagOnStyleApp);
-  KeepLastAutoTextStyle();
+  Conv.KeepLastAutoTextStyle();
   Conv.NewCur = CurTextStyleNo;
   if (Ed) Ed->DoStyleConversion(CurTextStyleNo, UserData, false, Conv.NewCur);
   if (!SelectionExists()) {
-    ConvertCaretItemStyle(Conv);
+    Conv.ConvertCaretItemStyle();
     return;
   }
   BeginUndoGroup(rvugTextStyle, true);
-  TakeStyleSelection(Conv);
-  ConvertSelectedItems(Conv);
-  JoinEqualNeighbours(Conv);
-  ReformatConvertedLines(Conv);
-  RestoreConvertedSelection(Conv);
+  Conv.TakeStyleSelection();
+  Conv.ConvertSelectedItems();
+  Conv.JoinEqualNeighbours();
+  Conv.ReformatConvertedLines();
+  Conv.RestoreConvertedSelection();
   SetCurTextStyleNo(Conv.NewCur);
   UpdateCaret(true, true, true);
   Change(true);
 }
 
-void TRVEditRVData::KeepLastAutoTextStyle() {
-  const TRVStyle* Style = GetRVStyle();
-  const int32_t Actual = GetActualCurTextStyleNo();
+void TRVEditRVData::TStyleConversion::KeepLastAutoTextStyle() {
+  const TRVStyle* Style = D.GetRVStyle();
+  const int32_t Actual = D.GetActualCurTextStyleNo();
   if (!(Style && Actual >= 0 && Actual < Style->TextStyles().Count() &&
         (Style->TextStyles().GetItem(Actual)->Protection & rvprDoNotAutoSwitch)))
-    LastAutoTextStyleNo = CurTextStyleNo;
+    D.LastAutoTextStyleNo = D.CurTextStyleNo;
 }
 
-void TRVEditRVData::ConvertCaretItemStyle(const TStyleConversion& Conv) {
-  const int C = GetCaretItemNo();
-  if (C >= 0 && GetItemStyle(C) >= 0 && GetItemTextRaw(C).empty()) {
-    BeginUndoGroup(rvugTextStyle, true);
-    ConvertWholeItem(Conv, C);
+void TRVEditRVData::TStyleConversion::ConvertCaretItemStyle() {
+  const int C = D.GetCaretItemNo();
+  if (C >= 0 && D.GetItemStyle(C) >= 0 && D.GetItemTextRaw(C).empty()) {
+    D.BeginUndoGroup(rvugTextStyle, true);
+    ConvertWholeItem(C);
     // No selection is shown: the lines that changed are all that is painted again.
-    ReformatAfterChange(TRVItemsChange::Paras(CaretDrawItemNo, CaretDrawItemNo, 0, rvrhChangedLines));
-    SetCurTextStyleNo(Conv.NewCur);
-    UpdateCaret(true, true, true);
-    Change(true);
+    D.ReformatAfterChange(TRVItemsChange::Paras(D.CaretDrawItemNo, D.CaretDrawItemNo, 0, rvrhChangedLines));
+    D.SetCurTextStyleNo(NewCur);
+    D.UpdateCaret(true, true, true);
+    D.Change(true);
   }
-  SetCurTextStyleNo(Conv.NewCur);
+  D.SetCurTextStyleNo(NewCur);
 }
 
-bool TRVEditRVData::MustClearTag(const TStyleConversion& Conv, int ItemNo, int32_t N) const {
-  return Conv.ClearTags && GetItem(ItemNo)->StyleNo != N;
+bool TRVEditRVData::TStyleConversion::MustClearTag(int ItemNo, int32_t N) const {
+  return ClearTags && D.GetItem(ItemNo)->StyleNo != N;
 }
 
-void TRVEditRVData::ConvertWholeItem(const TStyleConversion& Conv, int ItemNo) {
-  TCustomRVItemInfo* Item = GetItem(ItemNo);
+void TRVEditRVData::TStyleConversion::ConvertWholeItem(int ItemNo) {
+  TCustomRVItemInfo* Item = D.GetItem(ItemNo);
   if (Item->StyleNo < 0) {
     if (Item->StyleNo == rvsTab) {
       int32_t S = Item->GetAssociatedTextStyleNo();
-      DoItemStyleConversionWithUndo(ItemNo, S, Conv.UserData);
+      D.DoItemStyleConversionWithUndo(ItemNo, S, UserData);
     } else {
-      Item->ConvertTextStyle(this, ItemNo, Conv.UserData);
+      Item->ConvertTextStyle(&D, ItemNo, UserData);
     }
     return;
   }
-  const int32_t N = GetConvertedStyle(GetActualStyle(Item), Conv.UserData);
+  const int32_t N = D.GetConvertedStyle(D.GetActualStyle(Item), UserData);
   if (N == Item->StyleNo) return;
-  if (MustClearTag(Conv, ItemNo, N)) SetTagWithUndo(ItemNo, TRVTag(), false);
-  ConvertItemTextAndStyle(ItemNo, N);
+  if (MustClearTag(ItemNo, N)) D.SetTagWithUndo(ItemNo, TRVTag(), false);
+  D.ConvertItemTextAndStyle(ItemNo, N);
 }
 
-void TRVEditRVData::TakeStyleSelection(TStyleConversion& Conv) {
+void TRVEditRVData::TStyleConversion::TakeStyleSelection() {
   int DrawStart, DrawEnd, DrawStartOffs, DrawEndOffs;
-  GetDrawItemSelBounds(DrawStart, DrawEnd, true, DrawStartOffs, DrawEndOffs);
-  GetItemSelBounds(Conv.StartNo, Conv.StartOffs, false, Conv.EndNo, Conv.EndOffs);
-  const TItemPos Anchor{Conv.StartNo, Conv.StartOffs};
-  GetItemSelBounds(Conv.StartNo, Conv.StartOffs, true, Conv.EndNo, Conv.EndOffs);
-  Conv.Backward = Anchor.ItemNo != Conv.StartNo || Anchor.Offs != Conv.StartOffs;
-  Conv.MinBefore = GetMinParasWidth(Conv.StartNo, Conv.EndNo);
-  Conv.SelStart = {Conv.StartNo, Conv.StartOffs};
-  Conv.SelEnd = {Conv.EndNo, Conv.EndOffs};
-  ExpandDrawItemsToParas(DrawStart, DrawEnd, Conv.LastDraw, Conv.FirstDraw);
+  D.GetDrawItemSelBounds(DrawStart, DrawEnd, true, DrawStartOffs, DrawEndOffs);
+  D.GetItemSelBounds(StartNo, StartOffs, false, EndNo, EndOffs);
+  const TItemPos Anchor{StartNo, StartOffs};
+  D.GetItemSelBounds(StartNo, StartOffs, true, EndNo, EndOffs);
+  Backward = Anchor.ItemNo != StartNo || Anchor.Offs != StartOffs;
+  MinBefore = D.GetMinParasWidth(StartNo, EndNo);
+  SelStart = {StartNo, StartOffs};
+  SelEnd = {EndNo, EndOffs};
+  D.ExpandDrawItemsToParas(DrawStart, DrawEnd, LastDraw, FirstDraw);
 }
 
-void TRVEditRVData::ConvertSelectedItems(TStyleConversion& Conv) {
-  const int StartNo = Conv.StartNo, StartOffs = Conv.StartOffs, EndNo = Conv.EndNo, EndOffs = Conv.EndOffs;
+void TRVEditRVData::TStyleConversion::ConvertSelectedItems() {
   if (StartNo == EndNo) {
-    if (GetItemStyle(StartNo) >= 0) {
-      const bool FromStart = StartOffs <= GetOffsBeforeItem(StartNo), ToEnd = EndOffs >= GetOffsAfterItem(StartNo);
+    if (D.GetItemStyle(StartNo) >= 0) {
+      const bool FromStart = StartOffs <= D.GetOffsBeforeItem(StartNo), ToEnd = EndOffs >= D.GetOffsAfterItem(StartNo);
       if (FromStart && ToEnd)
-        ConvertWholeItem(Conv, StartNo);
+        ConvertWholeItem(StartNo);
       else if (FromStart)
-        ConvertItemHead(Conv, StartNo, EndOffs);
+        ConvertItemHead(StartNo, EndOffs);
       else if (ToEnd)
-        ConvertItemTail(Conv, StartNo, StartOffs);
+        ConvertItemTail(StartNo, StartOffs);
       else
-        ConvertItemMiddle(Conv, StartNo, StartOffs, EndOffs);
+        ConvertItemMiddle(StartNo, StartOffs, EndOffs);
     } else {
-      ConvertWholeItem(Conv, StartNo);
+      ConvertWholeItem(StartNo);
     }
     return;
   }
   // A selection may start at the very end of an item or end at the very start of one: nothing
   // of that item is selected, and it keeps its style.
-  if (GetItemStyle(EndNo) >= 0 && EndOffs <= GetOffsBeforeItem(EndNo)) {
-  } else if (GetItemStyle(EndNo) >= 0 && EndOffs < GetOffsAfterItem(EndNo)) {
-    ConvertItemHead(Conv, EndNo, EndOffs);
+  if (D.GetItemStyle(EndNo) >= 0 && EndOffs <= D.GetOffsBeforeItem(EndNo)) {
+  } else if (D.GetItemStyle(EndNo) >= 0 && EndOffs < D.GetOffsAfterItem(EndNo)) {
+    ConvertItemHead(EndNo, EndOffs);
   } else {
-    ConvertWholeItem(Conv, EndNo);
+    ConvertWholeItem(EndNo);
   }
-  for (int I = EndNo - 1; I > StartNo; --I) ConvertWholeItem(Conv, I);
-  if (GetItemStyle(StartNo) >= 0 && StartOffs >= GetOffsAfterItem(StartNo)) {
-  } else if (GetItemStyle(StartNo) >= 0 && StartOffs > GetOffsBeforeItem(StartNo)) {
-    ConvertItemTail(Conv, StartNo, StartOffs);
+  for (int I = EndNo - 1; I > StartNo; --I) ConvertWholeItem(I);
+  if (D.GetItemStyle(StartNo) >= 0 && StartOffs >= D.GetOffsAfterItem(StartNo)) {
+  } else if (D.GetItemStyle(StartNo) >= 0 && StartOffs > D.GetOffsBeforeItem(StartNo)) {
+    ConvertItemTail(StartNo, StartOffs);
   } else {
-    ConvertWholeItem(Conv, StartNo);
+    ConvertWholeItem(StartNo);
   }
 }
 
-void TRVEditRVData::ConvertItemHead(TStyleConversion& Conv, int ItemNo, int Offs) {
+void TRVEditRVData::TStyleConversion::ConvertItemHead(int ItemNo, int Offs) {
   // The selected head (characters before Offs) becomes an item of its own.
-  TCustomRVItemInfo* Item = GetItem(ItemNo);
-  const int32_t N = GetConvertedStyle(GetActualStyle(Item), Conv.UserData);
+  TCustomRVItemInfo* Item = D.GetItem(ItemNo);
+  const int32_t N = D.GetConvertedStyle(D.GetActualStyle(Item), UserData);
   if (N == Item->StyleNo) return;
-  const std::string Head = CopyItemText(GetItemTextRaw(ItemNo), 1, Offs - 1, Item->ItemOptions);
-  DeleteSubstringWithUndo(ItemNo, 1, Offs - 1);
+  const std::string Head = CopyItemText(D.GetItemTextRaw(ItemNo), 1, Offs - 1, Item->ItemOptions);
+  D.DeleteSubstringWithUndo(ItemNo, 1, Offs - 1);
   if (Head.empty()) return;
-  Item = GetItem(ItemNo);
-  const TRVTag Tag = MustClearTag(Conv, ItemNo, N) ? TRVTag() : Item->Tag;
+  Item = D.GetItem(ItemNo);
+  const TRVTag Tag = MustClearTag(ItemNo, N) ? TRVTag() : Item->Tag;
   const bool PageBreak = Item->GetPageBreakBefore();
-  InsertTextItem(ConvertTextForStyle(Head, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0),
-                 ItemNo, Tag, Item->ParaNo, N, Item->GetContinuesPara(), Item->GetLineBreakBefore(), Conv.F);
-  ++Conv.ItemsAdded;
-  if (GetItem(ItemNo + 1)->Checkpoint) MoveCheckpointWithUndo(ItemNo + 1, ItemNo);
-  if (PageBreak) GetItem(ItemNo)->SetPageBreakBefore(true);
-  SetContinuesParaWithUndo(ItemNo + 1, true, -1, Conv.F);
-  Conv.SelEnd = {ItemNo, GetOffsAfterItem(ItemNo)};
+  D.InsertTextItem(
+      D.ConvertTextForStyle(Head, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0), ItemNo,
+      Tag, Item->ParaNo, N, Item->GetContinuesPara(), Item->GetLineBreakBefore(), F);
+  ++ItemsAdded;
+  if (D.GetItem(ItemNo + 1)->Checkpoint) D.MoveCheckpointWithUndo(ItemNo + 1, ItemNo);
+  if (PageBreak) D.GetItem(ItemNo)->SetPageBreakBefore(true);
+  D.SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
+  SelEnd = {ItemNo, D.GetOffsAfterItem(ItemNo)};
 }
 
-void TRVEditRVData::ConvertItemTail(TStyleConversion& Conv, int ItemNo, int Offs) {
+void TRVEditRVData::TStyleConversion::ConvertItemTail(int ItemNo, int Offs) {
   // The selected tail (from Offs on) becomes an item of its own.
-  TCustomRVItemInfo* Item = GetItem(ItemNo);
-  const int32_t N = GetConvertedStyle(GetActualStyle(Item), Conv.UserData);
+  TCustomRVItemInfo* Item = D.GetItem(ItemNo);
+  const int32_t N = D.GetConvertedStyle(D.GetActualStyle(Item), UserData);
   if (N == Item->StyleNo) return;
   const std::string Tail =
-      CopyItemText(GetItemTextRaw(ItemNo), Offs, GetItemLength(ItemNo) - Offs + 1, Item->ItemOptions);
-  DeleteSubstringWithUndo(ItemNo, Offs, -1);
+      CopyItemText(D.GetItemTextRaw(ItemNo), Offs, D.GetItemLength(ItemNo) - Offs + 1, Item->ItemOptions);
+  D.DeleteSubstringWithUndo(ItemNo, Offs, -1);
   if (Tail.empty()) return;
-  Item = GetItem(ItemNo);
-  const TRVTag Tag = MustClearTag(Conv, ItemNo, N) ? TRVTag() : Item->Tag;
-  InsertTextItem(ConvertTextForStyle(Tail, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0),
-                 ItemNo + 1, Tag, Item->ParaNo, N, true, false, Conv.F);
-  ++Conv.ItemsAdded;
-  Conv.SelStart = {ItemNo, GetOffsAfterItem(ItemNo)};
-  if (Conv.StartNo == Conv.EndNo)
-    Conv.SelEnd = {ItemNo + 1, GetOffsAfterItem(ItemNo + 1)};
+  Item = D.GetItem(ItemNo);
+  const TRVTag Tag = MustClearTag(ItemNo, N) ? TRVTag() : Item->Tag;
+  D.InsertTextItem(
+      D.ConvertTextForStyle(Tail, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0),
+      ItemNo + 1, Tag, Item->ParaNo, N, true, false, F);
+  ++ItemsAdded;
+  SelStart = {ItemNo, D.GetOffsAfterItem(ItemNo)};
+  if (StartNo == EndNo)
+    SelEnd = {ItemNo + 1, D.GetOffsAfterItem(ItemNo + 1)};
   else
-    ++Conv.SelEnd.ItemNo;
+    ++SelEnd.ItemNo;
 }
 
-void TRVEditRVData::ConvertItemMiddle(TStyleConversion& Conv, int ItemNo, int From, int To) {
+void TRVEditRVData::TStyleConversion::ConvertItemMiddle(int ItemNo, int From, int To) {
   // The selected middle (From up to To) becomes an item of its own between the head and tail.
-  TCustomRVItemInfo* Item = GetItem(ItemNo);
-  const int32_t N = GetConvertedStyle(GetActualStyle(Item), Conv.UserData);
+  TCustomRVItemInfo* Item = D.GetItem(ItemNo);
+  const int32_t N = D.GetConvertedStyle(D.GetActualStyle(Item), UserData);
   if (N == Item->StyleNo) return;
-  const std::string& Raw = GetItemTextRaw(ItemNo);
+  const std::string& Raw = D.GetItemTextRaw(ItemNo);
   const std::string Head = CopyItemText(Raw, 1, From - 1, Item->ItemOptions);
   const std::string Middle = CopyItemText(Raw, From, To - From, Item->ItemOptions);
-  const std::string Tail = CopyItemText(Raw, To, GetItemLength(ItemNo) - To + 1, Item->ItemOptions);
+  const std::string Tail = CopyItemText(Raw, To, D.GetItemLength(ItemNo) - To + 1, Item->ItemOptions);
   if (!Head.empty()) {
-    InsertTextItemLike(Head, ItemNo, Item->Tag, *Item, Item->GetContinuesPara(), Item->GetLineBreakBefore(), Conv.F);
-    if (GetItem(ItemNo + 1)->Checkpoint) MoveCheckpointWithUndo(ItemNo + 1, ItemNo);
-    if (GetItem(ItemNo + 1)->GetPageBreakBefore()) GetItem(ItemNo)->SetPageBreakBefore(true);
-    ++Conv.ItemsAdded;
-    SetContinuesParaWithUndo(ItemNo + 1, true, -1, Conv.F);
+    D.InsertTextItemLike(Head, ItemNo, Item->Tag, *Item, Item->GetContinuesPara(), Item->GetLineBreakBefore(), F);
+    if (D.GetItem(ItemNo + 1)->Checkpoint) D.MoveCheckpointWithUndo(ItemNo + 1, ItemNo);
+    if (D.GetItem(ItemNo + 1)->GetPageBreakBefore()) D.GetItem(ItemNo)->SetPageBreakBefore(true);
+    ++ItemsAdded;
+    D.SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
     ++ItemNo;
   }
   if (!Tail.empty()) {
-    TCustomRVItemInfo* Old = GetItem(ItemNo);
-    InsertTextItemLike(Tail, ItemNo + 1, Old->Tag, *Old, true, false, Conv.F);
-    if (Head.empty() && Middle.empty() && GetItem(ItemNo)->Checkpoint) MoveCheckpointWithUndo(ItemNo, ItemNo + 1);
-    ++Conv.ItemsAdded;
+    TCustomRVItemInfo* Old = D.GetItem(ItemNo);
+    D.InsertTextItemLike(Tail, ItemNo + 1, Old->Tag, *Old, true, false, F);
+    if (Head.empty() && Middle.empty() && D.GetItem(ItemNo)->Checkpoint) D.MoveCheckpointWithUndo(ItemNo, ItemNo + 1);
+    ++ItemsAdded;
   }
-  if (MustClearTag(Conv, ItemNo, N)) SetTagWithUndo(ItemNo, TRVTag(), false);
-  if (!Tail.empty()) DeleteSubstringWithUndo(ItemNo, To, -1);
-  if (!Head.empty()) DeleteSubstringWithUndo(ItemNo, 1, From - 1);
-  ConvertItemTextAndStyle(ItemNo, N);
-  Conv.SelStart = {ItemNo - 1, GetOffsAfterItem(ItemNo - 1)};
-  Conv.SelEnd = {ItemNo, GetOffsAfterItem(ItemNo)};
+  if (MustClearTag(ItemNo, N)) D.SetTagWithUndo(ItemNo, TRVTag(), false);
+  if (!Tail.empty()) D.DeleteSubstringWithUndo(ItemNo, To, -1);
+  if (!Head.empty()) D.DeleteSubstringWithUndo(ItemNo, 1, From - 1);
+  D.ConvertItemTextAndStyle(ItemNo, N);
+  SelStart = {ItemNo - 1, D.GetOffsAfterItem(ItemNo - 1)};
+  SelEnd = {ItemNo, D.GetOffsAfterItem(ItemNo)};
 }
 
-void TRVEditRVData::JoinEqualNeighbours(TStyleConversion& Conv) {
+void TRVEditRVData::TStyleConversion::JoinEqualNeighbours() {
   // Neighbours that became equal join, across the selection's edges too.
-  TItemPos& SelStart = Conv.SelStart;
-  TItemPos& SelEnd = Conv.SelEnd;
   const int First = std::max(SelStart.ItemNo - 1, 0);
-  const int Last = std::min(SelEnd.ItemNo + 1, GetItemCount() - 1);
-  LiveSpellingItemChanged(First, 0, true);
-  GetItem(Last)->ClearWordPaintersFrom(0);
+  const int Last = std::min(SelEnd.ItemNo + 1, D.GetItemCount() - 1);
+  D.LiveSpellingItemChanged(First, 0, true);
+  D.GetItem(Last)->ClearWordPaintersFrom(0);
   for (int I = Last; I > First; --I) {
-    if (CanMergeTextItems(I - 1, GetItem(I - 1), false, GetItem(I))) {
-      --Conv.ItemsAdded;
-      const int Len = GetItemLength(I - 1);
+    if (D.CanMergeTextItems(I - 1, D.GetItem(I - 1), false, D.GetItem(I))) {
+      --ItemsAdded;
+      const int Len = D.GetItemLength(I - 1);
       if (SelStart.ItemNo == I) SelStart = {I - 1, SelStart.Offs + Len};
       if (SelEnd.ItemNo == I)
         SelEnd = {I - 1, SelEnd.Offs + Len};
       else if (SelEnd.ItemNo > I)
         --SelEnd.ItemNo;
-      MergeWithNextItem(I - 1);
+      D.MergeWithNextItem(I - 1);
     }
-    GetItem(I - 1)->ClearWordPaintersFrom(0);
+    D.GetItem(I - 1)->ClearWordPaintersFrom(0);
   }
 }
 
-void TRVEditRVData::ReformatConvertedLines(const TStyleConversion& Conv) {
-  const int32_t MinAfter = GetMinParasWidth(Conv.SelStart.ItemNo, Conv.SelEnd.ItemNo);
-  StateFlags |= rvstNoResizer;
-  TScopeGuard Clear([this] { StateFlags &= ~rvstNoResizer; });
+void TRVEditRVData::TStyleConversion::ReformatConvertedLines() {
+  const int32_t MinAfter = D.GetMinParasWidth(SelStart.ItemNo, SelEnd.ItemNo);
+  D.StateFlags |= rvstNoResizer;
+  TScopeGuard Clear([this] { D.StateFlags &= ~rvstNoResizer; });
   // Every selected piece took its new style: the lines that changed are painted.
   const TRVItemsChange Changed =
-      CaretEdit(Conv.MinBefore != MinAfter && (TextWidth <= Conv.MinBefore || TextWidth <= MinAfter), Conv.FirstDraw,
-                Conv.LastDraw, Conv.ItemsAdded)
+      D.CaretEdit(MinBefore != MinAfter && (D.TextWidth <= MinBefore || D.TextWidth <= MinAfter), FirstDraw, LastDraw,
+                  ItemsAdded)
           .Repainting(rvrhChangedLines);
   // The selection names the old draw items until it is stored again below; a window that
   // paints the reformat's lines at once paints them with none rather than a wrong one.
-  StartDrawItemNo = EndDrawItemNo = -1;
-  ReformatAfterChange(Changed);
+  D.StartDrawItemNo = D.EndDrawItemNo = -1;
+  D.ReformatAfterChange(Changed);
 }
 
-void TRVEditRVData::RestoreConvertedSelection(const TStyleConversion& Conv) {
+void TRVEditRVData::TStyleConversion::RestoreConvertedSelection() {
   // The selection as the user made it, its moving end where the caret stands.
-  const TItemPos& SelStart = Conv.SelStart;
-  const TItemPos& SelEnd = Conv.SelEnd;
-  if (Conv.Backward)
-    SetSelectionBounds(SelEnd.ItemNo, SelEnd.Offs, SelStart.ItemNo, SelStart.Offs);
+  if (Backward)
+    D.SetSelectionBounds(SelEnd.ItemNo, SelEnd.Offs, SelStart.ItemNo, SelStart.Offs);
   else
-    SetSelectionBounds(SelStart.ItemNo, SelStart.Offs, SelEnd.ItemNo, SelEnd.Offs);
-  InvalidateSelectedLines();
-  const TItemPos End = Conv.Backward ? SelStart : SelEnd;
+    D.SetSelectionBounds(SelStart.ItemNo, SelStart.Offs, SelEnd.ItemNo, SelEnd.Offs);
+  D.InvalidateSelectedLines();
+  const TItemPos End = Backward ? SelStart : SelEnd;
   int DrawOffs = 0;
-  ItemToDrawItem(End.ItemNo, End.Offs, DrawOffs, CaretDrawItemNo);
-  BuildCaretLine(DrawOffs - 2);
+  D.ItemToDrawItem(End.ItemNo, End.Offs, DrawOffs, D.CaretDrawItemNo);
+  D.BuildCaretLine(DrawOffs - 2);
 }
 
 }  // namespace quillamy

@@ -67,6 +67,19 @@ void TRVEditRVData::InsertUnicodeText(const std::string& Text, bool AutoTag, boo
 // What the steps of a text insertion share: the text and how it becomes items, the run of items
 // inserted so far, and where the caret goes.
 struct TRVEditRVData::TTextInsertion {
+  void ReadTextInsertionPlace();
+  bool InsertTextPieces();
+  bool AddTextPiece(size_t From, size_t To);
+  bool AddTabPiece();
+  bool AddInsertedPiece(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item);
+  bool InsertFirstPiece(std::string& Text, std::unique_ptr<TCustomRVItemInfo>& Item);
+  void AppendPiece(std::string& Text, std::unique_ptr<TCustomRVItemInfo> Item);
+  void AppendListMarker(TCustomRVItemInfo& Item);
+  void RecordAppendedPieces();
+  void JoinInsertedTextEdges();
+  void FinishTextInsertion();
+
+  TRVEditRVData& D;
   const std::u16string& Units;
   bool Unicode, AutoTag, CaretBefore;
   const TRVStyle* Style = nullptr;
@@ -84,7 +97,7 @@ void TRVEditRVData::InsertTextUnits(const std::u16string& Units, bool Unicode, b
     InvalidateControl();
     return;
   }
-  TTextInsertion T{Units, Unicode, AutoTag, CaretBefore};
+  TTextInsertion T{*this, Units, Unicode, AutoTag, CaretBefore};
   T.Style = GetRVStyle();
   if (!T.Style) {
     Beep();
@@ -92,26 +105,24 @@ void TRVEditRVData::InsertTextUnits(const std::u16string& Units, bool Unicode, b
   }
   PrepareForEdit();
   CheckCaret();
-  ReadTextInsertionPlace(T);
-  if (!InsertTextPieces(T)) return;
-  RecordAppendedPieces(T);
-  JoinInsertedTextEdges(T);
-  FinishTextInsertion(T);
+  T.ReadTextInsertionPlace();
+  if (!T.InsertTextPieces()) return;
+  T.RecordAppendedPieces();
+  T.JoinInsertedTextEdges();
+  T.FinishTextInsertion();
 }
 
-void TRVEditRVData::ReadTextInsertionPlace(TTextInsertion& T) {
-  ExpandDrawItemsToParas(CharPositions.GetItem(0)->DrawItemNo,
-                         CharPositions.GetItem(CharPositions.Count() - 1)->DrawItemNo, T.LastDraw, T.FirstDraw);
-  T.TabsToItems = T.Style->SpacesInTab <= 0;
-  const int32_t Actual = GetActualCurTextStyleNo();
-  T.StyleUnicode =
-      Actual >= 0 && Actual < T.Style->TextStyles().Count() && T.Style->TextStyles().GetItem(Actual)->Unicode;
-  T.CodePage = GetStyleCodePage(Actual);
-  T.PageBreaksAllowed = SupportsPageBreaks();
+void TRVEditRVData::TTextInsertion::ReadTextInsertionPlace() {
+  D.ExpandDrawItemsToParas(D.CharPositions.GetItem(0)->DrawItemNo,
+                           D.CharPositions.GetItem(D.CharPositions.Count() - 1)->DrawItemNo, LastDraw, FirstDraw);
+  TabsToItems = Style->SpacesInTab <= 0;
+  const int32_t Actual = D.GetActualCurTextStyleNo();
+  StyleUnicode = Actual >= 0 && Actual < Style->TextStyles().Count() && Style->TextStyles().GetItem(Actual)->Unicode;
+  CodePage = D.GetStyleCodePage(Actual);
+  PageBreaksAllowed = D.SupportsPageBreaks();
 }
 
-bool TRVEditRVData::InsertTextPieces(TTextInsertion& T) {
-  const std::u16string& Units = T.Units;
+bool TRVEditRVData::TTextInsertion::InsertTextPieces() {
   size_t Start = 0;
   char16_t Skip = 0;
   for (size_t I = 0; I < Units.size(); ++I) {
@@ -124,155 +135,154 @@ bool TRVEditRVData::InsertTextPieces(TTextInsertion& T) {
         continue;
       }
     }
-    const bool ParaEnd = C == 10 || C == 13 || (T.Unicode && C == 0x2029);
-    const bool LineEnd = T.Unicode && (C == 11 || C == 0x2028);
-    const bool Tab = C == 9 && T.TabsToItems;
+    const bool ParaEnd = C == 10 || C == 13 || (Unicode && C == 0x2029);
+    const bool LineEnd = Unicode && (C == 11 || C == 0x2028);
+    const bool Tab = C == 9 && TabsToItems;
     if (!ParaEnd && !LineEnd && C != 12 && !Tab) continue;
-    if (!AddTextPiece(T, Start, I)) return false;
+    if (!AddTextPiece(Start, I)) return false;
     Start = I + 1;
     if (ParaEnd || LineEnd) {
-      T.NewLine = true;
-      T.LineBreak = LineEnd;
+      NewLine = true;
+      LineBreak = LineEnd;
       Skip = C == 10 ? 13 : C == 13 ? 10 : 0;
     } else if (C == 12) {
-      T.NewLine = true;
-      T.LineBreak = false;
-      T.PageBreakPending = T.PageBreaksAllowed;
-    } else if (!AddTabPiece(T)) {
+      NewLine = true;
+      LineBreak = false;
+      PageBreakPending = PageBreaksAllowed;
+    } else if (!AddTabPiece()) {
       return false;
     }
   }
-  return AddTextPiece(T, Start, Units.size()) && T.LastItemNo >= 0;
+  return AddTextPiece(Start, Units.size()) && LastItemNo >= 0;
 }
 
-bool TRVEditRVData::AddTextPiece(TTextInsertion& T, size_t From, size_t To) {
+bool TRVEditRVData::TTextInsertion::AddTextPiece(size_t From, size_t To) {
   std::string Text;
-  if (T.Unicode) {
-    Text = UnitsToRaw(T.Units, From, To);
-    if (!T.TabsToItems) Text = ExpandTabsW(Text, T.Style->SpacesInTab);
-    if (!T.StyleUnicode) Text = RawUnicodeToAnsi(T.CodePage, Text);
+  if (Unicode) {
+    Text = UnitsToRaw(Units, From, To);
+    if (!TabsToItems) Text = ExpandTabsW(Text, Style->SpacesInTab);
+    if (!StyleUnicode) Text = RawUnicodeToAnsi(CodePage, Text);
   } else {
-    Text = UnitsToBytes(T.Units, From, To);
-    if (!T.TabsToItems) Text = ExpandTabsA(Text, T.Style->SpacesInTab);
-    if (T.StyleUnicode) Text = AnsiToRawUnicode(T.CodePage, Text);
+    Text = UnitsToBytes(Units, From, To);
+    if (!TabsToItems) Text = ExpandTabsA(Text, Style->SpacesInTab);
+    if (StyleUnicode) Text = AnsiToRawUnicode(CodePage, Text);
   }
-  return AddInsertedPiece(T, std::move(Text), CreateTextItem(TRVTag(), CurParaStyleNo, CurTextStyleNo, false, false));
+  return AddInsertedPiece(std::move(Text),
+                          D.CreateTextItem(TRVTag(), D.CurParaStyleNo, D.CurTextStyleNo, false, false));
 }
 
-bool TRVEditRVData::AddTabPiece(TTextInsertion& T) {
-  auto Tab = std::make_unique<TRVTabItemInfo>(this);
-  Tab->TextStyleNo = CurTextStyleNo;
-  Tab->ParaNo = CurParaStyleNo;
-  return AddInsertedPiece(T, std::string(), std::move(Tab));
+bool TRVEditRVData::TTextInsertion::AddTabPiece() {
+  auto Tab = std::make_unique<TRVTabItemInfo>(&D);
+  Tab->TextStyleNo = D.CurTextStyleNo;
+  Tab->ParaNo = D.CurParaStyleNo;
+  return AddInsertedPiece(std::string(), std::move(Tab));
 }
 
-bool TRVEditRVData::AddInsertedPiece(TTextInsertion& T, std::string Text, std::unique_ptr<TCustomRVItemInfo> Item) {
-  if (T.PageBreakPending) {
+bool TRVEditRVData::TTextInsertion::AddInsertedPiece(std::string Text, std::unique_ptr<TCustomRVItemInfo> Item) {
+  if (PageBreakPending) {
     Item->SetPageBreakBefore(true);
-    T.PageBreakPending = false;
+    PageBreakPending = false;
   }
-  if (T.FirstPiece) {
-    if (!InsertFirstPiece(T, Text, Item)) return false;
+  if (FirstPiece) {
+    if (!InsertFirstPiece(Text, Item)) return false;
   } else {
-    AppendPiece(T, Text, std::move(Item));
+    AppendPiece(Text, std::move(Item));
   }
-  T.NewLine = false;
+  NewLine = false;
   return true;
 }
 
-bool TRVEditRVData::InsertFirstPiece(TTextInsertion& T, std::string& Text, std::unique_ptr<TCustomRVItemInfo>& Item) {
+bool TRVEditRVData::TTextInsertion::InsertFirstPiece(std::string& Text, std::unique_ptr<TCustomRVItemInfo>& Item) {
   // The first piece goes in at the caret, as any item does.
   int Added = 0, ListNo = -1;
   bool F = false;
-  if (!InsertItemAtCaret(Item, Text, T.AutoTag, T.LastItemNo, Added, F, ListNo) || T.LastItemNo < 0) {
-    Beep();
+  if (!D.InsertItemAtCaret(Item, Text, AutoTag, LastItemNo, Added, F, ListNo) || LastItemNo < 0) {
+    D.Beep();
     return false;
   }
-  T.FullReformat = T.FullReformat || F;
-  T.ItemsAdded += Added;
-  T.FirstItemNo = T.LastItemNo;
-  const int ParaStart = GetFirstParaItem(T.LastItemNo);
-  T.MarkerItemNo = GetItemStyle(ParaStart) == rvsListMarker ? ParaStart : -1;
-  T.FirstPiece = false;
+  FullReformat = FullReformat || F;
+  ItemsAdded += Added;
+  FirstItemNo = LastItemNo;
+  const int ParaStart = D.GetFirstParaItem(LastItemNo);
+  MarkerItemNo = D.GetItemStyle(ParaStart) == rvsListMarker ? ParaStart : -1;
+  FirstPiece = false;
   return true;
 }
 
-void TRVEditRVData::AppendPiece(TTextInsertion& T, std::string& Text, std::unique_ptr<TCustomRVItemInfo> Item) {
+void TRVEditRVData::TTextInsertion::AppendPiece(std::string& Text, std::unique_ptr<TCustomRVItemInfo> Item) {
   // The later pieces follow without a record of their own; RecordAppendedPieces records them.
-  ++T.LastItemNo;
-  ++T.ItemsAdded;
-  if (!T.NewLine || T.LineBreak || T.MarkerItemNo < 0) {
-    Item->SetContinuesPara(!T.NewLine);
-    if (T.LineBreak && T.NewLine) Item->SetLineBreakBefore(true);
+  ++LastItemNo;
+  ++ItemsAdded;
+  if (!NewLine || LineBreak || MarkerItemNo < 0) {
+    Item->SetContinuesPara(!NewLine);
+    if (LineBreak && NewLine) Item->SetLineBreakBefore(true);
   } else {
-    AppendListMarker(T, *Item);
+    AppendListMarker(*Item);
   }
-  if (Item->GetContinuesPara() || Item->GetLineBreakBefore()) Item->ParaNo = GetItem(T.LastItemNo - 1)->ParaNo;
+  if (Item->GetContinuesPara() || Item->GetLineBreakBefore()) Item->ParaNo = D.GetItem(LastItemNo - 1)->ParaNo;
   TCustomRVItemInfo* Raw = Item.get();
-  Raw->NotifyInserting(this, Text, false);
-  Items().Insert(T.LastItemNo, Text, std::move(Item));
-  Raw->NotifyInserted(this, T.LastItemNo);
+  Raw->NotifyInserting(&D, Text, false);
+  D.Items().Insert(LastItemNo, Text, std::move(Item));
+  Raw->NotifyInserted(&D, LastItemNo);
 }
 
-void TRVEditRVData::AppendListMarker(TTextInsertion& T, TCustomRVItemInfo& Item) {
+void TRVEditRVData::TTextInsertion::AppendListMarker(TCustomRVItemInfo& Item) {
   // A new paragraph in a list paragraph: a list item of the same list.
-  const auto* Source = static_cast<const TRVMarkerItemInfo*>(GetItem(T.MarkerItemNo));
-  auto Marker = TRVMarkerItemInfo::CreateEx(this, Source->ListNo, Source->Level, Source->StartFrom, false);
+  const auto* Source = static_cast<const TRVMarkerItemInfo*>(D.GetItem(MarkerItemNo));
+  auto Marker = TRVMarkerItemInfo::CreateEx(&D, Source->ListNo, Source->Level, Source->StartFrom, false);
   Marker->ParaNo = Source->ParaNo;
   if (Item.GetPageBreakBefore()) Marker->SetPageBreakBefore(true);
   Item.SetPageBreakBefore(false);
   std::string None;
   TCustomRVItemInfo* Raw = Marker.get();
-  Raw->NotifyInserting(this, None, false);
-  Items().Insert(T.LastItemNo, None, std::move(Marker));
-  Raw->NotifyInserted(this, T.LastItemNo);
-  AddMarkerToList(T.LastItemNo);
-  ++T.LastItemNo;
-  ++T.ItemsAdded;
+  Raw->NotifyInserting(&D, None, false);
+  D.Items().Insert(LastItemNo, None, std::move(Marker));
+  Raw->NotifyInserted(&D, LastItemNo);
+  D.AddMarkerToList(LastItemNo);
+  ++LastItemNo;
+  ++ItemsAdded;
   Item.SetContinuesPara(true);
 }
 
-void TRVEditRVData::RecordAppendedPieces(TTextInsertion& T) {
+void TRVEditRVData::TTextInsertion::RecordAppendedPieces() {
   // One record for everything after the first item.
-  if (T.LastItemNo <= T.FirstItemNo) return;
+  if (LastItemNo <= FirstItemNo) return;
   bool F = false;
-  TRVUndoInsertItemsInfo* Record = BeginInsertItems(T.FirstItemNo + 1, T.LastItemNo - T.FirstItemNo);
-  EndInsertItems(T.FirstItemNo + 1, T.LastItemNo - T.FirstItemNo, Record, F);
-  T.FullReformat = T.FullReformat || F;
+  TRVUndoInsertItemsInfo* Record = D.BeginInsertItems(FirstItemNo + 1, LastItemNo - FirstItemNo);
+  D.EndInsertItems(FirstItemNo + 1, LastItemNo - FirstItemNo, Record, F);
+  FullReformat = FullReformat || F;
 }
 
-void TRVEditRVData::JoinInsertedTextEdges(TTextInsertion& T) {
-  int& FirstItemNo = T.FirstItemNo;
-  int& LastItemNo = T.LastItemNo;
-  T.CaretOffset = T.CaretBefore ? 1 : GetOffsAfterItem(LastItemNo);
-  if (LastItemNo + 1 < GetItemCount() &&
-      CanMergeTextItems(LastItemNo, GetItem(LastItemNo), false, GetItem(LastItemNo + 1))) {
-    MergeWithNextItem(LastItemNo);
-    GetItem(LastItemNo)->ClearWordPaintersFrom(0);
-    --T.ItemsAdded;
+void TRVEditRVData::TTextInsertion::JoinInsertedTextEdges() {
+  CaretOffset = CaretBefore ? 1 : D.GetOffsAfterItem(LastItemNo);
+  if (LastItemNo + 1 < D.GetItemCount() &&
+      D.CanMergeTextItems(LastItemNo, D.GetItem(LastItemNo), false, D.GetItem(LastItemNo + 1))) {
+    D.MergeWithNextItem(LastItemNo);
+    D.GetItem(LastItemNo)->ClearWordPaintersFrom(0);
+    --ItemsAdded;
   }
-  if (FirstItemNo > 0 && CanMergeTextItems(FirstItemNo - 1, GetItem(FirstItemNo - 1), false, GetItem(FirstItemNo))) {
-    const int Before = GetItemLength(FirstItemNo - 1);
-    if (T.CaretBefore || FirstItemNo == LastItemNo) T.CaretOffset += Before;
-    T.MergedAt = Before;
-    MergeWithNextItem(FirstItemNo - 1);
+  if (FirstItemNo > 0 &&
+      D.CanMergeTextItems(FirstItemNo - 1, D.GetItem(FirstItemNo - 1), false, D.GetItem(FirstItemNo))) {
+    const int Before = D.GetItemLength(FirstItemNo - 1);
+    if (CaretBefore || FirstItemNo == LastItemNo) CaretOffset += Before;
+    MergedAt = Before;
+    D.MergeWithNextItem(FirstItemNo - 1);
     --FirstItemNo;
     --LastItemNo;
-    GetItem(FirstItemNo)->ClearWordPaintersFrom(T.MergedAt);
-    --T.ItemsAdded;
+    D.GetItem(FirstItemNo)->ClearWordPaintersFrom(MergedAt);
+    --ItemsAdded;
   }
 }
 
-void TRVEditRVData::FinishTextInsertion(TTextInsertion& T) {
-  const int FirstItemNo = std::clamp(T.FirstItemNo, 0, GetItemCount() - 1);
-  const int LastItemNo = std::clamp(T.LastItemNo, 0, GetItemCount() - 1);
-  T.FullReformat = T.FullReformat || TextWidth < GetMinItemsRangeWidth(FirstItemNo, LastItemNo);
-  ReformatAfterChange(CaretEdit(T.FullReformat, T.FirstDraw, T.LastDraw, T.ItemsAdded));
-  SetCaretAtItem(T.CaretBefore ? FirstItemNo : LastItemNo, T.CaretOffset, true, false);
-  LiveSpellingItemChanged(FirstItemNo, T.MergedAt + 1, true);
+void TRVEditRVData::TTextInsertion::FinishTextInsertion() {
+  const int First = std::clamp(FirstItemNo, 0, D.GetItemCount() - 1);
+  const int Last = std::clamp(LastItemNo, 0, D.GetItemCount() - 1);
+  FullReformat = FullReformat || D.TextWidth < D.GetMinItemsRangeWidth(First, Last);
+  D.ReformatAfterChange(D.CaretEdit(FullReformat, FirstDraw, LastDraw, ItemsAdded));
+  D.SetCaretAtItem(CaretBefore ? First : Last, CaretOffset, true, false);
+  D.LiveSpellingItemChanged(First, MergedAt + 1, true);
   // New list items were numbered in the reformat; the list's later items follow them.
-  if (!T.FullReformat && GetItemStyle(GetFirstParaItem(FirstItemNo)) == rvsListMarker)
-    UpdateListNumbering(FirstItemNo, LastItemNo);
+  if (!FullReformat && D.GetItemStyle(D.GetFirstParaItem(First)) == rvsListMarker) D.UpdateListNumbering(First, Last);
 }
 
 bool TRVEditRVData::InsertAnsiTextFromStream(TStream& Stream, bool Oem, bool AutoTag) {

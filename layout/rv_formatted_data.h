@@ -127,14 +127,14 @@ class TCustomRVFormattedData : public TCustomRVData {
   TCustomRVFormattedData();
   ~TCustomRVFormattedData() override;
   std::string ClassName() const override { return "TCustomRVFormattedData"; }
-  // The face: what commands/ and app/ call of the formatted data; scripts/check_layers.py
-  // refuses them every other member. The rest of the public part serves layout/, editing/ and
-  // tables/ (and tests and tools); what only the class and its descendants call is protected.
-  // face: begin
-  //   AssignSoftPageBreaks DocumentWidth DrawBackground GetClipboard GetInplaceEditor GetNormalCursor
-  //   GetOriginEx GetSelectedText GetSelectionBounds PaintTo PartialSelectedItem ReformatAfterChange
-  //   SelectionExists SetSelectionBounds
-  // face: end
+  // The floors above tables/ (commands/, app/) see the class through its face, TRVDocumentFace
+  // (layout/rv_document_face.h): the selection and its text, painting into a canvas, the
+  // reformat after a change, the soft page breaks, the in-place editor, a few sizes. They hold
+  // the face, never the class, and scripts/check_layers.py refuses them, on anything that
+  // yields the class or a descendant, every other public member the class declares itself.
+  // The rest of the public part serves layout/, editing/ and tables/ (and tests and tools);
+  // what only the class and its descendants call is protected, so the compiler refuses it
+  // everywhere else.
 
   // Operations of the owner. Margins, widths and offsets are screen pixels.
   // Called last by PaintTo with the painted draw items; the editor draws picture handles.

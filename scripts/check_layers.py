@@ -16,11 +16,12 @@ engine folders) never include each other in a cycle, whatever the layers allow: 
 has to be the lower.
 
 The formatted data (TCustomRVFormattedData in layout/rv_formatted_data.h) shows the floors above
-tables/ a narrow face: a file of commands/ or app/ (their qt parts included) may name, after
-".", "->" or "::", only the public members listed between the header's "face: begin" and
-"face: end" lines. The class's other public members serve layout/, editing/ and tables/. A
-listed name that is no public member of the class fails too. Overrides belong to the base class
-that declares the member and are not checked, nor the names in NAMED_ELSEWHERE.
+tables/ a narrow face, the type TRVDocumentFace (layout/rv_document_face.h): a file of commands/
+or app/ (their qt parts included) calls the face, and on anything that yields the class or a
+descendant (a variable or parameter of such a type, a function that
+answers one, such as a control's RVData() or EditData()) only the public members the class
+declares that the face declares too; what the descendants and TCustomRVData declare is theirs.
+A face member the class does not offer in public fails too.
 
 Usage: check_layers.py [ROOT]   (the repository root by default)
 """
@@ -40,13 +41,13 @@ FREE = {"tools", "tests", "fuzz", "bench"}
 SOURCE = re.compile(r".*\.(h|hpp|c|cc|cpp)$")
 CORE_HEADER = "layout/rv_formatted_data.h"
 CORE_CLASS = "TCustomRVFormattedData"
+BASE_HEADER = "model/rv_data.h"
+BASE_CLASS = "TCustomRVData"
+FACE_HEADER = "layout/rv_document_face.h"
+FACE_CLASS = "TRVDocumentFace"
 FACE_USERS = ("commands", "app")
-# Public members behind the face whose names commands/ and app/ call on other classes (the
-# editor control, pictures, fonts, canvases): a name alone cannot tell the two apart.
-NAMED_ELSEWHERE = {
-    "Format", "GetBackground", "GetCanvas", "GetColor", "GetHeight", "GetItemCoords", "GetLeftMargin",
-    "GetRightMargin", "GetWidth", "SearchText", "SelectAll", "TextWidth",
-}
+# The folders whose headers declare the descendants of the class and what answers them.
+DECLARING = ("layout", "editing", "tables", "import", "commands", "app")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z]*(/|$)")
 
@@ -123,11 +124,10 @@ def strip_code(text):
 
 
 def class_members(text, name):
-    """The members class Name declares, [(access, name, overrides)], and the names listed
-    between the "face: begin" and "face: end" comment lines of its body."""
+    """The members class Name declares, [(access, name, overrides)]."""
     m = re.search(r"\bclass\s+" + name + r"\b[^;{]*\{", text)
     if not m:
-        return [], set()
+        return []
     code = strip_code(text)
     depth, access, decl, i, statements = 1, "private", m.end(), m.end(), []
     while depth:
@@ -160,44 +160,87 @@ def class_members(text, name):
         words = re.findall(r"~?\w+", head[:paren] if paren >= 0 and (eq < 0 or paren < eq) else head.split("=", 1)[0])
         if words and words[-1].lstrip("~") != name:
             members.append((access, words[-1], re.search(r"\boverride\b", head) is not None))
-    face, inside = set(), False
-    for line in text[m.end() : i].splitlines():
-        if re.match(r"\s*//\s*face: begin", line):
-            inside = True
-        elif re.match(r"\s*//\s*face: end", line):
-            inside = False
-        elif inside:
-            face.update(re.findall(r"\w+", line.split("//", 1)[-1]))
-    return members, face
+    return members
+
+
+def read_members(root, header, name):
+    path = os.path.join(root, header)
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return class_members(f.read(), name)
+
+
+def formatted_types_and_answers(root):
+    """The class and its descendants, and the names of the functions that answer one of them
+    (by pointer or reference), from the headers of the engine folders."""
+    bases, headers = {}, []
+    for top in DECLARING:
+        for path, _ in sources(root, top):
+            if path.endswith((".h", ".hpp")):
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    code = strip_code(f.read())
+                headers.append(code)
+                for m in re.finditer(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:([^{;]*)\{", code):
+                    listed = m.group(2)
+                    while "<" in listed and re.search(r"<[^<>]*>", listed):
+                        listed = re.sub(r"<[^<>]*>", "", listed)  # a template's arguments are no base
+                    bases.setdefault(m.group(1), set()).update(re.findall(r"\w+", listed))
+    types, grew = {CORE_CLASS}, True
+    while grew:
+        grew = False
+        for name, of in bases.items():
+            if name not in types and of & types:
+                types.add(name)
+                grew = True
+    kinds = "|".join(sorted(types))
+    answers = set()
+    for code in headers:
+        answers.update(re.findall(r"\b(?:" + kinds + r")\s*(?:const\s*)?[*&]\s*(\w+)\s*\(", code))
+    return types, answers
 
 
 def check_face(root):
-    """Members of the formatted data behind its face that commands/ and app/ name."""
-    header = os.path.join(root, CORE_HEADER)
-    if not os.path.exists(header):
+    """Members of the formatted data behind its face that commands/ and app/ call."""
+    members = read_members(root, CORE_HEADER, CORE_CLASS)
+    if not members:
         return []
-    with open(header, encoding="utf-8", errors="replace") as f:
-        members, face = class_members(f.read(), CORE_CLASS)
+    face = {n for access, n, _ in read_members(root, FACE_HEADER, FACE_CLASS) if access == "public"}
     public = {n for access, n, _ in members if access == "public"}
-    problems = [f"{CORE_HEADER}: {n} is in the face of {CORE_CLASS} but no public member of it" for n in sorted(face - public)]
-    behind = public - face - {n for _, n, overrides in members if overrides}
-    guarded = face | {n for access, n, _ in members if access != "public"}
-    problems += [
-        f"check_layers.py: {n} of NAMED_ELSEWHERE is no longer a public member behind the face of {CORE_CLASS}"
-        for n in sorted(NAMED_ELSEWHERE & guarded)
+    base = {n for access, n, _ in read_members(root, BASE_HEADER, BASE_CLASS) if access == "public"}
+    problems = [
+        f"{FACE_HEADER}: {n} is in the face of {CORE_CLASS} but no public member of it"
+        for n in sorted(face & ({n for _, n, _ in members} - public))
     ]
-    behind -= NAMED_ELSEWHERE
-    use = re.compile(r"(?:\.|->|::)\s*(\w+)")
+    behind = public - face - base - {n for _, n, overrides in members if overrides}
+    types, answers = formatted_types_and_answers(root)
+    kinds = "|".join(sorted(types))
+    declared = re.compile(r"\b(?:" + kinds + r")\s*(?:const\s*)?[*&]+\s*(\w+)")
+    taken = re.compile(r"\bauto\s*(?:const\s*)?[*&]*\s*(\w+)\s*=([^;]*)")
+    answer_end = re.compile(r"\b(\w+)\s*\([^()]*\)\s*[)]*\s*$")
+    use = re.compile(r"(\.|->)\s*(\w+)")
     for top in FACE_USERS:
         for path, rel in sources(root, top):
             with open(path, encoding="utf-8", errors="replace") as f:
                 code = strip_code(f.read())
+            names = set(declared.findall(code))
+            for var, value in taken.findall(code):
+                end = answer_end.search(value.strip().rstrip(";"))
+                if (end and end.group(1) in answers) or re.search(r"_cast<\s*(?:" + kinds + r")\b", value):
+                    names.add(var)
             for number, line in enumerate(code.splitlines(), 1):
-                for member in use.findall(line):
-                    if member in behind:
+                for m in use.finditer(line):
+                    member = m.group(2)
+                    if member not in behind:
+                        continue
+                    before = line[: m.start()].rstrip()
+                    end = answer_end.search(before)
+                    on_answer = end is not None and end.group(1) in answers
+                    var = re.search(r"\(?\*?\s*(\w+)\s*\)?$", before)
+                    if on_answer or (var and var.group(1) in names):
                         problems.append(
-                            f"{rel}:{number}: {member} is behind the face of {CORE_CLASS} ({CORE_HEADER});"
-                            f" {top}/ calls only the members its face lists"
+                            f"{rel}:{number}: {member} is behind the face of {CORE_CLASS} ({FACE_HEADER});"
+                            f" {top}/ calls only the members its face declares"
                         )
     return problems
 

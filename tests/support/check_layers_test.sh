@@ -73,32 +73,52 @@ grep -qF 'layout/a/, layout/b/, layout/c/ include each other in a cycle' "$dir/o
 grep -q 'layout/d/' "$dir/out.txt" && fail "a folder outside the cycle reported: $(cat "$dir/out.txt")"
 [ "$(grep -c 'in a cycle' "$dir/out.txt")" -eq 2 ] || fail "more than the two cycles reported: $(cat "$dir/out.txt")"
 
-# commands/ and app/ name only the face of the formatted data; the floors below, overrides and
-# names other classes share pass.
+# commands/ and app/ call only the face of the formatted data on what yields the class or a
+# descendant; the floors below, overrides, the base class's members and the same names on other
+# classes pass.
 rm -rf "$dir"/*
+put model/rv_data.h 'class TCustomRVData {
+ public:
+  int GetItemCount() const;
+  virtual void Clear();
+};'
 put layout/rv_formatted_data.h 'class TCustomRVFormattedData : public TCustomRVData {
  public:
   TCustomRVFormattedData();
-  // face: begin
-  //   PaintTo DocumentWidth
-  // face: end
   void PaintTo(TCanvas& Canvas, const TRect& Rect);
   virtual void DrawBackground(TCanvas& Canvas, const TRect& Rect) {
     Paint(Canvas);
   }
   void Clear() override;
   int FindDrawItemByY(int32_t Y, int Mode) const;
-  virtual int32_t GetWidth() = 0;
+  void Format(bool NoCaching);
   int32_t DocumentWidth = -1;
   TRVDrawLines DrawItems;
 
  protected:
   void ScrollTo(int32_t Y);
 };'
-put app/export.cpp 'void Export(TViruZovi& V, TCanvas& C) {
+put layout/rv_document_face.h 'class TRVDocumentFace {
+ public:
+  explicit TRVDocumentFace(TCustomRVFormattedData& Data) : Data_(&Data) {}
+  void PaintTo(TCanvas& Canvas, const TRect& Rect) { Data_->PaintTo(Canvas, Rect); }
+  int32_t DocumentWidth() const { return Data_->DocumentWidth; }
+
+ private:
+  TCustomRVFormattedData* Data_;
+};'
+put layout/rv_viewer.h 'class TViruZoviRVData : public TCustomRVFormattedData {};
+class TCustomViruZovi {
+ public:
+  TViruZoviRVData* RVData();
+  void Format();
+};'
+put app/export.cpp 'void Export(TCustomViruZovi& V, TCanvas& C) {
+  DocumentFace(V).PaintTo(C, R);
   V.RVData()->PaintTo(C, R);
-  int W = V.RVData()->DocumentWidth + Picture->GetWidth();
+  int W = DocumentFace(V).DocumentWidth() + V.RVData()->GetItemCount();
   V.RVData()->Clear();
+  V.Format();
   // DrawItems in a comment, or "->DrawItems" in a string, is no call
   Log("V.RVData()->DrawItems");
 }'
@@ -109,19 +129,20 @@ put app/qt/window.cpp 'void TWindow::Paint() {
   D->DrawBackground(Canvas, R);
   const int N = D->DrawItems.Count();
 }'
-put commands/search.cpp 'int Find(TCustomRVFormattedData& D) { return D.FindDrawItemByY(Y, 3); }'
+put commands/search.cpp 'int Find(TViruZoviRVData& D, TCustomViruZovi* V) { V->Format(); V->RVData()->Format(false);
+  return D.FindDrawItemByY(Y, 3); }'
 python3 "$check" "$dir" > "$dir/out.txt" && fail "calls past the face of the formatted data passed"
 for expected in 'app/qt/window.cpp:3: DrawBackground is behind the face' 'app/qt/window.cpp:4: DrawItems is behind the face' \
-                'commands/search.cpp:1: FindDrawItemByY is behind the face'; do
+                'commands/search.cpp:1: Format is behind the face' 'commands/search.cpp:2: FindDrawItemByY is behind the face'; do
   grep -qF "$expected" "$dir/out.txt" || fail "not reported: $expected: $(cat "$dir/out.txt")"
 done
-[ "$(grep -c 'behind the face' "$dir/out.txt")" -eq 3 ] || fail "more than the three calls reported: $(cat "$dir/out.txt")"
-# A face that names what the class does not offer in public is refused.
+[ "$(grep -c 'behind the face' "$dir/out.txt")" -eq 4 ] || fail "more than the four calls reported: $(cat "$dir/out.txt")"
+# A face that offers what the class keeps protected is refused.
 rm "$dir/app/qt/window.cpp" "$dir/commands/search.cpp"
-sed -i 's|//   PaintTo DocumentWidth|//   PaintTo DocumentWidth ScrollTo|' "$dir/layout/rv_formatted_data.h"
-python3 "$check" "$dir" > "$dir/out.txt" && fail "a face naming a protected member passed"
+sed -i 's|^ private:|  void ScrollTo(int32_t Y) { Data_->ScrollTo(Y); }\n\n private:|' "$dir/layout/rv_document_face.h"
+python3 "$check" "$dir" > "$dir/out.txt" && fail "a face offering a protected member passed"
 grep -qF 'ScrollTo is in the face of TCustomRVFormattedData but no public member of it' "$dir/out.txt" ||
-  fail "the face naming a protected member not reported: $(cat "$dir/out.txt")"
+  fail "the face offering a protected member not reported: $(cat "$dir/out.txt")"
 
 python3 "$check" "$repo" || fail "the repository includes across its layers"
 exit 0
