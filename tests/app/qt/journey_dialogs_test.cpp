@@ -19,18 +19,6 @@ namespace {
 
 class DialogJourney : public TJourney {
  protected:
-  // The shown window of that title (a modeless dialog), once it shows.
-  static QWidget* Shown(const QString& Title) {
-    QWidget* Found = nullptr;
-    (void)QtWaitUntil(
-        [&] {
-          for (QWidget* W : QApplication::topLevelWidgets())
-            if (W->isVisible() && W->windowTitle() == Title) Found = W;
-          return Found != nullptr;
-        },
-        "the window \"" + Title.toStdString() + "\"");
-    return Found;
-  }
   // The answer to a message that offers some of these buttons: the first one it shows.
   static TAnswer PressFirstOf(const QStringList& Captions) {
     return [Captions](QWidget& Dialog) {
@@ -142,7 +130,7 @@ class DialogJourney : public TJourney {
     Type(Text);
     Key(Qt::Key_Home, Qt::ControlModifier);
     Command("rvActionReplace1", Shortcut);
-    const QPointer<QWidget> Replace = Shown("Replace");
+    const QPointer<QWidget> Replace = ShownWindow("Replace");
     ASSERT_FALSE(Replace.isNull());
     // A person types once the window has the keyboard (a window manager gives it a moment later).
     QtWaitUntil([&Replace] { return Replace && QApplication::activeWindow() == Replace; },
@@ -173,7 +161,7 @@ class DialogJourney : public TJourney {
   void ReplaceAllCatsUndoneAtOnce(const QStringList& Answers, bool Twice) {
     const std::string Before = EditorRVF();
     Command("rvActionReplace1", Shortcut);
-    const QPointer<QWidget> Replace = Shown("Replace");
+    const QPointer<QWidget> Replace = ShownWindow("Replace");
     ASSERT_FALSE(Replace.isNull());
     QtWaitUntil([&Replace] { return Replace && QApplication::activeWindow() == Replace; },
                 "Replace to have the keyboard");

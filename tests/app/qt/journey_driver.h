@@ -55,6 +55,10 @@
 //   ChooseFromList(Box, "text")  opens a dialog's drop-down list and clicks that entry.
 //   WaitForSpelling()            a person's pause: waits (at most 30 s) until the live spell
 //                                check has gone over the whole document and its marks are made.
+//   ProgramEndsAfter(Act)        runs the program's own event loop, as its start does, with Act
+//                                given inside it: whether the loop ended by itself (the process
+//                                ends there) with no window left on the screen.
+//   ShownWindow("Replace")       the shown window of that title (a modeless dialog), once shown.
 //   QtWaitUntil(Done, "what")    runs the events until Done holds, for what happens in its own
 //                                time (a worker's answer, a window the desktop shows, a button's
 //                                click a moment later); a failure naming "what" after 10 s. The
@@ -293,6 +297,49 @@ class TJourney : public TMainWindowEnv {
     Polling_ = false;
     // The next start's "New document 1" is saved without asking for a name.
     for (const auto& E : std::filesystem::directory_iterator(Docs)) std::filesystem::remove_all(E.path());
+  }
+
+  // What a person gets from quitting: the event loop the program's start runs ends by itself once
+  // Act is done (the program then returns from its start and the process is gone), and no window
+  // is left on the screen. False, with the windows still shown named, when the loop still runs
+  // after the guard time.
+  bool ProgramEndsAfter(const std::function<void()>& Act) {
+    bool StillRunning = false;
+    QTimer Guard;
+    Guard.setSingleShot(true);
+    QObject::connect(&Guard, &QTimer::timeout, [&StillRunning] {
+      StillRunning = true;
+      QCoreApplication::exit(1);
+    });
+    QTimer::singleShot(0, qApp, Act);
+    Guard.start(10000);
+    (void)QApplication::exec();
+    Guard.stop();
+    QtSettle();
+    QStringList Left;
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (W->isVisible()) Left << (W->windowTitle().isEmpty() ? W->metaObject()->className() : W->windowTitle());
+    if (StillRunning)
+      ADD_FAILURE() << "the program still runs after quitting; shown: " << Left.join(", ").toStdString();
+    if (!Left.isEmpty()) ADD_FAILURE() << "windows left on the screen: " << Left.join(", ").toStdString();
+    return !StillRunning && Left.isEmpty();
+  }
+  // The shown window of that title (a modeless dialog), once it shows; null after a failed wait.
+  static QWidget* ShownWindow(const QString& Title) {
+    QWidget* Found = nullptr;
+    (void)QtWaitUntil(
+        [&] {
+          for (QWidget* W : QApplication::topLevelWidgets())
+            if (W->isVisible() && W->windowTitle() == Title) Found = W;
+          return Found != nullptr;
+        },
+        "the window \"" + Title.toStdString() + "\"");
+    return Found;
+  }
+  static bool AnyShownWindow(const QString& Title) {
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (W->isVisible() && W->windowTitle() == Title) return true;
+    return false;
   }
 
   TMainForm& Main() const { return *Form_; }
