@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "app/qt/font_toolbar.h"
 #include "model/rv_list_info.h"
 #include "model/rv_style.h"
 #include "platform/base/scope_guard.h"
@@ -299,6 +300,28 @@ TEST_F(DialogJourney, EnterInTheToolbarsFontBoxesGivesTheKeyboardBack) {
   const TFontInfo& Last = *Saved->Style().TextStyles().Items(D.GetItemStyle(D.GetItemCount() - 1));
   EXPECT_EQ(Last.FontName, "Courier New");
   EXPECT_EQ(Last.Size, 20);
+}
+
+// A size typed whole into the toolbar's size box is the size the text gets: the box's list
+// (8 ... 72) does not complete "7" to "72" nor "3" to "36" as it is typed.
+TEST_F(DialogJourney, ASizeTypedWholeIsTheSizeAskedFor) {
+  Start();
+  Type(u"start");
+  QComboBox& Box = Main().FontBar().SizeBox();
+  for (const char16_t* Size : {u"7", u"3", u"9", u"14"}) {
+    const QString Typed = QString::fromStdU16String(Size);
+    SCOPED_TRACE(Typed.toStdString());
+    QTest::mouseClick(Box.lineEdit(), Qt::LeftButton);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(Size);
+    EXPECT_EQ(Box.lineEdit()->text(), Typed) << "the box shows what was not typed";
+    Key(Qt::Key_Return);
+    Type(u"x");
+    const TCustomRVData& D = *Engine().GetRVData();
+    const TFontInfo& Last = *D.GetRVStyle()->TextStyles().Items(D.GetItemStyle(D.GetItemCount() - 1));
+    EXPECT_EQ(Last.Size, Typed.toInt());
+    EXPECT_EQ(Box.currentText(), Typed);
+  }
 }
 
 // Every item of every menu has a letter of its own in its menu, and every menu of the bar one
