@@ -295,7 +295,10 @@ void TrvActionReplace::DoReplace() {
         RVAMessageBox(LanguageToUnicode(Summary), mtInformation, mbOK, LanguageMessageUnicode(235));
       break;
     }
-    const std::string Question = (ShowReplaceAllSummary ? Summary + "\r" : std::string()) + WrapQuestion(Down);
+    // A first pass that replaced nothing (from the end there was nothing to search) is not
+    // summed up: "0 strings replaced." before the rest is searched would read as the result.
+    const std::string Question =
+        (ShowReplaceAllSummary && Count > 0 ? Summary + "\r" : std::string()) + WrapQuestion(Down);
     if (RVAMessageBox(LanguageToUnicode(Question), mtConfirmation, mbYesNo, LanguageMessageUnicode(235)) != mrYes)
       break;
     Saved = LinearCaretOffset(E);
