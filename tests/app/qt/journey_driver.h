@@ -268,8 +268,8 @@ class TJourney : public TMainWindowEnv {
     Setup.ExeDir = Exe.string();
     Setup.Shell = ShellHost ? ShellHost : &Shell;
     Setup.Arguments = Arguments;
-    // The welcome screen's "new document".
-    Setup.RunWelcome = [](TWelcomeForm&) { return int(TWelcomeForm::wrNew); };
+    // The welcome screen's "new document", unless the journey looks at the screen itself.
+    Setup.RunWelcome = RunWelcome ? RunWelcome : [](TWelcomeForm&) { return int(TWelcomeForm::wrNew); };
     Form_ = std::make_unique<TMainForm>(std::move(Setup));
     Form_->resize(900, 700);
     Form_->show();
@@ -811,6 +811,8 @@ class TJourney : public TMainWindowEnv {
   TShellHost* ShellHost = nullptr;
   // The command line the program starts with.
   std::vector<std::string> Arguments;
+  // Works the welcome screen when set (it answers the screen's result); else "new document".
+  std::function<int(TWelcomeForm&)> RunWelcome;
 
  private:
   static int KeyOf(char16_t C) {
