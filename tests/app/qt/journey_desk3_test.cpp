@@ -1,13 +1,10 @@
 // Journeys of a third day at the desk: live spelling over the tables of a document brought in by
 // Import or Open, and the small things a person meets on the way.
 #include <QDir>
-#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "commands/color_palette.h"
-#include "commands/qt/qt_color_controls.h"
 #include "tests/app/qt/journey_driver.h"
 
 namespace quillamy::test {
@@ -152,8 +149,7 @@ TEST_F(Desk3Journey, ALinkToALocalFileIsRefusedWithAWord) {
   const fs::path Notes = Docs / "notes.txt";
   std::ofstream(Notes) << "notes";
   const fs::path Page = Docs / "links.html";
-  std::ofstream(Page) << "<html><body><p><a href=\"" << Notes.string()
-                      << "\">notes here</a></p></body></html>";
+  std::ofstream(Page) << "<html><body><p><a href=\"" << Notes.string() << "\">notes here</a></p></body></html>";
   ImportFile(Page, "HTML Files");
   const auto CtrlClickOnTheLink = [this] {
     Key(Qt::Key_Home, Qt::ControlModifier);
@@ -182,22 +178,11 @@ TEST_F(Desk3Journey, EnterAfterAPaletteColourPressesOk) {
   Start();
   Type(u"plain coloured");
   Key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
-  size_t RedCell = RVPalette().size();
-  for (size_t I = 0; I < RVPalette().size(); ++I)
-    if (RVPalette()[I].Color == static_cast<TColor>(0x0000FF)) RedCell = I;
-  ASSERT_LT(RedCell, RVPalette().size());
   bool PaletteAgain = false, StillOpen = false;
   WhenModal([&](QWidget& Dialog) {
     auto* Color = Dialog.findChild<TQtColorCombo*>("Color");
     ASSERT_NE(Color, nullptr);
-    QTest::mouseClick(Color, Qt::LeftButton, {}, Color->rect().center());
-    QtSettle();
-    QWidget* Popup = QApplication::activePopupWidget();
-    ASSERT_NE(Popup, nullptr) << "the colour box drops its list";
-    const QList<QToolButton*> Cells = Popup->findChildren<QToolButton*>();
-    ASSERT_GT(Cells.size(), static_cast<qsizetype>(RedCell + 1));
-    QTest::mouseClick(Cells[static_cast<qsizetype>(RedCell + 1)], Qt::LeftButton);
-    QtSettle();
+    ChoosePaletteColour(*Color, static_cast<TColor>(0x0000FF));
     const QPointer<QWidget> Shown(&Dialog);
     // The keyboard is in the colour box the palette dropped from, as on a desktop once it closes.
     if (QApplication::focusWidget() != Color) Color->setFocus();
@@ -228,11 +213,8 @@ TEST_F(Desk3Journey, EnterAfterAPaletteColourPressesOk) {
 TEST_F(Desk3Journey, ReplaceAllFromTheEndAsksBeforeCounting) {
   Start();
   Type(u"a cat sees a cat");
-  Command("rvActionReplace1", Shortcut);
-  const QPointer<QWidget> Replace = ShownWindow("Replace");
+  const QPointer<QWidget> Replace = OpenSearchWindow("rvActionReplace1", "Replace");
   ASSERT_FALSE(Replace.isNull());
-  QtWaitUntil([&Replace] { return Replace && QApplication::activeWindow() == Replace; },
-              "Replace to have the keyboard");
   Type(u"cat");
   Key(Qt::Key_Tab);
   Type(u"dog");

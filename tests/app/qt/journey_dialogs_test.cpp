@@ -161,11 +161,8 @@ class DialogJourney : public TJourney {
   // was, byte for byte, and one Ctrl+Y puts every replacement in again.
   void ReplaceAllCatsUndoneAtOnce(const QStringList& Answers, bool Twice) {
     const std::string Before = EditorRVF();
-    Command("rvActionReplace1", Shortcut);
-    const QPointer<QWidget> Replace = ShownWindow("Replace");
+    const QPointer<QWidget> Replace = OpenSearchWindow("rvActionReplace1", "Replace");
     ASSERT_FALSE(Replace.isNull());
-    QtWaitUntil([&Replace] { return Replace && QApplication::activeWindow() == Replace; },
-                "Replace to have the keyboard");
     Type(u"cat");
     Key(Qt::Key_Tab);
     Type(u"dog");

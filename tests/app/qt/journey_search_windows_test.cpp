@@ -1,6 +1,5 @@
 // The Find and Replace windows live with the document they search: they go when that document
 // is closed, and quitting the program with one of them open ends the program.
-#include <QWindow>
 #include <string>
 
 #include "tests/app/qt/journey_driver.h"
@@ -8,20 +7,17 @@
 namespace quillamy::test {
 namespace {
 
+using TQuitBy = TJourney::TQuitBy;
+
 enum class TSearchWindow { Find, Replace };
-enum class TQuitBy { AltX, WindowClose };
 
 class SearchWindowJourney : public TJourney {
  protected:
   static QString Title(TSearchWindow W) { return W == TSearchWindow::Find ? "Find" : "Replace"; }
   // Ctrl+F or Ctrl+H, "cat" typed into its first box once it has the keyboard; answers it.
   QWidget* OpenWithCat(TSearchWindow W) {
-    Command(W == TSearchWindow::Find ? "rvActionFind1" : "rvActionReplace1", Shortcut);
-    const QPointer<QWidget> Window = ShownWindow(Title(W));
-    if (!Window) return nullptr;
-    QtWaitUntil([&Window] { return Window && QApplication::activeWindow() == Window; },
-                Title(W).toStdString() + " to have the keyboard");
-    Type(u"cat");
+    QWidget* Window = OpenSearchWindow(W == TSearchWindow::Find ? "rvActionFind1" : "rvActionReplace1", Title(W));
+    if (Window) Type(u"cat");
     return Window;
   }
   // The document window active again, its editor with the keyboard, as after a click into it.
@@ -29,15 +25,6 @@ class SearchWindowJourney : public TJourney {
     QApplication::setActiveWindow(&Main());
     Editor().setFocus();
     QtSettle();
-  }
-  void Quit(TQuitBy By) {
-    if (By == TQuitBy::AltX) {
-      Key(Qt::Key_X, Qt::AltModifier);
-    } else {
-      // As the window manager asks it: the close request of the top-level window.
-      Main().windowHandle()->close();
-      QtSettle();
-    }
   }
   // Window > Close on the document in front, its save question answered No.
   void CloseTheDocument() {
