@@ -14,6 +14,7 @@
 #include "model/rv_str_funcs.h"
 #include "model/rv_unicode.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
 #include "platform/base/unicode_strings.h"
 
@@ -210,9 +211,14 @@ void TDocumentSession::RichProgress(TProgressHost& Progress, TRVProgressStage St
   }
 }
 
-void TDocumentSession::RichJump(TShellHost& Shell, TCustomRVData* RVData, int ItemNo) {
+std::string TDocumentSession::RichJump(TShellHost& Shell, TCustomRVData* RVData, int ItemNo) {
   const TRVTag& Tag = RVData->GetItemTag(ItemNo);
-  if (Tag.IsString()) ShellOpenLink(Shell, Tag.AsString());
+  if (!Tag.IsString() || Tag.AsString().empty()) return {};
+  if (IsOpenableLink(Tag.AsString())) {
+    ShellOpenLink(Shell, Tag.AsString());
+    return {};
+  }
+  return Format(LinkNotOpenedText, {Tag.AsString()});
 }
 
 void TDocumentSession::SetProtectionPasswords(const std::string& User, const std::string& Owner) {

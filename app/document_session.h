@@ -124,6 +124,8 @@ class TDocumentSession {
   int32_t UserPageWidthMM = 0;
   int32_t UserPageHeightMM = 0;
   std::filesystem::path ProjectFileName;
+  // The file this document's last PDF went to (Save as PDF proposes it again); empty until then.
+  std::filesystem::path PdfFileName;
   // Where the document is kept: the project file's folder, the documents folder for a session
   // without one. The file dialogs of the exports start there, not where the program started.
   std::filesystem::path ProjectFolder() const;
@@ -167,8 +169,10 @@ class TDocumentSession {
   // The editor's loading progress on the status bar: "Loading..." from 0 to 100.
   static void RichProgress(TProgressHost& Progress, TRVProgressStage Stage, int PercentDone);
 
-  // Hyperlinks: the target is the item's string tag. RichJump opens web and mail targets only.
-  void RichJump(TShellHost& Shell, TCustomRVData* RVData, int ItemNo);
+  // Hyperlinks: the target is the item's string tag. RichJump opens web and mail targets only;
+  // any other target (a file on this computer) is refused on purpose, so that a document cannot
+  // start a program: it answers the text that tells the user so, and empty otherwise.
+  [[nodiscard]] std::string RichJump(TShellHost& Shell, TCustomRVData* RVData, int ItemNo);
 
   // Project and PDF settings files (project_file.cpp). SaveProjectFile marks what it wrote as
   // the saved state.

@@ -157,7 +157,24 @@ void TPdfExportDriver::FlushLink(TDrawnPage& Drawn) {
   if (Jump)
     Drawn.Page->AddGoToLink(Link.Rect, Target);
   else
-    Drawn.Page->AddURLLink(Link.Rect, Target);
+    Drawn.Page->AddURLLink(Link.Rect, LinkActionURI(Target));
+}
+
+std::string LinkActionURI(const std::string& Target) {
+  // Only a rooted local path ("/home/...", not "//host/..."): a viewer reads a bare path in a
+  // URI action as an address of its own choosing, or not at all.
+  if (Target.size() < 2 || Target[0] != '/' || Target[1] == '/') return Target;
+  std::string URI = "file://";
+  for (char C : Target) {
+    // In a file name these are letters, in a URI the start of a fragment or a query.
+    if (C == '#')
+      URI += "%23";
+    else if (C == '?')
+      URI += "%3F";
+    else
+      URI += C;
+  }
+  return URI;
 }
 
 std::string LinkTargetFor(const std::string& Target, const std::string& DocumentFolder,

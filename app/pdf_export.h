@@ -169,6 +169,10 @@ class TPdfExportDriver {
 // Both folders as LinkFolderName gives them, or empty.
 std::string LinkTargetFor(const std::string& Target, const std::string& DocumentFolder,
                           const std::string& OutputFolder);
+// The URI a PDF link action gets for a link's target as LinkTargetFor gives it: a local file
+// named by its full path becomes a file: URI ("/home/u/a b.txt" -> "file:///home/u/a b.txt"; the
+// PDF writer percent-encodes the blank); names relative to the PDF and addresses stay as they are.
+std::string LinkActionURI(const std::string& Target);
 // Folder made absolute and normal, with a trailing slash ("" stands for the current folder);
 // empty when it cannot be made absolute.
 std::string LinkFolderName(const std::filesystem::path& Folder);

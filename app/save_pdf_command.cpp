@@ -16,12 +16,14 @@ TSavePdfCommand::TSavePdfCommand(TBVpdfoptions& Options, TRVDialogRunner& Dialog
     : Options_(Options), Dialogs_(Dialogs), Progress_(Progress), Shell_(Shell) {}
 
 bool TSavePdfCommand::SavePDFActionExecute(TDocumentSession& Session, TPdfReportHelper& Helper) {
-  fs::path Proposed = FileName.empty() ? fs::path(Session.PDF().DocumentInfo().Title) : FileName;
+  // The document's own name: the file its last PDF went to (which brings its own folder), else
+  // its title. Another document's PDF is never proposed, so it is not overwritten by mistake.
+  fs::path Proposed = Session.PdfFileName.empty() ? fs::path(Session.PDF().DocumentInfo().Title) : Session.PdfFileName;
   Proposed.replace_extension();
-  // A name chosen before brings its own folder.
   const auto Chosen = SaveFileDialog(Dialogs_, Filter, ".pdf", Proposed, Session.ProjectFolder());
   if (!Chosen) return false;
-  FileName = *Chosen;
+  Session.PdfFileName = *Chosen;
+  const fs::path FileName = *Chosen;
 
   // The settings dialog lives until the pass has ended, as the design has it.
   std::unique_ptr<TSettingsForm> Reminder;

@@ -4,7 +4,6 @@
 // writes for the same project.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -27,8 +26,6 @@ class TSavePdfCommand {
   // an exception of the pass goes on to the caller).
   [[nodiscard]] bool SavePDFActionExecute(TDocumentSession& Session, TPdfReportHelper& Helper);
 
-  // The save dialog's file name: the last one chosen (proposed again without its extension).
-  std::filesystem::path FileName;
   // The pass's messages, from the language file.
   std::u16string MsgHMarginTooBig = u"Horizontal margins are too large";
   std::u16string MsgVMarginTooBig = u"Vertical margins are too large";

@@ -1,6 +1,8 @@
 #include "commands/dialog_runner.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <vector>
 
 #include "commands/color_dialog.h"
 #include "commands/color_popup.h"
@@ -89,6 +91,42 @@ std::string FilterLineExtension(const std::u16string& Filter, int Line) {
     Ext += static_cast<char>(C);
   }
   return Ext;
+}
+
+std::u16string OtherTypeOfName(const std::u16string& Filter, int Line, const std::string& FileName) {
+  std::string Ext = std::filesystem::path(FileName).extension().string();
+  if (Ext.size() < 2) return {};
+  std::u16string Wanted = u"*";
+  for (char C : Ext) Wanted += static_cast<char16_t>(C >= 'A' && C <= 'Z' ? C - 'A' + 'a' : C);
+  // "description|pattern;pattern|description|...": the description and the patterns of each line.
+  std::vector<std::u16string> Parts;
+  for (size_t Start = 0;;) {
+    const size_t End = Filter.find(u'|', Start);
+    Parts.push_back(Filter.substr(Start, End == std::u16string::npos ? std::u16string::npos : End - Start));
+    if (End == std::u16string::npos) break;
+    Start = End + 1;
+  }
+  // With Any, a line of all files ("*.*") offers every name.
+  const auto Offers = [&](size_t No, bool Any) {
+    const std::u16string& Patterns = Parts[2 * No + 1];
+    for (size_t Start = 0; Start <= Patterns.size();) {
+      size_t End = Patterns.find(u';', Start);
+      if (End == std::u16string::npos) End = Patterns.size();
+      std::u16string P = Patterns.substr(Start, End - Start);
+      while (!P.empty() && P.front() == u' ') P.erase(P.begin());
+      while (!P.empty() && P.back() == u' ') P.pop_back();
+      for (char16_t& C : P)
+        if (C >= u'A' && C <= u'Z') C = static_cast<char16_t>(C - u'A' + u'a');
+      if (P == Wanted || (Any && (P == u"*.*" || P == u"*"))) return true;
+      Start = End + 1;
+    }
+    return false;
+  };
+  const size_t Lines = Parts.size() / 2;
+  if (Line < 1 || static_cast<size_t>(Line) > Lines || Offers(static_cast<size_t>(Line) - 1, true)) return {};
+  for (size_t No = 0; No < Lines; ++No)
+    if (Offers(No, false)) return Parts[2 * No];
+  return {};
 }
 
 void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under) {

@@ -123,6 +123,10 @@ bool ExecuteFileDialog(TRVFileDialog& Dialog);
 // The extension (without the dot) of the first pattern of Filter's 1-based Line when that
 // pattern is "*.ext" without wildcards in ext; empty otherwise ("*.*", "*", no such line).
 std::string FilterLineExtension(const std::u16string& Filter, int Line);
+// A file name that asks for another type of file than line Line (1-based) of Filter: its
+// extension is among another line's patterns ("*.docx") and not among that line's. Answers that
+// other line's description, or empty.
+std::u16string OtherTypeOfName(const std::u16string& Filter, int Line, const std::string& FileName);
 bool ExecuteFontDialog(TFont& Font);
 void PopupColor(std::unique_ptr<TfrmColor> Popup, const TRect* Under);
 void ShowModeless(TfrmRVBase& Form);

@@ -25,6 +25,26 @@ void AddLine(std::string& Filter, const std::string& Line) {
   Filter += Line;
 }
 
+// The name chosen in a save dialog is that of another type of file than the type chosen
+// ("report.docx" with RTF): the user is asked whether to write the chosen type under that name.
+bool TypeOfNameConfirmed(const TRVFileDialog& Dialog) {
+  const std::u16string Other = OtherTypeOfName(Dialog.Filter, Dialog.FilterIndex, Dialog.FileName);
+  if (Other.empty()) return true;
+  // The chosen line's description: part 2 * (FilterIndex - 1) of the filter.
+  size_t Start = 0;
+  for (int Part = 0; Part < 2 * (Dialog.FilterIndex - 1) && Start != std::u16string::npos; ++Part) {
+    Start = Dialog.Filter.find(u'|', Start);
+    if (Start != std::u16string::npos) ++Start;
+  }
+  const std::u16string Chosen = Start == std::u16string::npos
+                                    ? std::u16string()
+                                    : Dialog.Filter.substr(Start, Dialog.Filter.find(u'|', Start) - Start);
+  const std::u16string Question = u"\"" + Utf8ToUtf16(fs::path(Dialog.FileName).filename().string()) +
+                                  u"\" is a name for " + Other + u", but the type chosen is " + Chosen +
+                                  u": the file would be written in that type under this name. Write it so?";
+  return RVAMessageBox(Question, mtConfirmation, mbYesNo) == mrYes;
+}
+
 std::string RVFLine(const std::string& RVFFilter) {
   return RVASettings().RVFLocalizable ? LanguageMessage(226) : RVFFilter;
 }
@@ -452,7 +472,7 @@ void TrvActionSaveAs::ExecuteTarget(TControl* Target) {
       if (Formats[I] == Code) Dialog.FilterIndex = static_cast<int>(I) + 1;
   }
   if (!fs::path(Dialog.FileName).has_parent_path()) Dialog.InitialDir = InitialDir;
-  if (!ExecuteFileDialog(Dialog)) return;
+  if (!ExecuteFileDialog(Dialog) || !TypeOfNameConfirmed(Dialog)) return;
   TrvFileExportFilter Format = ffeRVF;
   int SubIndex = 0;
   GetExportFormat(Formats, Dialog.FilterIndex - 1, Format, SubIndex);
@@ -490,7 +510,7 @@ void TrvActionExport::ExecuteTarget(TControl* Target) {
   Dialog.FileName = LastFileName;
   if (LastFileName.empty())
     Dialog.InitialDir = InitialDir.empty() && OnGetInitialDir ? OnGetInitialDir(*Editor) : InitialDir;
-  if (!ExecuteFileDialog(Dialog)) return;
+  if (!ExecuteFileDialog(Dialog) || !TypeOfNameConfirmed(Dialog)) return;
   FilterIndex = Dialog.FilterIndex;
   TrvFileExportFilter Format = ffeRVF;
   int SubIndex = 0;

@@ -105,7 +105,14 @@ bool SameText(const std::u16string& A, const std::u16string& B, bool MatchCase) 
 // ---------------------------------------------------------------------------------------------
 // Find
 
-TrvActionFind::TrvActionFind() { MessageID = 50; }
+TrvActionFind::TrvActionFind() {
+  MessageID = 50;
+  // The dialog goes with the document it searches: it does not stay on the screen searching
+  // nothing.
+  Editor_.OnFreed = [this] {
+    if (Dialog_) Dialog_->Close();
+  };
+}
 TrvActionFind::~TrvActionFind() = default;
 
 TrvActionReplace* TrvActionFind::ReplaceCommand() const {
@@ -130,6 +137,8 @@ void TrvActionFind::ExecuteTarget(TControl* Target) {
   Dialog_->Show();
 }
 
+void TrvActionFind::SearchIn(TCustomViruZoviEdit* Editor) { Editor_ = Editor; }
+
 void TrvActionFind::DoFind() {
   TCustomViruZoviEdit* E = Editor_.Get();
   if (!E || !Dialog_) return;
@@ -143,16 +152,24 @@ void TrvActionFind::DoFind() {
 void TrvActionFindNext::ExecuteTarget(TControl* Target) {
   TrvActionFind* Find = ActionFind ? ActionFind : Owner ? FindComponentByClass<TrvActionFind>(*Owner) : nullptr;
   if (!Find) throw Exception("TrvActionFind object is not assigned!");
-  if (Find->Dialog() && !Find->Dialog()->FindText().empty())
+  if (Find->Dialog() && !Find->Dialog()->FindText().empty()) {
+    // The document the last search was made in has been closed: the one in front is searched.
+    if (!Find->Editor()) Find->SearchIn(GetControl(Target));
     Find->DoFind();
-  else
+  } else {
     Find->Execute(Target);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Replace
 
-TrvActionReplace::TrvActionReplace() { MessageID = 54; }
+TrvActionReplace::TrvActionReplace() {
+  MessageID = 54;
+  Editor_.OnFreed = [this] {
+    if (Dialog_) Dialog_->Close();
+  };
+}
 TrvActionReplace::~TrvActionReplace() = default;
 
 TrvActionFind* TrvActionReplace::FindCommand() const {
@@ -278,7 +295,10 @@ void TrvActionReplace::DoReplace() {
         RVAMessageBox(LanguageToUnicode(Summary), mtInformation, mbOK, LanguageMessageUnicode(235));
       break;
     }
-    const std::string Question = (ShowReplaceAllSummary ? Summary + "\r" : std::string()) + WrapQuestion(Down);
+    // A first pass that replaced nothing (from the end there was nothing to search) is not
+    // summed up: "0 strings replaced." before the rest is searched would read as the result.
+    const std::string Question =
+        (ShowReplaceAllSummary && Count > 0 ? Summary + "\r" : std::string()) + WrapQuestion(Down);
     if (RVAMessageBox(LanguageToUnicode(Question), mtConfirmation, mbYesNo, LanguageMessageUnicode(235)) != mrYes)
       break;
     Saved = LinearCaretOffset(E);

@@ -1,5 +1,6 @@
 // Find, Find Next and Replace. Find and Replace open their modeless dialogs (never both at
-// once); the dialogs' buttons search the editor remembered at the last execution. A search
+// once); the dialogs' buttons search the editor remembered at the last execution, and a dialog
+// closes when that editor goes (its document is closed). A search
 // that reaches the end (or, upwards, the beginning) wraps as the settings' SearchScope says:
 // never, after asking, or silently; a wrapped search that still finds nothing puts the caret
 // back where it was.
@@ -39,6 +40,8 @@ class TrvActionFind : public TrvAction {
   // Null until the first execution.
   TrvaFindDialog* Dialog() const { return Dialog_.get(); }
   TCustomViruZoviEdit* Editor() const { return Editor_.Get(); }
+  // The editor the dialog's searches go to from now on.
+  void SearchIn(TCustomViruZoviEdit* Editor);
 
  private:
   std::unique_ptr<TrvaFindDialog> Dialog_;

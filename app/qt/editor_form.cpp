@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/document_session.h"
@@ -19,6 +20,8 @@
 #include "commands/qt/qt_language_text.h"
 #include "commands/rv_ruler.h"
 #include "editing/rv_editor.h"
+#include "platform/base/unicode_strings.h"
+#include "platform/host/message_host.h"
 #include "platform/qt/qt_guard.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_window_host.h"
@@ -59,7 +62,14 @@ TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Mai
     TCustomRVFormattedData* RVData = nullptr;
     int ItemNo = -1;
     Editor_->GetJumpPointLocation(Id, RVData, ItemNo);
-    if (RVData) Session_.RichJump(Main_.Shell(), RVData, ItemNo);
+    if (!RVData) return;
+    const std::string Refused = Session_.RichJump(Main_.Shell(), RVData, ItemNo);
+    // Told once the click is over: a box inside the click would keep its release from the editor.
+    if (!Refused.empty())
+      QTimer::singleShot(0, this, Guarded([this, Refused] {
+                           Main_.Dialogs().MessageBox(Utf8ToUtf16(Refused), Utf8ToUtf16(ApplicationTitle),
+                                                      mtInformation, mbOK);
+                         }));
   };
   // The HTML export's handlers are the session's, set for the time of an export.
   E.OnSaveHTMLExtra = [this](TCustomViruZovi*, TRVHTMLSaveArea Area, bool CSSVersion, std::string& Code) {

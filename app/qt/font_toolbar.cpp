@@ -128,6 +128,8 @@ TFontToolbar::TFontToolbar(std::function<TCustomViruZoviEdit*()> ActiveEditor)
   cmbFontSize_ = new QComboBox();
   cmbFontSize_->setEditable(true);
   cmbFontSize_->setInsertPolicy(QComboBox::NoInsert);
+  // A size is typed whole: completing "7" from the list would make it "72".
+  cmbFontSize_->setCompleter(nullptr);
   cmbFontSize_->setFixedWidth(50 + 24);
   FontCharsetComboTB_ = new QComboBox();
   FontCharsetComboTB_->setFixedWidth(90 + 24);

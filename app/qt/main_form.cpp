@@ -792,6 +792,8 @@ void TMainForm::FirstPaint() {
   if (!Options_.ShowWelcomeScreen || !Mdi_->subWindowList().empty()) return;
   TWelcomeForm Welcome(Options_, this);
   Welcome.ShowWelcome().setChecked(Options_.ShowWelcomeScreen);
+  // With no recent file there is no last used document to open: the button says so by being off.
+  Welcome.Button(TWelcomeForm::wrLastUsed).setEnabled(!Files_->MRUList.Items().empty());
   const int Result = Setup_.RunWelcome ? Setup_.RunWelcome(Welcome) : Welcome.exec();
   // The box's state is not stored when its action failed.
   const bool Done = RunGuarded([&] {

@@ -33,6 +33,9 @@ QString Plain(const std::string& Caption) { return LanguageToQString(Caption).re
 // Colour combo
 
 TQtColorCombo::TQtColorCombo(QWidget* Parent) : QPushButton(Parent) {
+  // A drop-down, not a button of the dialog: once a colour is chosen, Enter is the dialog's OK, not
+  // this box again.
+  setAutoDefault(false);
   connect(this, &QPushButton::clicked, this, Guarded([this] { DropDown(); }));
 }
 

@@ -44,6 +44,8 @@ class TQtFontDialog : public QDialog {
     Size_ = new QComboBox(this);
     Size_->setObjectName("Size");
     Size_->setEditable(true);
+    // A size is typed whole: completing "7" from the list would make it "72".
+    Size_->setCompleter(nullptr);
     for (int S : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) Size_->addItem(QString::number(S));
     Size_->setEditText(QString::number(Font.GetSize()));
     const TFontStyles Style = Font.GetStyle();

@@ -122,9 +122,11 @@ TEST(DocumentSession, HyperlinkTargetsAreTags) {
   S.Rich().DoWriteHyperlink(0, &S.Rich(), 2, rvsfHTML, Target, Extras);
   EXPECT_EQ(Target, "");
   TRecordingShell Shell;
-  S.RichJump(Shell, &S.Rich(), 0);
-  S.RichJump(Shell, &S.Rich(), 1);
-  S.RichJump(Shell, &S.Rich(), 2);
+  EXPECT_EQ(S.RichJump(Shell, &S.Rich(), 0), "");
+  // A file on this computer is refused, and the user is told why.
+  const std::string Refused = S.RichJump(Shell, &S.Rich(), 1);
+  EXPECT_NE(Refused.find("\"file:///etc/passwd\" is not opened"), std::string::npos) << Refused;
+  EXPECT_EQ(S.RichJump(Shell, &S.Rich(), 2), "");
   ASSERT_EQ(Shell.Started.size(), 1u);
   EXPECT_EQ(Shell.Started[0].second[0], "https://example.org/x");
 }

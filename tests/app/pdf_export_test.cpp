@@ -251,6 +251,21 @@ TEST(LinkTargetFor, FilesInThePdfsFolderAreNamedRelatively) {
     EXPECT_EQ(LinkTargetFor(C.Target, C.Document, C.Pdf), C.Written) << C.Target << " in " << C.Document;
 }
 
+TEST(LinkActionURI, AFileNamedByItsFullPathIsAFileURI) {
+  const struct {
+    const char *Target, *URI;
+  } Cases[] = {
+      {"/home/u/docs/a b.txt", "file:///home/u/docs/a b.txt"},
+      {"/home/u/docs/no#1?.txt", "file:///home/u/docs/no%231%3F.txt"},
+      {"sub/a.txt", "sub/a.txt"},                  // relative to the PDF: a relative reference
+      {"//host/docs/a.txt", "//host/docs/a.txt"},  // a network path
+      {"https://example.org/a", "https://example.org/a"},
+      {"mailto:team@example.org", "mailto:team@example.org"},
+      {"/", "/"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(LinkActionURI(C.Target), C.URI) << C.Target;
+}
+
 TEST_F(PdfExport, FailureLeavesNoFileAndTheDocumentIdle) {
   const fs::path F = Dir / "fail.pdf";
   WriteFileAtomically(F, "previous");

@@ -456,7 +456,7 @@ TEST_F(SavePdf, ARelativeFileLinkOfASavedProjectLeadsToTheFileBesideIt) {
     fs::path Pdf;
     std::string Uri;
   } Cases[] = {{false, Dir / "out" / "a.pdf", "notes.txt"},
-               {true, Dir / "out" / "b.pdf", Beside},
+               {true, Dir / "out" / "b.pdf", "file://" + Beside},
                {true, Dir / "project" / "c.pdf", "notes.txt"}};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Pdf.string());

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "commands/dialog_runner.h"
 #include "commands/scripted_dialog_runner.h"
 #include "import/html_importer.h"
 #include "import/rtf_picture_data.h"
@@ -149,6 +150,30 @@ TEST_F(FileActionsTest, FiltersKeepTheirOrderAndTextsAndMapBack) {
   GetExportFormat({0, 1, 2, 3, 5, 6}, 8, E, Sub);
   EXPECT_EQ(E, ffeOfficeConverters);
   EXPECT_EQ(Sub, 2);
+}
+
+// A save dialog's name whose extension another line of the filter offers, and not the line
+// chosen, asks for another type of file: that line's description.
+TEST(OtherTypeOfName, TheExtensionOfAnotherLine) {
+  const std::u16string Filter =
+      u"RTF Files (*.rtf)|*.rtf|HTML Files (*.htm;*.html)|*.htm; *.HTML|Word 2007 (*.docx)|*.docx|All|*.*";
+  const struct {
+    int Line;
+    const char* Name;
+    std::u16string Other;
+  } Cases[] = {
+      {1, "/d/report.docx", u"Word 2007 (*.docx)"},
+      {1, "/d/report.HTML", u"HTML Files (*.htm;*.html)"},
+      {1, "/d/report.rtf", u""},    // the chosen type's own
+      {1, "/d/report", u""},        // no extension: the dialog adds the type's
+      {1, "/d/report.notes", u""},  // no type's name
+      {2, "/d/page.htm", u""},
+      {2, "/d/page.rtf", u"RTF Files (*.rtf)"},
+      {4, "/d/report.rtf", u""},  // every name is one of all files
+      {9, "/d/report.rtf", u""},  // no such line
+      {0, "/d/report.rtf", u""},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(OtherTypeOfName(Filter, C.Line, C.Name), C.Other) << C.Line << " " << C.Name;
 }
 
 TEST_F(FileActionsTest, SaveOfANewDocumentAsksForANameThenWritesAtOnce) {

@@ -453,6 +453,36 @@ TEST_F(TQtDialogViewTest, TheFontDialogsOkWithoutChangesKeepsTheFont) {
   }
 }
 
+// A size typed whole into the Font dialog's size box is the size given back: its list does not
+// complete "7" to "72" nor "3" to "36".
+TEST_F(TQtDialogViewTest, TheFontDialogsSizeTypedWholeIsTheSize) {
+  QtTestApp();
+  for (const int Typed : {7, 3, 9}) {
+    TFont Font;
+    Font.SetName("Arial");
+    Font.SetSize(10);
+    QTimer::singleShot(0, [&] {
+      QWidget* D = QApplication::activeModalWidget();
+      ASSERT_NE(D, nullptr);
+      auto* Size = D->findChild<QComboBox*>("Size");
+      ASSERT_NE(Size, nullptr);
+      QApplication::setActiveWindow(D);
+      Size->lineEdit()->setFocus();
+      Size->lineEdit()->selectAll();
+      // Typed key by key, as the completion answers each key.
+      for (const QChar C : QString::number(Typed)) {
+        QKeyEvent Press(QEvent::KeyPress, Qt::Key_0 + (C.unicode() - '0'), Qt::NoModifier, QString(C));
+        QApplication::sendEvent(Size->lineEdit(), &Press);
+      }
+      EXPECT_EQ(Size->currentText(), QString::number(Typed));
+      static_cast<QDialog*>(D)->accept();
+    });
+    TQtDialogRunner Runner;
+    ASSERT_TRUE(Runner.ExecuteFontDialog(Font));
+    EXPECT_EQ(Font.GetSize(), Typed);
+  }
+}
+
 // The inch boxes of the page setup show and give back decimals: 20 mm reads "0.787" and stays
 // "0.787" when the dialog ends, instead of the millimetres being taken for inches.
 TEST_F(TQtDialogViewTest, DecimalSpinEditsShowAndGiveBackTheirText) {

@@ -79,7 +79,9 @@ if have qpdf; then
     # shellcheck disable=SC2086
     if (cd "$dir/tree" && publish "$input" $args 2> "$dir/err.txt"); then
       uri=$(uris "$dir/tree/$pdf")
-      case "$uri" in /*) path="$uri" ;; *) path="$(dirname "$dir/tree/$pdf")/$uri" ;; esac
+      # A file named by its full path is a file: URI.
+      case "$uri" in file:///*) path="${uri#file://}" ;; /*) fail "$what: a bare path, no file: URI: $uri" ;;
+        *) path="$(dirname "$dir/tree/$pdf")/$uri" ;; esac
       [ "${what#* }" != beside ] || [ "$uri" = "sub/a%20b.txt" ] || fail "$what: a link beside the PDF is not relative: $uri"
       [ -f "$(printf '%b' "${path//%/\\x}")" ] || fail "$what: the PDF's link leads nowhere: $uri"
     else
@@ -99,6 +101,7 @@ if have qpdf; then
       [ "$field" = "$want" ] || fail "RTF in $out names the file '$field'"
       publish "$dir/tree/$out/again.rtf" -o "$dir/tree/elsewhere/again.pdf" 2> "$dir/err.txt" || fail "RTF read back: $(cat "$dir/err.txt")"
       uri=$(uris "$dir/tree/elsewhere/again.pdf")
+      uri=${uri#file://}
       [ -f "$(printf '%b' "${uri//%/\\x}")" ] || fail "the RTF written in $out links to nothing: $uri"
     else
       fail "HTML and RTF to $out: $(cat "$dir/err.txt")"

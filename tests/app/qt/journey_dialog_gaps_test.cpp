@@ -92,25 +92,13 @@ TEST_F(DialogGapsJourney, TheFontDialogGivesColourAndScript) {
   Type(u"plain coloured");
   Key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
   int Charset = -1;
-  TColor Red = clNone;
-  size_t RedCell = 0;
-  for (size_t I = 0; I < RVPalette().size(); ++I)
-    if (RVPalette()[I].Color == static_cast<TColor>(0x0000FF)) RedCell = I, Red = RVPalette()[I].Color;
-  ASSERT_NE(Red, clNone);
+  const TColor Red = static_cast<TColor>(0x0000FF);
   WhenModal([&](QWidget& Dialog) {
     const TClosesLeftOpen Closes{Dialog};
     auto* Color = Dialog.findChild<TQtColorCombo*>("Color");
     auto* Script = Dialog.findChild<QComboBox*>("Script");
     ASSERT_TRUE(Color && Script) << "the font dialog has a colour and a script box";
-    QTest::mouseClick(Color, Qt::LeftButton, {}, Color->rect().center());
-    QtSettle();
-    QWidget* Popup = QApplication::activePopupWidget();
-    ASSERT_NE(Popup, nullptr) << "the colour box drops its list";
-    const QList<QToolButton*> Cells = Popup->findChildren<QToolButton*>();
-    ASSERT_GT(Cells.size(), static_cast<qsizetype>(RedCell + 1));
-    // The automatic button first, then the palette.
-    QTest::mouseClick(Cells[static_cast<qsizetype>(RedCell + 1)], Qt::LeftButton);
-    QtSettle();
+    ChoosePaletteColour(*Color, Red);
     // A script of the face other than the default entry.
     ASSERT_GT(Script->count(), 1);
     const int Chosen = Script->count() - 1;

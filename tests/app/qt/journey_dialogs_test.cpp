@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "app/qt/font_toolbar.h"
 #include "model/rv_list_info.h"
 #include "model/rv_style.h"
 #include "platform/base/scope_guard.h"
@@ -19,18 +20,6 @@ namespace {
 
 class DialogJourney : public TJourney {
  protected:
-  // The shown window of that title (a modeless dialog), once it shows.
-  static QWidget* Shown(const QString& Title) {
-    QWidget* Found = nullptr;
-    (void)QtWaitUntil(
-        [&] {
-          for (QWidget* W : QApplication::topLevelWidgets())
-            if (W->isVisible() && W->windowTitle() == Title) Found = W;
-          return Found != nullptr;
-        },
-        "the window \"" + Title.toStdString() + "\"");
-    return Found;
-  }
   // The answer to a message that offers some of these buttons: the first one it shows.
   static TAnswer PressFirstOf(const QStringList& Captions) {
     return [Captions](QWidget& Dialog) {
@@ -142,7 +131,7 @@ class DialogJourney : public TJourney {
     Type(Text);
     Key(Qt::Key_Home, Qt::ControlModifier);
     Command("rvActionReplace1", Shortcut);
-    const QPointer<QWidget> Replace = Shown("Replace");
+    const QPointer<QWidget> Replace = ShownWindow("Replace");
     ASSERT_FALSE(Replace.isNull());
     // A person types once the window has the keyboard (a window manager gives it a moment later).
     QtWaitUntil([&Replace] { return Replace && QApplication::activeWindow() == Replace; },
@@ -172,11 +161,8 @@ class DialogJourney : public TJourney {
   // was, byte for byte, and one Ctrl+Y puts every replacement in again.
   void ReplaceAllCatsUndoneAtOnce(const QStringList& Answers, bool Twice) {
     const std::string Before = EditorRVF();
-    Command("rvActionReplace1", Shortcut);
-    const QPointer<QWidget> Replace = Shown("Replace");
+    const QPointer<QWidget> Replace = OpenSearchWindow("rvActionReplace1", "Replace");
     ASSERT_FALSE(Replace.isNull());
-    QtWaitUntil([&Replace] { return Replace && QApplication::activeWindow() == Replace; },
-                "Replace to have the keyboard");
     Type(u"cat");
     Key(Qt::Key_Tab);
     Type(u"dog");
@@ -311,6 +297,28 @@ TEST_F(DialogJourney, EnterInTheToolbarsFontBoxesGivesTheKeyboardBack) {
   const TFontInfo& Last = *Saved->Style().TextStyles().Items(D.GetItemStyle(D.GetItemCount() - 1));
   EXPECT_EQ(Last.FontName, "Courier New");
   EXPECT_EQ(Last.Size, 20);
+}
+
+// A size typed whole into the toolbar's size box is the size the text gets: the box's list
+// (8 ... 72) does not complete "7" to "72" nor "3" to "36" as it is typed.
+TEST_F(DialogJourney, ASizeTypedWholeIsTheSizeAskedFor) {
+  Start();
+  Type(u"start");
+  QComboBox& Box = Main().FontBar().SizeBox();
+  for (const char16_t* Size : {u"7", u"3", u"9", u"14"}) {
+    const QString Typed = QString::fromStdU16String(Size);
+    SCOPED_TRACE(Typed.toStdString());
+    QTest::mouseClick(Box.lineEdit(), Qt::LeftButton);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(Size);
+    EXPECT_EQ(Box.lineEdit()->text(), Typed) << "the box shows what was not typed";
+    Key(Qt::Key_Return);
+    Type(u"x");
+    const TCustomRVData& D = *Engine().GetRVData();
+    const TFontInfo& Last = *D.GetRVStyle()->TextStyles().Items(D.GetItemStyle(D.GetItemCount() - 1));
+    EXPECT_EQ(Last.Size, Typed.toInt());
+    EXPECT_EQ(Box.currentText(), Typed);
+  }
 }
 
 // Every item of every menu has a letter of its own in its menu, and every menu of the bar one

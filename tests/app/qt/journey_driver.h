@@ -55,6 +55,15 @@
 //   ChooseFromList(Box, "text")  opens a dialog's drop-down list and clicks that entry.
 //   WaitForSpelling()            a person's pause: waits (at most 30 s) until the live spell
 //                                check has gone over the whole document and its marks are made.
+//   ProgramEndsAfter(Act)        runs the program's own event loop, as its start does, with Act
+//                                given inside it: whether the loop ended by itself (the process
+//                                ends there) with no window left on the screen.
+//   ShownWindow("Replace")       the shown window of that title (a modeless dialog), once shown.
+//   OpenSearchWindow("rvActionReplace1", "Replace")
+//                                the command by its shortcut, its window once it has the keyboard.
+//   ChoosePaletteColour(Box, Color)
+//                                drops a dialog's colour box, clicks the palette's cell of Color.
+//   Quit(TQuitBy::AltX)          Alt+X, or (WindowClose) the window manager's close of the window.
 //   QtWaitUntil(Done, "what")    runs the events until Done holds, for what happens in its own
 //                                time (a worker's answer, a window the desktop shows, a button's
 //                                click a moment later); a failure naming "what" after 10 s. The
@@ -93,6 +102,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -108,7 +119,9 @@
 #include "app/qt/editor_form.h"
 #include "app/qt/main_form.h"
 #include "app/qt/welcome_form.h"
+#include "commands/color_palette.h"
 #include "commands/dialog_runner.h"
+#include "commands/qt/qt_color_controls.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "commands/qt/qt_system_printer.h"
 #include "editing/rv_editor.h"
@@ -242,6 +255,8 @@ class TJourney : public TMainWindowEnv {
   enum class TOpen { ByKeyboard, ByMouse };
   // The ways a person gives a command.
   enum TWay { Shortcut, MenuByMouse, MenuByKeyboard, Toolbar };
+  // How a person quits: Alt+X, or the window manager's close of the main window.
+  enum class TQuitBy { AltX, WindowClose };
 
  protected:
   void SetUp() override {
@@ -264,8 +279,8 @@ class TJourney : public TMainWindowEnv {
     Setup.ExeDir = Exe.string();
     Setup.Shell = ShellHost ? ShellHost : &Shell;
     Setup.Arguments = Arguments;
-    // The welcome screen's "new document".
-    Setup.RunWelcome = [](TWelcomeForm&) { return int(TWelcomeForm::wrNew); };
+    // The welcome screen's "new document", unless the journey looks at the screen itself.
+    Setup.RunWelcome = RunWelcome ? RunWelcome : [](TWelcomeForm&) { return int(TWelcomeForm::wrNew); };
     Form_ = std::make_unique<TMainForm>(std::move(Setup));
     Form_->resize(900, 700);
     Form_->show();
@@ -293,6 +308,84 @@ class TJourney : public TMainWindowEnv {
     Polling_ = false;
     // The next start's "New document 1" is saved without asking for a name.
     for (const auto& E : std::filesystem::directory_iterator(Docs)) std::filesystem::remove_all(E.path());
+  }
+
+  // What a person gets from quitting: the event loop the program's start runs ends by itself once
+  // Act is done (the program then returns from its start and the process is gone), and no window
+  // is left on the screen. False, with the windows still shown named, when the loop still runs
+  // after the guard time.
+  bool ProgramEndsAfter(const std::function<void()>& Act) {
+    bool StillRunning = false;
+    QTimer Guard;
+    Guard.setSingleShot(true);
+    QObject::connect(&Guard, &QTimer::timeout, [&StillRunning] {
+      StillRunning = true;
+      QCoreApplication::exit(1);
+    });
+    QTimer::singleShot(0, qApp, Act);
+    Guard.start(10000);
+    (void)QApplication::exec();
+    Guard.stop();
+    QtSettle();
+    QStringList Left;
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (W->isVisible()) Left << (W->windowTitle().isEmpty() ? W->metaObject()->className() : W->windowTitle());
+    if (StillRunning)
+      ADD_FAILURE() << "the program still runs after quitting; shown: " << Left.join(", ").toStdString();
+    if (!Left.isEmpty()) ADD_FAILURE() << "windows left on the screen: " << Left.join(", ").toStdString();
+    return !StillRunning && Left.isEmpty();
+  }
+  // Drops a dialog's colour box and clicks the palette's cell of Color.
+  static void ChoosePaletteColour(TQtColorCombo& Box, TColor Color) {
+    size_t Cell = RVPalette().size();
+    for (size_t I = 0; I < RVPalette().size(); ++I)
+      if (RVPalette()[I].Color == Color) Cell = I;
+    ASSERT_LT(Cell, RVPalette().size()) << "no such colour in the palette";
+    QTest::mouseClick(&Box, Qt::LeftButton, {}, Box.rect().center());
+    QtSettle();
+    QWidget* Popup = QApplication::activePopupWidget();
+    ASSERT_NE(Popup, nullptr) << "the colour box drops its list";
+    const QList<QToolButton*> Cells = Popup->findChildren<QToolButton*>();
+    ASSERT_GT(Cells.size(), static_cast<qsizetype>(Cell + 1));
+    // The automatic button first, then the palette.
+    QTest::mouseClick(Cells[static_cast<qsizetype>(Cell + 1)], Qt::LeftButton);
+    QtSettle();
+  }
+  void Quit(TQuitBy By) {
+    if (By == TQuitBy::AltX) {
+      Key(Qt::Key_X, Qt::AltModifier);
+    } else {
+      // As the window manager asks it: the close request of the top-level window.
+      Main().windowHandle()->close();
+      QtSettle();
+    }
+  }
+  // Find or Replace by its shortcut: the window of that title once it has the keyboard (a window
+  // manager gives it a moment later); null when it did not show.
+  QWidget* OpenSearchWindow(const std::string& Action, const QString& Title) {
+    Command(Action, Shortcut);
+    const QPointer<QWidget> Window = ShownWindow(Title);
+    if (!Window) return nullptr;
+    QtWaitUntil([&Window] { return Window && QApplication::activeWindow() == Window; },
+                Title.toStdString() + " to have the keyboard");
+    return Window;
+  }
+  // The shown window of that title (a modeless dialog), once it shows; null after a failed wait.
+  static QWidget* ShownWindow(const QString& Title) {
+    QWidget* Found = nullptr;
+    (void)QtWaitUntil(
+        [&] {
+          for (QWidget* W : QApplication::topLevelWidgets())
+            if (W->isVisible() && W->windowTitle() == Title) Found = W;
+          return Found != nullptr;
+        },
+        "the window \"" + Title.toStdString() + "\"");
+    return Found;
+  }
+  static bool AnyShownWindow(const QString& Title) {
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (W->isVisible() && W->windowTitle() == Title) return true;
+    return false;
   }
 
   TMainForm& Main() const { return *Form_; }
@@ -764,6 +857,8 @@ class TJourney : public TMainWindowEnv {
   TShellHost* ShellHost = nullptr;
   // The command line the program starts with.
   std::vector<std::string> Arguments;
+  // Works the welcome screen when set (it answers the screen's result); else "new document".
+  std::function<int(TWelcomeForm&)> RunWelcome;
 
  private:
   static int KeyOf(char16_t C) {

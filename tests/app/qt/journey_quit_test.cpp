@@ -13,9 +13,9 @@
 namespace quillamy::test {
 namespace {
 
-namespace fs = std::filesystem;
+using TQuitBy = TJourney::TQuitBy;
 
-enum class TQuitBy { AltX, WindowClose };
+namespace fs = std::filesystem;
 
 struct TQuitCase {
   const char* Name;
@@ -50,15 +50,6 @@ class QuitFixture : public TJourney {
     }
     ASSERT_NE(InFront(), nullptr);
     ASSERT_EQ(InFront()->Session().Caption, "New document " + std::to_string(Front));
-  }
-  void Quit(TQuitBy By) {
-    if (By == TQuitBy::AltX) {
-      Key(Qt::Key_X, Qt::AltModifier);
-    } else {
-      // As the window manager asks it: the close request of the top-level window.
-      Main().windowHandle()->close();
-      QtSettle();
-    }
   }
   fs::path File(int No) const { return Docs / ("New document " + std::to_string(No) + ".qlp"); }
 };
