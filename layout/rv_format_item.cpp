@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "layout/rv_formatted_data.h"
+#include "model/rv_graphic_item.h"
 #include "model/rv_marker_item.h"
 #include "model/rv_style.h"
 #include "model/rv_tab_item.h"
@@ -181,6 +182,12 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
     W = NonText ? ScaleX(Res, NonText->GetTotalWidth()) : 0;
     H = NonText ? ScaleY(Res, NonText->GetTotalHeight()) : 0;
     Descent0 = ScaleY(Res, Descent0);
+    // A picture larger than the page's text area is laid out scaled down to fit it.
+    if (const auto* Picture = dynamic_cast<const TRVGraphicItemInfo*>(Item);
+        Picture && (Pass_->Flags & rvflPrintingLayout) && Picture->GetFittedPrintSize(this, Res, W, H)) {
+      W = CheckedAdd(W, 2 * ScaleX(Res, Picture->Spacing));
+      H = CheckedAdd(H, 2 * ScaleY(Res, Picture->Spacing));
+    }
   }
   const bool IsTab = Item->StyleNo == rvsTab;
   int32_t TabPos = 0;

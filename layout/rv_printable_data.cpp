@@ -204,6 +204,10 @@ void TCustomPrintableRVData::DrawNonTextItem(TCanvas& Canvas, TRVPageDrawing& Pa
     if (W <= 0 || H <= 0) return;
     const int32_t Left = CheckedAdd(X, ScreenToDeviceX(Item.GetHorzMargin(), Res));
     const int32_t Top = CheckedAdd(Y, ScreenToDeviceY(Item.GetVertMargin(), Res));
+    // A picture larger than the page's text area is drawn scaled down to it (device pixels).
+    int32_t FitW = 0, FitH = 0;
+    const auto* Picture = Part < 0 ? dynamic_cast<const TRVGraphicItemInfo*>(&Item) : nullptr;
+    const bool Fitted = Picture && Picture->GetFittedPrintSize(this, Res, FitW, FitH);
     // A picture shown at another size than its own is drawn into the bitmap at its own size: a
     // bitmap of the size shown would cost the area shown, however small the picture.
     int32_t BitmapW = W, BitmapH = H;
@@ -215,7 +219,9 @@ void TCustomPrintableRVData::DrawNonTextItem(TCanvas& Canvas, TRVPageDrawing& Pa
         if (Part < 0) BitmapH = Own.GetHeight();
       } else if (Part < 0 && int64_t{W} * H > int64_t{Own.GetWidth()} * Own.GetHeight()) {
         // What lies under a transparent picture shown larger shows through it on the page.
-        Canvas.StretchDraw(Bounds(Left, Top, ScreenToDeviceX(W, Res), ScreenToDeviceY(H, Res)), Own);
+        Canvas.StretchDraw(Fitted ? Bounds(Left, Top, FitW, FitH)
+                                  : Bounds(Left, Top, ScreenToDeviceX(W, Res), ScreenToDeviceY(H, Res)),
+                           Own);
         return;
       }
     }
@@ -225,7 +231,10 @@ void TCustomPrintableRVData::DrawNonTextItem(TCanvas& Canvas, TRVPageDrawing& Pa
     DrawBackToBitmap(CheckedAdd(DeviceToScreenX(D.Left, Res), Item.GetHorzMargin()),
                      CheckedAdd(DeviceToScreenY(CheckedSub(Y, GetPrintableAreaTop()), Res), Item.GetVertMargin()),
                      false, -1, Res, Work);
-    if (Item.RenderToBitmap(Work, Page.Preview, this, &D, Part, GetColorMode()))
+    if (!Item.RenderToBitmap(Work, Page.Preview, this, &D, Part, GetColorMode())) return;
+    if (Fitted)
+      Canvas.StretchDraw(Bounds(Left, Top, FitW, FitH), Work);
+    else
       PrintGraphic(Canvas, Left, Top, true, Work, Res, H, W);
     return;
   }
@@ -365,6 +374,14 @@ void TCustomMainPtblRVData::CheckPageNo(int PageNo) {
 
 int32_t TCustomMainPtblRVData::GetPrintableAreaLeft(int PageNo) {
   return MirrorMargins && PageNo % 2 == 0 ? MirroredLeft : PrnLeft;
+}
+
+// The page's text area: the width between the margins and the height of a page.
+bool TCustomMainPtblRVData::GetPictureArea(int32_t& Width, int32_t& Height) {
+  Width = CheckedSub(GetWidth(),
+                     CheckedAdd(ScreenToDeviceX(GetLeftMargin(), PrnSaD), ScreenToDeviceX(GetRightMargin(), PrnSaD)));
+  Height = CheckedSub(PictureHeight >= 0 ? PictureHeight : GetHeight(), CheckedAdd(TopBand, BottomBand));
+  return Width > 0 && Height > 0;
 }
 
 int32_t TCustomMainPtblRVData::GetPageTopY(int PageNo) { return Pages[PageNo - 1].StartY - PrnTop - TopBand; }

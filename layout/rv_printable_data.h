@@ -181,6 +181,7 @@ class TCustomMainPtblRVData : public TCustomPrintableRVData {
   void DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) override;
   int32_t GetPrintableAreaLeft(int PageNo) override;
   int32_t GetPrintableAreaTop() override { return PrnTop; }
+  bool GetPictureArea(int32_t& Width, int32_t& Height) override;
   int32_t GetPageTopY(int PageNo) override;
   int32_t GetPageTopYAfterSplit(int PageNo) override;
   void GetScreenAndDeviceInfo(TCanvas& Canvas, TRVScreenDeviceRes& Res) override;
@@ -206,6 +207,10 @@ class TCustomMainPtblRVData : public TCustomPrintableRVData {
   // wider than the text width and that room is fitted to the text width. Negative: tables keep
   // the widths they wish.
   int32_t TableRoom = -1;
+  // The height of the pages (device pixels) a picture's height is fitted to, the bands
+  // included. Negative: the data's own height, or none when it has none (pages of their own
+  // heights).
+  int32_t PictureHeight = -1;
   int32_t FirstParaListNo = -1;
   int32_t FirstParaLevel = -1;
 

@@ -374,6 +374,10 @@ struct TDrawnPageHeight {
 };
 }  // namespace
 
+bool TReportRVData::GetPictureArea(int32_t& Width, int32_t& Height) {
+  return PictureHeight >= 0 && TCustomMainPtblRVData::GetPictureArea(Width, Height);
+}
+
 int32_t TReportRVData::GetHeight() {
   const TDrawnPageHeight* Drawn = TThreadScope<TDrawnPageHeight>::Find(this);
   return Drawn ? Drawn->Height : PageHeight.load(std::memory_order_relaxed);

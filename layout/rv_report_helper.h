@@ -177,6 +177,9 @@ class TReportRVData : public TCustomMainPtblRVData {
   int32_t GetMaxTextWidth() override;
   int32_t GetWidth() override;
   int32_t GetHeight() override;
+  // Pages are given their heights one by one: pictures are fitted to pages only when the caller
+  // has said how high they are (PictureHeight).
+  bool GetPictureArea(int32_t& Width, int32_t& Height) override;
   void SetDocumentAreaSize(int32_t Width, int32_t Height, bool) override {
     AreaWidth_ = Width;
     AreaHeight_ = Height;

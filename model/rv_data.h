@@ -151,6 +151,12 @@ class TCustomRVData : public TPersistent {
   TCustomRVData& operator=(const TCustomRVData&) = delete;
   std::string ClassName() const override { return "TCustomRVData"; }
 
+  // The largest size (device pixels) a picture is shown at when laid out on pages, spacing
+  // included; false where pictures keep their own size.
+  virtual bool GetPictureArea(int32_t& Width, int32_t& Height) {
+    (void)Width, (void)Height;
+    return false;
+  }
   // Settings asked of the root data.
   virtual TRVOptions GetOptions() const;
   virtual void SetOptions(TRVOptions Value);

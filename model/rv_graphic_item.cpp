@@ -1,5 +1,6 @@
 #include "model/rv_graphic_item.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "model/rv_data.h"
@@ -69,6 +70,13 @@ void DrawSelectionFrames(TCanvas& Canvas, int X, int Y, int W, int H, int Spacin
       Canvas.Rectangle(X - Spacing, Y - Spacing, X + W + Spacing, Y + H + Spacing);
     }
   }
+}
+
+// Whether the picture is printed in parts over pages: a bitmap with a minimum height on a page,
+// unless it is scaled vertically (a vertically scaled picture is never split).
+bool SplitsOverPages(const TRVGraphicItemInfo& Item) {
+  if (!Item.TestStyledTrait(stPrintAsBitmap, nullptr) || Item.MinHeightOnPage == 0) return false;
+  return !(Item.ImageHeight > 0 && Item.Image && Item.ImageHeight != Item.Image->GetHeight());
 }
 
 }  // namespace
@@ -292,12 +300,36 @@ bool TRVGraphicItemInfo::RendersAtOwnSize(bool Preview) const {
   return !(NaturalW && NaturalH);
 }
 
-void TRVGraphicItemInfo::RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVData*, const TRVScreenDeviceRes& Res,
-                                        TRVColorMode, TRVDrawLineInfo*, int) {
+bool TRVGraphicItemInfo::GetFittedPrintSize(TCustomRVData* RVData, const TRVScreenDeviceRes& Res, int32_t& Width,
+                                            int32_t& Height) const {
+  int32_t AreaW = 0, AreaH = 0;
+  // A picture made to be split over pages keeps its size and is split.
+  if (SplitsOverPages(*this) || !RVData || !RVData->GetPictureArea(AreaW, AreaH)) return false;
+  const int64_t W = MulDiv(GetContentWidth(nullptr), Res.DevicePpiX, Res.ScreenPpiX);
+  const int64_t H = MulDiv(GetContentHeight(nullptr), Res.DevicePpiY, Res.ScreenPpiY);
+  const int64_t RoomW =
+      std::max<int64_t>(1, int64_t{AreaW} - 2 * int64_t{MulDiv(Spacing, Res.DevicePpiX, Res.ScreenPpiX)});
+  const int64_t RoomH =
+      std::max<int64_t>(1, int64_t{AreaH} - 2 * int64_t{MulDiv(Spacing, Res.DevicePpiY, Res.ScreenPpiY)});
+  if (W <= 0 || H <= 0 || (W <= RoomW && H <= RoomH)) return false;
+  // The smaller of the two scales keeps the proportions: W * RoomW / W against H * RoomH / H.
+  if (RoomW * H <= RoomH * W) {
+    Width = static_cast<int32_t>(RoomW);
+    Height = static_cast<int32_t>(std::max<int64_t>(1, H * RoomW / W));
+  } else {
+    Height = static_cast<int32_t>(RoomH);
+    Width = static_cast<int32_t>(std::max<int64_t>(1, W * RoomH / H));
+  }
+  return true;
+}
+
+void TRVGraphicItemInfo::RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVData* RVData,
+                                        const TRVScreenDeviceRes& Res, TRVColorMode, TRVDrawLineInfo*, int) {
   if (!Image) return;
   const int Saved = Canvas.SaveDC();
-  const int H = MulDiv(GetContentHeight(nullptr), Res.DevicePpiY, Res.ScreenPpiY);
-  const int W = MulDiv(GetContentWidth(nullptr), Res.DevicePpiX, Res.ScreenPpiX);
+  int32_t H = MulDiv(GetContentHeight(nullptr), Res.DevicePpiY, Res.ScreenPpiY);
+  int32_t W = MulDiv(GetContentWidth(nullptr), Res.DevicePpiX, Res.ScreenPpiX);
+  GetFittedPrintSize(RVData, Res, W, H);
   const TRect R = Bounds(X + MulDiv(Spacing, Res.DevicePpiX, Res.ScreenPpiX),
                          Y + MulDiv(Spacing, Res.DevicePpiY, Res.ScreenPpiY), W, H);
   TScopeGuard RestoreDC([&] { Canvas.RestoreDC(Saved); });
@@ -307,9 +339,7 @@ void TRVGraphicItemInfo::RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRV
 
 void TRVGraphicItemInfo::CreatePrintLineInfo(TCustomRVData*, const TRVScreenDeviceRes& Res,
                                              std::unique_ptr<TRVDrawLineInfo>& Result) {
-  if (!TestStyledTrait(stPrintAsBitmap, nullptr) || MinHeightOnPage == 0) return;
-  // A vertically scaled picture is never split.
-  if (ImageHeight > 0 && Image && ImageHeight != Image->GetHeight()) return;
+  if (!SplitsOverPages(*this)) return;
   auto Info = std::make_unique<TRVMultiImagePrintInfo>(this, Res);
   Info->Width = MulDiv(GetTotalWidth(), Res.DevicePpiX, Res.ScreenPpiX);
   Info->Height = MulDiv(GetTotalHeight(), Res.DevicePpiY, Res.ScreenPpiY);

@@ -53,6 +53,10 @@ class TRVGraphicItemInfo : public TRVRectItemInfo {
   // picture, and as high unless a part is drawn), for the caller to scale it to the size shown:
   // a picture shown at another size than its own.
   bool RendersAtOwnSize(bool Preview) const;
+  // The size (device pixels, spacing left out) of a picture larger than the area RVData gives
+  // pictures on pages, scaled down to fit it keeping its proportions; false when it fits as it
+  // is, or when it is split over pages (MinHeightOnPage).
+  bool GetFittedPrintSize(TCustomRVData* RVData, const TRVScreenDeviceRes& Res, int32_t& Width, int32_t& Height) const;
   void RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVData* RVData, const TRVScreenDeviceRes& Res,
                       TRVColorMode ColorMode, TRVDrawLineInfo* DrawItem, int PartNo) override;
   void CreatePrintLineInfo(TCustomRVData* RVData, const TRVScreenDeviceRes& Res,

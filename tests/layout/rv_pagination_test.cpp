@@ -236,6 +236,41 @@ TEST(Pagination, EachPartOfASplitPictureIsDrawnAtItsPageTop) {
   }
 }
 
+// A picture larger than the page's text area (120 wide, 100 high once the caller gives the page
+// height) is laid out and drawn scaled down to fit it, less its spacing of 1 on each side,
+// keeping its proportions, whole on one page; one that fits, or one made to be split over
+// pages, keeps its size.
+TEST(Pagination, APictureLargerThanThePageIsFittedWholeOnOnePage) {
+  struct TCase {
+    const char* Name;
+    int32_t Width, Height, MinHeightOnPage;
+    const char* Pages;
+    int32_t BlackWidth, BlackHeight;  // on page 1
+  };
+  const std::vector<TCase> Cases = {
+      {"taller than the page", 50, 270, 0, "0", 18, 98},         {"wider than the page", 300, 100, 0, "0", 118, 39},
+      {"larger both ways", 1000, 2000, 0, "0", 49, 98},          {"fits", 50, 50, 0, "0", 50, 50},
+      {"made to be split", 50, 270, 10, "0/1 0/2 0/3", 50, 100},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TReport R;
+    R.Helper.GetViruZovi().Color = clWhite;
+    R.Data().PictureHeight = 100;
+    AddPicture(R, C.Width, C.Height, C.MinHeightOnPage);
+    EXPECT_EQ(R.Paginate(100), C.Pages);
+    TBitmap Page(140, 140);
+    Page.Canvas().Brush().SetColor(clWhite);
+    Page.Canvas().FillRect(TRect{0, 0, 140, 140});
+    R.Helper.DrawPage(1, Page.Canvas(), false, 100);
+    int32_t Width = 0, Height = 0;
+    for (int X = 0; X < 140; ++X) Width += Page.GetPixel(X, 5) == clBlack;
+    for (int Y = 0; Y < 140; ++Y) Height += Page.GetPixel(5, Y) == clBlack;
+    EXPECT_EQ(Width, C.BlackWidth);
+    EXPECT_EQ(Height, C.BlackHeight);
+  }
+}
+
 // The paragraph's background follows what the page draws: a part at the top of a page sits
 // below the top band and the paragraph's space before, and the line after the picture's last
 // part comes right under that part.

@@ -6,6 +6,8 @@
 #              the page at the paragraph after the table
 #   tallpicture an HTML page that begins with a picture taller than the page shows it on page 1
 #   widepicture a small picture shown larger than any bitmap may be is in the PDF as itself
+#   photo      a photograph larger than the page's text area is drawn whole within it, scaled
+#              down keeping its proportions, and the PDF keeps all its pixels
 #   wwwlink    a "www." address links to the web page ("http://"), and shows as written
 #   wwwtarget  a hyperlink whose own target begins with "www." links to the web page; other
 #              targets (mail, a file beside the document, a place in it) keep theirs
@@ -29,7 +31,10 @@ name, w, h, alpha = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), len(sys.arg
 def chunk(kind, body):
     return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
 pixel = lambda x, y: bytes([70, 130, 180]) + (bytes([255 * ((x + y) % 2)]) if alpha else b'')
-rows = b''.join(b'\x00' + b''.join(pixel(x, y) for x in range(w)) for y in range(h))
+if alpha:
+    rows = b''.join(b'\x00' + b''.join(pixel(x, y) for x in range(w)) for y in range(h))
+else:
+    rows = (b'\x00' + pixel(0, 0) * w) * h
 open(name, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6 if alpha else 2, 0, 0, 0)) +
                        chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
 PY
@@ -139,6 +144,36 @@ widepicture)
     [ "$kind" = opaque ] && [ "$masks" != 0 ] && fail "a mask for the opaque picture: $(cat "$dir/images.txt")"
     [ "$kind" = alpha ] && [ "$masks" = 0 ] && fail "no mask for the transparent picture: $(cat "$dir/images.txt")"
   done
+  ;;
+photo)
+  need pdfimages pdftotext mutool
+  # 3000 x 2000 pixels: 2250 x 1500 pt at 96 dpi, far larger than the page.
+  png "$dir/photo.png" 3000 2000
+  printf '<html><body><p>Before</p><img src="photo.png"><p>After</p></body></html>\n' > "$dir/photo.html"
+  publish "$dir/photo.html" -o "$dir/photo.pdf"
+  pdfimages -list "$dir/photo.pdf" > "$dir/images.txt" || fail "pdfimages"
+  [ "$(awk 'NR > 2 { print $1 ":" $4 "x" $5 }' "$dir/images.txt")" = 1:3000x2000 ] ||
+    fail "not the whole picture once on page 1: $(cat "$dir/images.txt")"
+  pdftotext -bbox "$dir/photo.pdf" "$dir/words.html" || fail "pdftotext -bbox"
+  mutool trace "$dir/photo.pdf" > "$dir/trace.xml" 2> /dev/null || fail "mutool trace"
+  # The picture's place (mutool's image matrix, from the page's top) against the page and the
+  # text's left edge: within the text area (margins alike on both sides), whole, 3:2.
+  python3 - "$dir/words.html" "$dir/trace.xml" <<'PY' || fail "the picture is not drawn whole within the text area"
+import re, sys
+words = open(sys.argv[1]).read()
+page_w, page_h = (float(v) for v in re.search(r'<page width="([\d.]+)" height="([\d.]+)"', words).groups())
+left = float(re.search(r'<word xMin="([\d.]+)"[^>]*>Before<', words).group(1))
+m = re.search(r'<fill_image [^>]*transform="([-\d.]+) [-\d.]+ [-\d.]+ ([-\d.]+) ([-\d.]+) ([-\d.]+)"',
+              open(sys.argv[2]).read())
+w, h, x, y = (float(v) for v in m.groups())
+top = min(y, y + h)
+h = abs(h)
+print(f"page {page_w} x {page_h}, text from x={left}; picture {w:.1f} x {h:.1f} at ({x:.1f}, {top:.1f})")
+ok = (abs(x - left) < 1 and x + w <= page_w - left + 1 and top >= 0 and top + h <= page_h + 0.01
+      and abs(w / h - 1.5) < 0.01)
+sys.exit(0 if ok else 1)
+PY
+  [ "$(pdftotext "$dir/photo.pdf" - | tr -s ' \n\f' '  ' | sed 's/ *$//')" = "Before After" ] || fail "the text"
   ;;
 wwwlink)
   need qpdf pdftotext
