@@ -68,7 +68,7 @@ cat > "$dir/sub/l3.html" << 'HTML'
 HTML
 if "$tool" "$dir/sub/l3.html" -o "$dir/l3.pdf" --html "$dir/l3-out.html" > /dev/null 2> "$dir/err.txt"; then
   uris "$dir/l3.pdf" > "$dir/uris.txt"
-  [ "$(sed -n 1p "$dir/uris.txt")" = "/etc/hosts" ] || fail "PDF rooted link: $(cat "$dir/uris.txt")"
+  [ "$(sed -n 1p "$dir/uris.txt")" = "file:///etc/hosts" ] || fail "PDF rooted link: $(cat "$dir/uris.txt")"
   [ "$(sed -n 2p "$dir/uris.txt")" = "//host/share" ] || fail "PDF network link: $(cat "$dir/uris.txt")"
   sed -n 3p "$dir/uris.txt" | grep -q 'sub/near\.txt$' || fail "PDF relative link: $(cat "$dir/uris.txt")"
   [ "$(xpath "$dir/l3-out.html" 'string(//a[1]/@href)')" = "/etc/hosts" ] || fail "HTML rooted link"
