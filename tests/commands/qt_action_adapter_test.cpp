@@ -92,6 +92,8 @@ TEST_F(TQtActionAdapterTest, EnabledAndCheckedFollowTheFocusAfterTheIdleUpdate) 
   Left->setFocus();
   // The focus comes once the window system has made the window active.
   ASSERT_TRUE(QtWaitUntil([&] { return QApplication::focusWidget() == Left; }, "the focus in the left box"));
+  // The wait runs no events when the focus is there already: the idle update is queued still.
+  QtSettle();
   EXPECT_TRUE(Action->isEnabled());
   EXPECT_TRUE(Action->isChecked());
   Right->setFocus();
