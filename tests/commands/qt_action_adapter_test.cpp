@@ -135,7 +135,8 @@ TEST_F(TQtActionAdapterTest, AKeyUpdatesTheCommandsOnce) {
   Top.show();
   Top.activateWindow();
   Host->setFocus();
-  QtSettle();
+  // The focus comes once the window system has made the window active.
+  ASSERT_TRUE(QtWaitUntil([Host] { return QApplication::focusWidget() == Host; }, "the focus in the editor"));
   TUpdateCounter Command;
   TQtActionAdapter Adapter;
   Adapter.Bind(Command);

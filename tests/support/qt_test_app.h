@@ -36,6 +36,7 @@ inline void QtSettle() {
 // waiter) go on, until Done holds: for what happens in its own time, where a fixed number of
 // rounds would guess. The timeout is no measure of speed, only a guard against waiting for
 // ever: when it passes, the test fails naming What it waited for, and the answer is false.
+// When Done holds already, no event is run: what the test's own input queued needs QtSettle().
 inline bool QtWaitUntil(const std::function<bool()>& Done, const std::string& What,
                         std::chrono::milliseconds Timeout = std::chrono::seconds(10)) {
   if (QTest::qWaitFor(Done, static_cast<int>(Timeout.count()))) return true;

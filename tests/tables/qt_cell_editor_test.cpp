@@ -58,6 +58,8 @@ struct TQtTableDoc {
     QtSettle();
     Editor->Format();
     Widget.setFocus();
+    // The focus comes once the window system has made the window active.
+    QtWaitUntil([this] { return QApplication::focusWidget() == &Widget; }, "the focus in the table's window");
     QtSettle();
   }
   ~TQtTableDoc() {

@@ -149,10 +149,7 @@ TEST_F(InsertFileJourney, ReadsEveryScriptOfRtf) {
     Name(Dialog);
   });
   Key(Qt::Key_F5);
-  // A window manager activates the main window again when the file dialog closes; the offscreen
-  // platform leaves no window active.
-  if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
-  QtSettle();
+  BackToTheWindow();
   const std::string T = SavedText();
   EXPECT_NE(T.find("Καλημέρα κόσμε and Привет мир."), std::string::npos) << T;
   EXPECT_EQ(T.find('?'), std::string::npos) << T;

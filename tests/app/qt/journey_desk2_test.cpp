@@ -12,12 +12,6 @@ namespace fs = std::filesystem;
 
 class Desk2Journey : public TJourney {
  protected:
-  // After a dialog the window has the keyboard again, as on a person's desktop.
-  void BackToTheDocument() {
-    if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
-    Editor().setFocus();
-    QtSettle();
-  }
   // The folder a file dialog shows, the dialog then cancelled.
   static TAnswer NoteFolder(fs::path& Folder) {
     return [&Folder](QWidget& Dialog) {

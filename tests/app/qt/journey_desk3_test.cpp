@@ -98,9 +98,7 @@ TEST_F(Desk3Journey, SaveAsPdfProposesTheDocumentsOwnName) {
   Start();
   Type(u"first");
   SaveAsPdf("first report.pdf");
-  if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
-  Editor().setFocus();
-  QtSettle();
+  BackToTheDocument();
   Key(Qt::Key_N, Qt::ControlModifier);
   Type(u"second");
   const auto Proposed = [this] {
@@ -135,8 +133,7 @@ TEST_F(Desk3Journey, OpenLastUsedIsOffWithoutARecentFile) {
   Type(u"kept");
   WhenModal(SaveFileAs(Docs / "kept.qlp"));
   Key(Qt::Key_S, Qt::AltModifier);
-  if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
-  QtSettle();
+  BackToTheWindow();
   ASSERT_TRUE(fs::exists(Docs / "kept.qlp"));
   Stop();
   Start();
@@ -238,8 +235,7 @@ TEST_F(Desk3Journey, ReplaceAllFromTheEndAsksBeforeCounting) {
     Key(Qt::Key_Escape);
   }
   QApplication::setActiveWindow(&Main());
-  Editor().setFocus();
-  QtSettle();
+  BackToTheDocument();
   EXPECT_EQ(SavedText(), "a dog sees a dog");
 }
 
@@ -262,8 +258,7 @@ TEST_F(Desk3Journey, ExportAsksWhenTheNameIsAnotherTypesName) {
       ClickButton(Message, Answer);
     });
     Command("rvActionExport1", Shortcut);
-    if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
-    QtSettle();
+    BackToTheWindow();
     EXPECT_NE(Asked.indexOf("report.html"), -1) << Asked.toStdString();
     EXPECT_EQ(fs::exists(Page), std::string(Answer) == "Yes");
   }

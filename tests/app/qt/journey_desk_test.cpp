@@ -46,12 +46,6 @@ class DeskJourney : public TJourney {
     BackToTheDocument();
     return Pdf;
   }
-  // After a dialog the window has the keyboard again, as on a person's desktop.
-  void BackToTheDocument() {
-    if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
-    Editor().setFocus();
-    QtSettle();
-  }
 };
 
 // --- Qt's own dialogs in the interface language --------------------------------------------------

@@ -32,8 +32,7 @@ class DialogJourney : public TJourney {
   // The document window active again, its editor with the keyboard, as after a click into it.
   void BackToTheDocument() {
     QApplication::setActiveWindow(&Main());
-    Editor().setFocus();
-    QtSettle();
+    TJourney::BackToTheDocument();
   }
   // The Customize List journey below.
   void CustomizeList(bool InCell) {

@@ -628,7 +628,19 @@ class TJourney : public TMainWindowEnv {
       Name(Dialog);
     });
     Key(Qt::Key_F5);
+    BackToTheDocument();
+  }
+  // After a dialog closed, the main window active again: a window manager gives it back a moment
+  // later; the offscreen platform leaves no window active, so the test activates it.
+  void BackToTheWindow() {
     if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
+    QtWaitUntil([this] { return QApplication::activeWindow() == &Main(); }, "the main window to be active again");
+    // What closing the dialog queued.
+    QtSettle();
+  }
+  // And its editor with the keyboard, as after a click into it.
+  void BackToTheDocument() {
+    BackToTheWindow();
     Editor().setFocus();
     QtSettle();
   }

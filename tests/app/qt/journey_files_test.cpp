@@ -50,12 +50,6 @@ class FilesJourney : public TJourney {
       Name(Dialog);
     };
   }
-  void BackToTheWindow() {
-    // A window manager activates the main window again when a dialog closes; the offscreen
-    // platform leaves no window active.
-    if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
-    QtSettle();
-  }
   // F5 with that file (and type, when given) in the file dialog; answers the error message the
   // import shows with OK, and its text.
   QString ImportWithAnError(const fs::path& File, const QString& Type = QString()) {

@@ -103,8 +103,7 @@ TEST_P(FrontJourney, TheWindowNamesTheDocumentInFront) {
       EXPECT_EQ(FrontWhileShown, "New document 3") << "the failure is shown over another document";
       break;
   }
-  if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
-  QtSettle();
+  BackToTheWindow();
 
   const std::string Front = "New document " + std::to_string(C.Expected == 1 ? 1 : Second);
   const std::string Other = "New document " + std::to_string(C.Expected == 1 ? Second : 1);

@@ -156,8 +156,7 @@ TEST_P(QuitNamesJourney, TheWindowNamesTheDocumentAskedAbout) {
       Files[I] = Docs / (std::string(C.SavedAs[I]) + ".qlp");
       WhenModal(SaveFileAs(Files[I]));
       Key(Qt::Key_S, Qt::AltModifier);
-      if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
-      QtSettle();
+      BackToTheWindow();
       ASSERT_TRUE(fs::exists(Files[I]));
       Captions[I] = C.SavedAs[I];
     } else {
@@ -234,13 +233,12 @@ TEST_F(QuitSaveAsJourney, ASaveAsBeforeACancelRenamesTheWindow) {
   WhenModal([Name](QWidget& Dialog) {
     // Offscreen no window is active once the question closed; the dialog is, as on a desktop.
     QApplication::setActiveWindow(&Dialog);
-    QtSettle();
+    QtWaitUntil([&Dialog] { return QApplication::activeWindow() == &Dialog; }, "the file dialog to be active");
     Name(Dialog);
   });
   WhenModal(Press("Cancel"));
   Quit(TQuitBy::AltX);
-  if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
-  QtSettle();
+  BackToTheWindow();
 
   ASSERT_TRUE(Main().isVisible());
   ASSERT_EQ(Main().EditorForms().size(), 2u);

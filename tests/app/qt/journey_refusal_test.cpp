@@ -108,10 +108,6 @@ class RefusalJourney : public TJourney, public ::testing::WithParamInterface<TRe
       All[It->path()] = It->is_regular_file() ? ReadAll(It->path()) : std::string("(not a file)");
     return All;
   }
-  void BackToTheWindow() {
-    if (!QApplication::activeWindow()) QApplication::setActiveWindow(&Main());
-    QtSettle();
-  }
   // The window's own project of a few words, written by a session of the program.
   std::string GoodProject() {
     TDocumentSession S;

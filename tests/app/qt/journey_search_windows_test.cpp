@@ -23,8 +23,7 @@ class SearchWindowJourney : public TJourney {
   // The document window active again, its editor with the keyboard, as after a click into it.
   void BackToTheDocument() {
     QApplication::setActiveWindow(&Main());
-    Editor().setFocus();
-    QtSettle();
+    TJourney::BackToTheDocument();
   }
   // Window > Close on the document in front, its save question answered No.
   void CloseTheDocument() {

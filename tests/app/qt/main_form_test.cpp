@@ -729,6 +729,12 @@ TEST_F(MainForm, SaveInAnAccountWithoutADocumentsFolderMakesIt) {
   EXPECT_EQ(Copy.Rich().GetItemTextA(0), "fresh");
 }
 
+// The keyboard in a cell's own area of the document (an open cell editor).
+bool FocusInACell(TEditorForm& E) {
+  QWidget* W = QApplication::focusWidget();
+  return W && W != &E.Host() && E.Host().isAncestorOf(W);
+}
+
 TEST_F(MainForm, ATableInsertedInAWideWindowFitsThePage) {
   TMainForm& F = Start();
   F.resize(1500, 700);
@@ -741,6 +747,8 @@ TEST_F(MainForm, ATableInsertedInAWideWindowFitsThePage) {
   E->Host().setFocus();
   F.Action("rvActionInsertTable1")->trigger();
   QtSettle();
+  // The keys below go to the first cell once the window system has made the window active.
+  QtWaitUntil([E] { return FocusInACell(*E); }, "the focus in the first cell's area");
   SetDialogRunner(nullptr);
   auto* T = dynamic_cast<TRVTableItemInfo*>(E->Session().Document().GetItem(0));
   ASSERT_NE(T, nullptr);
@@ -794,8 +802,10 @@ TEST_F(MainForm, ATableCommandThatClosesTheCellEditorLeavesTheKeyboardInTheDocum
   Runner.PushForm("TfrmInsTable", {"seColumns=2", "seRows=2"});
   F.Action("rvActionInsertTable1")->trigger();
   QtSettle();
+  // The caret is in the first cell, in the cell's own area, once the window system has made the
+  // window active.
+  QtWaitUntil([E] { return FocusInACell(*E); }, "the focus in the first cell's area");
   SetDialogRunner(nullptr);
-  // The caret is in the first cell, in the cell's own area.
   QWidget* Cell = QApplication::focusWidget();
   ASSERT_NE(Cell, nullptr);
   ASSERT_NE(Cell, &E->Host());
