@@ -626,12 +626,7 @@ class TPDFPageText::TPositionedRun : public TPDFPendingText {
       const TItem& G = FGlyphs[I];
       if (G.Hex) {
         if (G.Char == 0) return First;  // a glyph whose character is not known: the glyphs' own map says it
-        if (G.Char > 0xFFFF) {
-          Text += static_cast<char16_t>(0xD800 + ((G.Char - 0x10000) >> 10));
-          Text += static_cast<char16_t>(0xDC00 + ((G.Char - 0x10000) & 0x3FF));
-        } else {
-          Text += static_cast<char16_t>(G.Char);
-        }
+        Text += CharToUtf16(G.Char);
       } else {
         for (size_t K = 0; K < G.Length; ++K)
           Text += static_cast<char16_t>(WinAnsiToUnicode(static_cast<uint8_t>(FCodes[G.Code + K])));

@@ -10,10 +10,7 @@ std::string ToUnicodeCMap(const std::string& CMapName, int CodeBytes,
                           const std::vector<std::pair<uint32_t, char32_t>>& Codes) {
   std::vector<std::pair<uint32_t, std::u16string>> Texts;
   Texts.reserve(Codes.size());
-  for (const auto& [Code, C] : Codes)
-    Texts.emplace_back(Code, C > 0xFFFF ? std::u16string{static_cast<char16_t>(0xD800 + ((C - 0x10000) >> 10)),
-                                                         static_cast<char16_t>(0xDC00 + ((C - 0x10000) & 0x3FF))}
-                                        : std::u16string(1, static_cast<char16_t>(C)));
+  for (const auto& [Code, C] : Codes) Texts.emplace_back(Code, CharToUtf16(C));
   return ToUnicodeCMap(CMapName, CodeBytes, Texts);
 }
 

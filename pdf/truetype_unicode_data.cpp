@@ -216,10 +216,7 @@ std::string TTTFData::ToUnicode(const std::string& CMapName) const {
   // Glyphs shown by number say which characters they stand for; every glyph gets one text.
   std::map<uint32_t, std::u16string> Texts;
   for (const TCharMapEntry* E : UsedEntries()) {
-    const char32_t C = E->Code;
-    Texts.emplace(E->Glyph, C > 0xFFFF ? std::u16string{static_cast<char16_t>(0xD800 + ((C - 0x10000) >> 10)),
-                                                        static_cast<char16_t>(0xDC00 + ((C - 0x10000) & 0x3FF))}
-                                       : std::u16string(1, static_cast<char16_t>(C)));
+    Texts.emplace(E->Glyph, CharToUtf16(E->Code));
   }
   for (const auto& [Glyph, Chars] : FGlyphChars)
     if (!Chars.empty()) Texts.emplace(Glyph, Chars);

@@ -94,6 +94,12 @@ uint8_t WinAnsiHighByte(uint16_t C) {
 
 uint16_t WinAnsiToUnicode(uint8_t B) { return B >= 0x80 && B <= 0x9F ? Cp1252High[B - 0x80] : B; }
 
+std::u16string CharToUtf16(char32_t C) {
+  if (C <= 0xFFFF) return std::u16string(1, static_cast<char16_t>(C));
+  return {static_cast<char16_t>(0xD800 + ((C - 0x10000) >> 10)),
+          static_cast<char16_t>(0xDC00 + ((C - 0x10000) & 0x3FF))};
+}
+
 bool IsTrueTypeFont(const std::string& FaceName) {
   if (FaceName.empty()) return false;
   return TFontMatcher::IsTrueTypeFont(CodePageToUnicode(FaceName.substr(0, 31), GetACP()));

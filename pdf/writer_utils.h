@@ -57,6 +57,8 @@ inline uint8_t UnicodeToWinAnsi(uint16_t C) {  // 0 outside WinAnsi
 }
 inline bool IsWinAnsiChar(uint16_t C) { return UnicodeToWinAnsi(C) != 0 || C == 0; }
 uint16_t WinAnsiToUnicode(uint8_t B);
+// A character as UTF-16: one unit, or a surrogate pair beyond the Basic Multilingual Plane.
+std::u16string CharToUtf16(char32_t C);
 
 // Whether the installed family of that face name (8-bit, system code page; at most 31
 // characters count, as in a LOGFONT) has TrueType outlines. Empty names are not.
