@@ -113,8 +113,11 @@ TEST_F(TActionTest, AnEditorThatGoesClearsControlAndDefaultControl) {
   Action.SetControl(Editor.get());
   RVASettings().DefaultControl = Editor.get();
   Editor.reset();
-  EXPECT_EQ(Action.GetControlProperty(), nullptr);
+  // Neither reference is left: the command works on the target it is offered again.
   EXPECT_EQ(RVASettings().DefaultControl.Get(), nullptr);
+  EXPECT_FALSE(Action.HandlesTarget(nullptr));
+  TEditDocument Offered;
+  EXPECT_EQ(Action.GetControl(&Offered), &Offered);
   // The command goes first: the editor outlives it without a dangling notice.
   auto Second = std::make_unique<TEditDocument>();
   {
