@@ -560,10 +560,13 @@ TEST_F(ListActionsTest, NumberFormatsShowMarkersAndStorePlaceholders) {
   F.CtlSetItemIndex(*F.cmbLevel, 0);
   F.cmbLevelClick();
   EXPECT_TRUE(F.btnInsert->Enabled);
-  F.txtNumbers->SelStart = 0;
-  F.txtNumbers->SelLength = 0;
+  F.CtlSetSelStart(*F.txtNumbers, 0);
   F.ClickButton(*F.btnInsert);
   EXPECT_EQ(F.Edited().Levels().Items(2)->FormatString, "%0:s%2:s)");
+  // The marker put in is selected.
+  EXPECT_EQ(F.txtNumbers->Text, "<L1><L3>)");
+  EXPECT_EQ(F.txtNumbers->SelStart, 0);
+  EXPECT_EQ(F.txtNumbers->SelLength, 4);
   // At level 1 the level-2 marker stays literal.
   F.CtlSetItemIndex(*F.lstLevels, 0);
   F.lstLevelsClick();
