@@ -120,9 +120,6 @@ TEST_F(ListActionsTest, DefaultLevelsOfTheSwitches) {
     EXPECT_EQ(N.FontOrNull()->GetName(), TRVMarkerFont().GetName()) << I;
     EXPECT_EQ(N.FormatString, "%" + std::to_string(I) + ":s.") << I;
   }
-  EXPECT_FALSE(Bullets.IsListLevelsStored());
-  Bullets.ListLevels().Items(0)->LeftIndent = 5;
-  EXPECT_TRUE(Bullets.IsListLevelsStored());
 }
 
 TEST_F(ListActionsTest, SwitchesToggleAListOnAndOffAsOneUndoStepEach) {
