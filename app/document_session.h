@@ -175,7 +175,9 @@ class TDocumentSession {
   [[nodiscard]] std::string RichJump(TShellHost& Shell, TCustomRVData* RVData, int ItemNo);
 
   // Project and PDF settings files (project_file.cpp). SaveProjectFile marks what it wrote as
-  // the saved state.
+  // the saved state. LoadProjectFile raises an input error that names the file ("FILE: not a
+  // readable Quillamy project: ..." for one that it could read) and leaves the session as it
+  // was.
   void SaveProjectFile(const std::filesystem::path& FileName);
   void LoadProjectFile(const std::filesystem::path& FileName);
   void SavePdfSettingsFile(const std::filesystem::path& FileName);

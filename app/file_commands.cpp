@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/input_file.h"
 #include "app/program_options.h"
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
@@ -71,14 +70,7 @@ TDocumentSession& TFileCommands::OpenProjectFile(const fs::path& FileName) {
   TDocumentSession& S = NewActionExecute();
   try {
     if (OnBeforeLoad) OnBeforeLoad(S);
-    // A file that is no project or a damaged one is named, in the publisher's words: the bare
-    // reader's error does not say which file or what it was read as.
-    const std::string Bytes = ReadInputFile(FileName, false, "document");
-    try {
-      S.LoadProjectData(Bytes);
-    } catch (const EInputError& E) {
-      throw EInputFileError(FileName, "not a readable Quillamy project: " + E.Message());
-    }
+    S.LoadProjectFile(FileName);
   } catch (...) {
     // Nothing half-read stays open, and a file that cannot be read is not offered again.
     if (OnLoadFailed) OnLoadFailed(S);

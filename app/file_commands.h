@@ -43,7 +43,6 @@ class TFileCommands {
   TDocumentSession& OpenProjectFile(const std::filesystem::path& FileName);
   // The session that holds FileName as its project file, or null.
   TDocumentSession* FindOpenSession(const std::filesystem::path& FileName) const;
-  void MRUListClick(const std::string& FileName) { OpenProjectFile(FileName); }
   // Each answers whether the document was saved (false: no document, or Save as cancelled).
   // Save goes through Save as for a new document whose default file exists already.
   [[nodiscard]] bool SaveActionExecute();

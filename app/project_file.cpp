@@ -239,7 +239,14 @@ void TDocumentSession::SaveProjectFile(const fs::path& FileName) {
   SavedDigest_ = std::hash<std::string_view>()(Bytes);
 }
 void TDocumentSession::LoadProjectFile(const fs::path& FileName) {
-  LoadProjectData(ReadWholeFile(FileName, "document"));
+  const std::string Bytes = ReadWholeFile(FileName, "document");
+  // A file that is no project or a damaged one is named, in the publisher's words: the bare
+  // reader's error does not say which file or what it was read as.
+  try {
+    LoadProjectData(Bytes);
+  } catch (const EInputError& E) {
+    throw EInputFileError(FileName, "not a readable Quillamy project: " + E.Message());
+  }
 }
 void TDocumentSession::LoadProjectData(const std::string& Bytes) { TProjectFileIO::Load(*this, Bytes); }
 void TDocumentSession::SavePdfSettingsFile(const fs::path& FileName) { TProjectFileIO::SaveSettings(*this, FileName); }

@@ -76,7 +76,6 @@ class TrvAction : public TrvCustomAction, public TFreeNotifyClient {
   std::string ClassName() const override { return "TrvAction"; }
 
   // A fixed target editor; cleared when that editor is destroyed.
-  TCustomViruZoviEdit* GetControlProperty() const { return Control_.Get(); }
   void SetControl(TCustomViruZoviEdit* Value);
 
   // The editor the command works on: Control, else the panel's DefaultControl, else Target;

@@ -1,5 +1,5 @@
-// The owner of a window's components (its commands, the settings panel and the components the
-// panel names): it owns them in the order they were added and frees them newest first.
+// The owner of a window's components (its commands and the components the shared settings
+// name): it owns them in the order they were added and frees them newest first.
 // Objects that others refer to without owning them derive from TFreeNotifier, so those
 // references clear themselves when the owner frees the object.
 #pragma once
@@ -25,22 +25,12 @@ class TRVComponentOwner {
     T* Raw = Component.get();
     TObject* Object = nullptr;
     if constexpr (std::is_base_of_v<TObject, T>) Object = Raw;
-    Components_.push_back({std::make_unique<THolder<T>>(std::move(Component)), Object, Raw});
+    Components_.push_back({std::make_unique<THolder<T>>(std::move(Component)), Object});
     return Raw;
   }
   int ComponentCount() const { return static_cast<int>(Components_.size()); }
   // The component as an object of the class tree; null for a component of another kind.
   TObject* Components(int Index) const { return Components_[static_cast<size_t>(Index)].Object; }
-  // Frees one component now (nothing when this owner does not hold it).
-  template <typename T>
-  void FreeComponent(T* Component) {
-    for (auto It = Components_.begin(); It != Components_.end(); ++It)
-      if (It->Raw == static_cast<const void*>(Component)) {
-        TEntry Going = std::move(*It);
-        Components_.erase(It);
-        return;
-      }
-  }
   void FreeComponents() {
     while (!Components_.empty()) {
       TEntry Going = std::move(Components_.back());
@@ -60,7 +50,6 @@ class TRVComponentOwner {
   struct TEntry {
     std::unique_ptr<THolderBase> Holder;
     TObject* Object = nullptr;
-    const void* Raw = nullptr;
   };
   std::vector<TEntry> Components_;
 };

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "commands/color_dialog.h"
-#include "commands/language_registry.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_spell_components.h"
 #include "import/html_importer.h"
@@ -68,32 +67,6 @@ void ResetRVASettings() {
   SettingsHolder() = std::make_unique<TRVASettings>();
   RVTableGridStyleEditing = psDot;
 }
-
-TRVAControlPanel::~TRVAControlPanel() {
-  TRVASettings& S = RVASettings();
-  S.DefaultControl = nullptr;
-  S.ColorDialog = nullptr;
-  S.RVAddictSpell3 = nullptr;
-  S.RVAddictThesaurus3 = nullptr;
-  S.RVHTMLImporter = nullptr;
-  S.RVPrint = nullptr;
-}
-
-void TRVAControlPanel::SetDefaultControl(TCustomViruZoviEdit* Value) { RVASettings().DefaultControl = Value; }
-void TRVAControlPanel::SetColorDialog(TRVColorDialog* Value) { RVASettings().ColorDialog = Value; }
-void TRVAControlPanel::SetRVHTMLImporter(TRvHtmlImporter* Value) { RVASettings().RVHTMLImporter = Value; }
-void TRVAControlPanel::SetRVPrint(TRVPrint* Value) { RVASettings().RVPrint = Value; }
-
-void TRVAControlPanel::SetTableGridStyle(TPenStyle Value) {
-  RVASettings().TableGridStyle = Value;
-  if (RVTableGridStyleEditing != psClear) RVTableGridStyleEditing = Value;
-}
-
-void TRVAControlPanel::Loaded() { RVTableGridStyleEditing = RVASettings().TableGridStyle; }
-
-std::string TRVAControlPanel::GetLanguage() const { return CurrentLanguageName(); }
-
-void TRVAControlPanel::SetLanguage(const std::string& Value) { SwitchLanguage(Value); }
 
 void DoAddStyle(TrvAction* Sender, TCustomRVInfo* StyleInfo) {
   if (const auto& E = RVASettings().Events.OnAddStyle) E(Sender, StyleInfo);

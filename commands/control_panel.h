@@ -1,8 +1,7 @@
 // The settings every command and dialog shares, and the four process-wide events. They live in
-// one process-wide object created with the start values; TRVAControlPanel is only a view onto
-// it, so several panels read and write the same values and destroying one resets nothing
-// (it only lets go of the six component references). References to components clear
-// themselves when their component is freed.
+// one process-wide object created with the start values, which the commands and dialogs read
+// and the main window writes (RVASettings()). References to components clear themselves when
+// their component is freed.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,6 @@
 
 #include "platform/base/colors.h"
 #include "platform/base/free_notification.h"
-#include "platform/base/object.h"
 #include "platform/graphics/pen.h"
 
 namespace quillamy {
@@ -82,59 +80,6 @@ struct TRVASettings {
 TRVASettings& RVASettings();
 // Back to the start values, the grid style of editable tables with them (tests).
 void ResetRVASettings();
-
-class TRVAControlPanel : public TObject {
- public:
-  TRVAControlPanel() = default;
-  std::string ClassName() const override { return "TRVAControlPanel"; }
-  TRVAControlPanel(const TRVAControlPanel&) = delete;
-  TRVAControlPanel& operator=(const TRVAControlPanel&) = delete;
-  // Clears the six component references of the shared settings.
-  ~TRVAControlPanel() override;
-
-  bool GetUseXPThemes() const { return RVASettings().UseXPThemes; }
-  std::string GetDialogFontName() const { return RVASettings().DialogFontName; }
-  TCustomViruZoviEdit* GetDefaultControl() const { return RVASettings().DefaultControl.Get(); }
-  void SetDefaultControl(TCustomViruZoviEdit* Value);
-  TRVColorDialog* GetColorDialog() const { return RVASettings().ColorDialog.Get(); }
-  void SetColorDialog(TRVColorDialog* Value);
-  TPenStyle GetTableGridStyle() const { return RVASettings().TableGridStyle; }
-  // Also the grid style of editable tables, unless their grid is hidden (clear).
-  void SetTableGridStyle(TPenStyle Value);
-  std::string GetRVFFilter() const { return RVASettings().RVFFilter; }
-  std::string GetDefaultExt() const { return RVASettings().DefaultExt; }
-  std::string GetRVFormatTitle() const { return RVASettings().RVFormatTitle; }
-  std::string GetDefaultFileName() const { return RVASettings().DefaultFileName; }
-  bool GetAutoDeleteUnusedStyles() const { return RVASettings().AutoDeleteUnusedStyles; }
-  TRVAddictSpell3* GetRVAddictSpell3() const { return RVASettings().RVAddictSpell3.Get(); }
-  TRVThesaurus3* GetRVAddictThesaurus3() const { return RVASettings().RVAddictThesaurus3.Get(); }
-  TRvHtmlImporter* GetRVHTMLImporter() const { return RVASettings().RVHTMLImporter.Get(); }
-  void SetRVHTMLImporter(TRvHtmlImporter* Value);
-  bool GetActionsEnabled() const { return RVASettings().ActionsEnabled; }
-  bool GetUseHelpFiles() const { return RVASettings().UseHelpFiles; }
-  bool GetAddColorNameToHints() const { return RVASettings().AddColorNameToHints; }
-  int32_t GetDefaultMargin() const { return RVASettings().DefaultMargin; }
-  void SetDefaultMargin(int32_t Value) { RVASettings().DefaultMargin = Value; }
-  TColor GetDefaultColor() const { return RVASettings().DefaultColor; }
-  TRVPrint* GetRVPrint() const { return RVASettings().RVPrint.Get(); }
-  void SetRVPrint(TRVPrint* Value);
-  bool GetShowSoftPageBreaks() const { return RVASettings().ShowSoftPageBreaks; }
-  // The current command language; writing an unknown name raises "Invalid language: <name>".
-  std::string GetLanguage() const;
-  void SetLanguage(const std::string& Value);
-  bool GetRVFLocalizable() const { return RVASettings().RVFLocalizable; }
-  bool GetXMLLocalizable() const { return RVASettings().XMLLocalizable; }
-  TRVASearchScope GetSearchScope() const { return RVASettings().SearchScope; }
-
-  // The events, read and written through the shared events object.
-  TRVAddStyleEvent& OnAddStyle() { return RVASettings().Events.OnAddStyle; }
-  TRVAEditEvent& OnMarginsChanged() { return RVASettings().Events.OnMarginsChanged; }
-  TRVCustomFileOperationEvent& OnCustomFileOperation() { return RVASettings().Events.OnCustomFileOperation; }
-  TRVADownloadEvent& OnDownload() { return RVASettings().Events.OnDownload; }
-
-  // After the form description set the panel's values: editable tables take the grid style.
-  void Loaded();
-};
 
 void DoAddStyle(TrvAction* Sender, TCustomRVInfo* StyleInfo);
 void DoMarginsChanged(TrvAction* Sender, TCustomViruZoviEdit* Edit);

@@ -29,9 +29,4 @@ void FillScriptCombo(TRVDlgControl& Combo, const std::string& FaceName, const st
   if (Combo.ItemIndex >= static_cast<int>(Combo.Items.size())) Combo.ItemIndex = -1;
 }
 
-int ScriptComboCharset(const TRVDlgControl& Combo) {
-  if (Combo.ItemIndex < 0 || Combo.ItemIndex >= static_cast<int>(Combo.ItemData.size())) return -1;
-  return Combo.ItemData[static_cast<size_t>(Combo.ItemIndex)];
-}
-
 }  // namespace quillamy

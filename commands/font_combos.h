@@ -12,7 +12,5 @@ struct TRVDlgControl;
 void FillFontNameCombo(TRVDlgControl& Combo);
 void FillFontSizeCombo(TRVDlgControl& Combo);
 void FillScriptCombo(TRVDlgControl& Combo, const std::string& FaceName, const std::string& DefaultCaption);
-// The charset of the script combo's chosen entry; -1 when none is chosen.
-int ScriptComboCharset(const TRVDlgControl& Combo);
 
 }  // namespace quillamy

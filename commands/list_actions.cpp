@@ -70,12 +70,6 @@ void TrvActionCustomParaListSwitcher::SetListLevels(const TRVListLevelCollection
   if (&Value != ListLevels_.get()) ListLevels_->Assign(&Value);
 }
 
-bool TrvActionCustomParaListSwitcher::IsListLevelsStored() const {
-  TRVListLevelCollection Defaults(nullptr);
-  FillDefaultListLevels(Defaults);
-  return !ListLevels_->IsEqual(Defaults);
-}
-
 bool TrvActionCustomParaListSwitcher::IsChecked(TControl* Target) {
   TCustomViruZoviEdit* Outer = GetControl(Target);
   if (!Outer) return false;

@@ -21,8 +21,6 @@ class TrvActionCustomParaListSwitcher : public TrvAction {
   const TRVListLevelCollection& ListLevels() const { return *ListLevels_; }
   // Copies Value.
   void SetListLevels(const TRVListLevelCollection& Value);
-  // Whether ListLevels differ from the class's defaults (only then are they stored).
-  bool IsListLevelsStored() const;
   virtual void FillDefaultListLevels(TRVListLevelCollection& Levels) const = 0;
 
   void UpdateTarget(TControl* Target) override;

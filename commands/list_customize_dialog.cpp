@@ -630,8 +630,8 @@ void TfrmRVParaList::btnInsertClick() {
   const std::string M = Marker(K);
   const int Start = txtNumbers->SelStart;
   CtlSetSelText(*txtNumbers, M);
-  txtNumbers->SelStart = Start;
-  txtNumbers->SelLength = static_cast<int>(M.size());
+  CtlSetSelStart(*txtNumbers, Start);
+  CtlSetSelLength(*txtNumbers, static_cast<int>(M.size()));
   txtNumbersChange();
 }
 

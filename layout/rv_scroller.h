@@ -65,7 +65,6 @@ class TRVScroller : public TControl, public TWindowClient {
   bool GetVScrollVisible() const { return VScrollVisible_; }
   void SetVScrollVisible(bool Value);
   void SetHScrollVisible(bool Value);
-  bool GetUseXPThemes() const { return UseXPThemes_; }
   TRVPaletteAction GetDoInPaletteMode() const { return DoInPaletteMode_; }
 
   // Scrolling.
@@ -216,7 +215,6 @@ class TRVScroller : public TControl, public TWindowClient {
   TRVBiDiMode BiDiMode_ = rvbdUnspecified;
   bool VScrollVisible_ = true;
   bool HScrollVisible_ = true;
-  bool UseXPThemes_ = true;
   TRVPaletteAction DoInPaletteMode_ = rvpaCreateCopies;
   bool UpdatingScrollBars_ = false;
   int32_t VSmallStep_ = 1;

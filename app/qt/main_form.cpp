@@ -501,7 +501,7 @@ QMenu* TMainForm::Menu(const std::string& Name) const {
 
 void TMainForm::ApplyOptionsToEditors() {
   Language_.OnLocalizeFormActions = [this] {
-    for (auto& C : Commands_) C->Localize();
+    LocalizeFormActions(CommandOwner_);
     Adapter_->RefreshTexts();
   };
   Language_.OnLocalizeEditorForms = [this] {

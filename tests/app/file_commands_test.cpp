@@ -129,7 +129,7 @@ TEST_F(FileCommands, ARelativeNameIsListedInFull) {
   EXPECT_EQ(Commands->MRUList.Items().front(), (Dir / "sub" / "rel.qlp").lexically_normal().string());
   Commands->CloseSession(*Commands->Active());
   fs::current_path(Dir / "sub");
-  Commands->MRUListClick(Commands->MRUList.Items().front());
+  Commands->OpenProjectFile(Commands->MRUList.Items().front());
   ASSERT_TRUE(Commands->Active());
   EXPECT_EQ(Commands->Active()->Caption, "rel");
 }
@@ -179,15 +179,14 @@ TEST_F(FileCommands, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
                {Dir / "folder.qlp", "is a folder, not a document"}};
   ::alarm(60);
   for (const auto& C : Cases) {
-    // The command line's road, File > Open, the recent-file list.
-    for (int Road : {0, 1, 2}) {
+    // The command line's road (the recent-file list's too) and File > Open.
+    for (int Road : {0, 1}) {
       try {
         if (Road == 0) Commands->OpenProjectFile(C.File);
         if (Road == 1) {
           Dialogs.Answer = C.File;
           Commands->OpenActionExecute();
         }
-        if (Road == 2) Commands->MRUListClick(C.File.string());
         ADD_FAILURE() << C.File << " was opened";
       } catch (const std::exception& E) {
         EXPECT_EQ(std::string(E.what()), C.File.string() + ": " + C.Reason);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/document_session.h"
+#include "app/input_file.h"
 #include "app_test_support.h"
 #include "platform/base/exceptions.h"
 
@@ -253,6 +254,13 @@ TEST_F(ProjectFile, ForeignAndDamagedFilesChangeNothing) {
     try {
       S.LoadProjectFile(Dir / "bad.qlp");
       ADD_FAILURE() << "loaded";
+    } catch (const EInputFileError& E) {
+      EXPECT_EQ(E.what(), (Dir / "bad.qlp").string() + ": not a readable Quillamy project: " + C.Error);
+    }
+    // The bytes alone give the reader's own words.
+    try {
+      S.LoadProjectData(C.Bytes);
+      ADD_FAILURE() << "read";
     } catch (const EReadError& E) {
       EXPECT_EQ(E.what(), C.Error);
     }

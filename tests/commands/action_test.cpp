@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/color_dialog.h"
 #include "commands/color_palette.h"
 #include "commands/control_panel.h"
 #include "editing/rv_editor.h"
@@ -108,13 +109,15 @@ TEST_F(TActionTest, TheRealCellEditorOfATableGivesItsDocumentEditor) {
 
 TEST_F(TActionTest, AnEditorThatGoesClearsControlAndDefaultControl) {
   TProbeAction Action;
-  TRVAControlPanel Panel;
   auto Editor = std::make_unique<TEditDocument>();
   Action.SetControl(Editor.get());
-  Panel.SetDefaultControl(Editor.get());
+  RVASettings().DefaultControl = Editor.get();
   Editor.reset();
-  EXPECT_EQ(Action.GetControlProperty(), nullptr);
-  EXPECT_EQ(Panel.GetDefaultControl(), nullptr);
+  // Neither reference is left: the command works on the target it is offered again.
+  EXPECT_EQ(RVASettings().DefaultControl.Get(), nullptr);
+  EXPECT_FALSE(Action.HandlesTarget(nullptr));
+  TEditDocument Offered;
+  EXPECT_EQ(Action.GetControl(&Offered), &Offered);
   // The command goes first: the editor outlives it without a dangling notice.
   auto Second = std::make_unique<TEditDocument>();
   {
@@ -265,7 +268,7 @@ TEST_F(TActionTest, LocalizeFormActionsSkipsCommandsWithoutAMessage) {
   TProbeAction* Plain = Form.AddComponent(std::make_unique<TProbeAction>());
   Plain->Caption = "Insert Text";
   Plain->Hint = "Insert|Inserts text";
-  Form.AddComponent(std::make_unique<TRVAControlPanel>());
+  Form.AddComponent(std::make_unique<TRVColorDialog>());
   LocalizeFormActions(Form);
   const std::string English = Undo->Caption;
   EXPECT_EQ(English, LanguageMessage(36));
@@ -276,7 +279,7 @@ TEST_F(TActionTest, LocalizeFormActionsSkipsCommandsWithoutAMessage) {
   EXPECT_EQ(Plain->Caption, "Insert Text");
   EXPECT_EQ(Plain->Hint, "Insert|Inserts text");
   EXPECT_EQ(FindComponentByClass<TrvAction>(Form), Undo);
-  EXPECT_EQ(static_cast<TObject*>(FindComponentByClass<TRVAControlPanel>(Form)), Form.Components(2));
+  EXPECT_EQ(static_cast<TObject*>(FindComponentByClass<TRVColorDialog>(Form)), Form.Components(2));
 }
 
 TEST_F(TActionTest, SelectedCellsColorIsOneUndoGroupThatUndoGivesBack) {

@@ -1,6 +1,5 @@
-// The shared command settings and events: start values, the grid style of editable tables,
-// the language, custom file operations, component references that clear themselves, and the
-// picture handler of loads.
+// The shared command settings and events: start values, the language, custom file operations,
+// component references that clear themselves, and the picture handler of loads.
 #include "commands/control_panel.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 
 #include "commands/color_dialog.h"
 #include "commands/component_owner.h"
+#include "commands/language_registry.h"
 #include "editing/rv_spell_components.h"
 #include "import/html_importer.h"
 #include "layout/rv_print.h"
@@ -31,73 +31,45 @@ namespace {
 using TControlPanelTest = TCommandTest;
 
 TEST_F(TControlPanelTest, StartValues) {
-  TRVAControlPanel P;
-  EXPECT_TRUE(P.GetUseXPThemes());
-  EXPECT_EQ(P.GetDialogFontName(), "MS Sans Serif");
-  EXPECT_EQ(P.GetDefaultControl(), nullptr);
-  EXPECT_EQ(P.GetColorDialog(), nullptr);
-  EXPECT_EQ(P.GetTableGridStyle(), psDot);
-  EXPECT_EQ(P.GetRVFFilter(), "ViruZovi Files (*.rvf)|*.rvf");
-  EXPECT_EQ(P.GetDefaultExt(), "rvf");
-  EXPECT_EQ(P.GetRVFormatTitle(), "ViruZovi Format");
-  EXPECT_EQ(P.GetDefaultFileName(), "Untitled.rvf");
-  EXPECT_TRUE(P.GetAutoDeleteUnusedStyles());
-  EXPECT_EQ(P.GetRVAddictSpell3(), nullptr);
-  EXPECT_EQ(P.GetRVAddictThesaurus3(), nullptr);
-  EXPECT_EQ(P.GetRVHTMLImporter(), nullptr);
-  EXPECT_TRUE(P.GetActionsEnabled());
-  EXPECT_TRUE(P.GetUseHelpFiles());
-  EXPECT_TRUE(P.GetAddColorNameToHints());
-  EXPECT_EQ(P.GetDefaultMargin(), 5);
-  EXPECT_EQ(P.GetDefaultColor(), clWindow);
-  EXPECT_EQ(P.GetRVPrint(), nullptr);
-  EXPECT_TRUE(P.GetShowSoftPageBreaks());
-  EXPECT_EQ(P.GetLanguage(), "English (US)");
-  EXPECT_TRUE(P.GetRVFLocalizable());
-  EXPECT_TRUE(P.GetXMLLocalizable());
-  EXPECT_EQ(P.GetSearchScope(), rvssAskUser);
-  EXPECT_EQ(RVASettings().FirstPageNumber, 1);
-}
-
-TEST_F(TControlPanelTest, PanelsShareTheSettingsAndOneGoingResetsOnlyTheComponents) {
-  TEditDocument Editor;
-  {
-    TRVAControlPanel A;
-    A.SetDefaultMargin(12);
-    A.SetDefaultControl(&Editor);
-    TRVAControlPanel B;
-    EXPECT_EQ(B.GetDefaultMargin(), 12);
-    EXPECT_EQ(B.GetDefaultControl(), &Editor);
-  }
-  TRVAControlPanel C;
-  EXPECT_EQ(C.GetDefaultMargin(), 12);
-  EXPECT_EQ(C.GetDefaultControl(), nullptr);
-}
-
-TEST_F(TControlPanelTest, TableGridStyleFollowsIntoEditableTablesUnlessTheirGridIsHidden) {
-  TRVAControlPanel P;
+  const TRVASettings& S = RVASettings();
+  EXPECT_TRUE(S.UseXPThemes);
+  EXPECT_EQ(S.DialogFontName, "MS Sans Serif");
+  EXPECT_EQ(S.DefaultControl.Get(), nullptr);
+  EXPECT_EQ(S.ColorDialog.Get(), nullptr);
+  EXPECT_EQ(S.TableGridStyle, psDot);
   EXPECT_EQ(RVTableGridStyleEditing, psDot);
-  P.SetTableGridStyle(psSolid);
-  EXPECT_EQ(RVTableGridStyleEditing, psSolid);
-  RVTableGridStyleEditing = psClear;  // the grid-lines command hid them
-  P.SetTableGridStyle(psDash);
-  EXPECT_EQ(RVTableGridStyleEditing, psClear);
-  P.Loaded();
-  EXPECT_EQ(RVTableGridStyleEditing, psDash);
+  EXPECT_EQ(S.RVFFilter, "ViruZovi Files (*.rvf)|*.rvf");
+  EXPECT_EQ(S.DefaultExt, "rvf");
+  EXPECT_EQ(S.RVFormatTitle, "ViruZovi Format");
+  EXPECT_EQ(S.DefaultFileName, "Untitled.rvf");
+  EXPECT_TRUE(S.AutoDeleteUnusedStyles);
+  EXPECT_EQ(S.RVAddictSpell3.Get(), nullptr);
+  EXPECT_EQ(S.RVAddictThesaurus3.Get(), nullptr);
+  EXPECT_EQ(S.RVHTMLImporter.Get(), nullptr);
+  EXPECT_TRUE(S.ActionsEnabled);
+  EXPECT_TRUE(S.UseHelpFiles);
+  EXPECT_TRUE(S.AddColorNameToHints);
+  EXPECT_EQ(S.DefaultMargin, 5);
+  EXPECT_EQ(S.DefaultColor, clWindow);
+  EXPECT_EQ(S.RVPrint.Get(), nullptr);
+  EXPECT_TRUE(S.ShowSoftPageBreaks);
+  EXPECT_EQ(CurrentLanguageName(), "English (US)");
+  EXPECT_TRUE(S.RVFLocalizable);
+  EXPECT_TRUE(S.XMLLocalizable);
+  EXPECT_EQ(S.SearchScope, rvssAskUser);
+  EXPECT_EQ(S.FirstPageNumber, 1);
 }
 
-TEST_F(TControlPanelTest, WritingLanguageSwitchesAndAnUnknownNameRaises) {
-  TRVAControlPanel P;
-  P.SetLanguage("German");
-  EXPECT_EQ(P.GetLanguage(), "German");
+TEST_F(TControlPanelTest, AnUnknownLanguageRaisesAndKeepsTheCurrentOne) {
+  SwitchLanguage("German");
   EXPECT_EQ(CurrentLanguageName(), "German");
   try {
-    P.SetLanguage("x");
+    SwitchLanguage("x");
     FAIL() << "no exception";
   } catch (const Exception& E) {
     EXPECT_STREQ(E.what(), "Invalid language: x");
   }
-  EXPECT_EQ(P.GetLanguage(), "German");
+  EXPECT_EQ(CurrentLanguageName(), "German");
 }
 
 TEST_F(TControlPanelTest, CustomFileOperationsWriteBackOnlyForOpen) {
@@ -145,34 +117,39 @@ TEST_F(TControlPanelTest, CustomFileOperationsWriteBackOnlyForOpen) {
 }
 
 TEST_F(TControlPanelTest, EveryComponentReferenceClearsWhenItsComponentIsFreed) {
+  TRVASettings& S = RVASettings();
   TRVComponentOwner Form;
-  TRVAControlPanel P;
   auto* Editor = Form.AddComponent(std::make_unique<TEditDocument>());
   auto* Dialog = Form.AddComponent(std::make_unique<TRVColorDialog>());
-  TRecordingPrinter Printer(TDeviceCaps::ForResolution(96));
-  auto* Print = Form.AddComponent(std::make_unique<TRVPrint>(&Printer));
+  auto* Spell = Form.AddComponent(std::make_unique<TRVAddictSpell3>());
+  auto* Thesaurus = Form.AddComponent(std::make_unique<TRVThesaurus3>());
   auto* Importer = Form.AddComponent(std::make_unique<TRvHtmlImporter>());
-  P.SetDefaultControl(Editor);
-  P.SetColorDialog(Dialog);
-  P.SetRVPrint(Print);
-  P.SetRVHTMLImporter(Importer);
-  EXPECT_EQ(P.GetRVPrint(), Print);
-  Form.FreeComponent(Print);
-  EXPECT_EQ(P.GetRVPrint(), nullptr);
-  EXPECT_EQ(P.GetColorDialog(), Dialog);
+  TRecordingPrinter Printer(TDeviceCaps::ForResolution(96));
+  auto Print = std::make_unique<TRVPrint>(&Printer);
+  S.DefaultControl = Editor;
+  S.ColorDialog = Dialog;
+  S.RVAddictSpell3 = Spell;
+  S.RVAddictThesaurus3 = Thesaurus;
+  S.RVHTMLImporter = Importer;
+  S.RVPrint = Print.get();
+  EXPECT_EQ(S.RVPrint.Get(), Print.get());
+  Print.reset();
+  EXPECT_EQ(S.RVPrint.Get(), nullptr);
+  EXPECT_EQ(S.ColorDialog.Get(), Dialog);
   Form.FreeComponents();
-  EXPECT_EQ(P.GetDefaultControl(), nullptr);
-  EXPECT_EQ(P.GetColorDialog(), nullptr);
-  EXPECT_EQ(P.GetRVHTMLImporter(), nullptr);
+  EXPECT_EQ(S.DefaultControl.Get(), nullptr);
+  EXPECT_EQ(S.ColorDialog.Get(), nullptr);
+  EXPECT_EQ(S.RVAddictSpell3.Get(), nullptr);
+  EXPECT_EQ(S.RVAddictThesaurus3.Get(), nullptr);
+  EXPECT_EQ(S.RVHTMLImporter.Get(), nullptr);
 }
 
 TEST_F(TControlPanelTest, AddStyleAndMarginsEventsFireWhenAssigned) {
   int Added = 0, Margins = 0;
   DoAddStyle(nullptr, nullptr);
   DoMarginsChanged(nullptr, nullptr);
-  TRVAControlPanel P;
-  P.OnAddStyle() = [&](TrvAction*, TCustomRVInfo*) { ++Added; };
-  P.OnMarginsChanged() = [&](TrvAction*, TCustomViruZoviEdit*) { ++Margins; };
+  RVASettings().Events.OnAddStyle = [&](TrvAction*, TCustomRVInfo*) { ++Added; };
+  RVASettings().Events.OnMarginsChanged = [&](TrvAction*, TCustomViruZoviEdit*) { ++Margins; };
   DoAddStyle(nullptr, nullptr);
   DoMarginsChanged(nullptr, nullptr);
   EXPECT_EQ(Added, 1);

@@ -120,9 +120,6 @@ TEST_F(ListActionsTest, DefaultLevelsOfTheSwitches) {
     EXPECT_EQ(N.FontOrNull()->GetName(), TRVMarkerFont().GetName()) << I;
     EXPECT_EQ(N.FormatString, "%" + std::to_string(I) + ":s.") << I;
   }
-  EXPECT_FALSE(Bullets.IsListLevelsStored());
-  Bullets.ListLevels().Items(0)->LeftIndent = 5;
-  EXPECT_TRUE(Bullets.IsListLevelsStored());
 }
 
 TEST_F(ListActionsTest, SwitchesToggleAListOnAndOffAsOneUndoStepEach) {
@@ -560,10 +557,13 @@ TEST_F(ListActionsTest, NumberFormatsShowMarkersAndStorePlaceholders) {
   F.CtlSetItemIndex(*F.cmbLevel, 0);
   F.cmbLevelClick();
   EXPECT_TRUE(F.btnInsert->Enabled);
-  F.txtNumbers->SelStart = 0;
-  F.txtNumbers->SelLength = 0;
+  F.CtlSetSelStart(*F.txtNumbers, 0);
   F.ClickButton(*F.btnInsert);
   EXPECT_EQ(F.Edited().Levels().Items(2)->FormatString, "%0:s%2:s)");
+  // The marker put in is selected.
+  EXPECT_EQ(F.txtNumbers->Text, "<L1><L3>)");
+  EXPECT_EQ(F.txtNumbers->SelStart, 0);
+  EXPECT_EQ(F.txtNumbers->SelLength, 4);
   // At level 1 the level-2 marker stays literal.
   F.CtlSetItemIndex(*F.lstLevels, 0);
   F.lstLevelsClick();

@@ -338,7 +338,7 @@ TEST_F(TQtDialogControlsTest, FontBoxesOfferTheFontLayersFamiliesSizesAndScripts
   EXPECT_NE(std::find(Script.ItemData.begin(), Script.ItemData.end(), 204), Script.ItemData.end());
   ScriptBox->setCurrentIndex(0);
   emit ScriptBox->activated(0);
-  EXPECT_EQ(ScriptComboCharset(Script), 1);
+  EXPECT_EQ(Script.ItemIndex, 0);
   // A name that is no installed family is kept as typed and chooses no item.
   NameBox->lineEdit()->selectAll();
   Key(*NameBox->lineEdit(), Qt::Key_Backspace);
