@@ -68,6 +68,11 @@ void ResetRVASettings() {
   RVTableGridStyleEditing = psDot;
 }
 
+void SetTableGridStyle(TPenStyle Style) {
+  RVASettings().TableGridStyle = Style;
+  if (RVTableGridStyleEditing != psClear) RVTableGridStyleEditing = Style;
+}
+
 void DoAddStyle(TrvAction* Sender, TCustomRVInfo* StyleInfo) {
   if (const auto& E = RVASettings().Events.OnAddStyle) E(Sender, StyleInfo);
 }

@@ -80,6 +80,9 @@ struct TRVASettings {
 TRVASettings& RVASettings();
 // Back to the start values, the grid style of editable tables with them (tests).
 void ResetRVASettings();
+// Sets the grid pen of tables without visible borders; editable tables draw their grid with it
+// too, unless their grid is hidden.
+void SetTableGridStyle(TPenStyle Style);
 
 void DoAddStyle(TrvAction* Sender, TCustomRVInfo* StyleInfo);
 void DoMarginsChanged(TrvAction* Sender, TCustomViruZoviEdit* Edit);

@@ -233,6 +233,8 @@ TMainForm::TMainForm(TMainFormSetup Setup) : Setup_(std::move(Setup)) {
   HtmlImporter_->DefaultFontName = "Times New Roman";
   HtmlImporter_->DefaultCFontName = "Courier New";
   RVASettings().RVHTMLImporter = HtmlImporter_.get();
+  // The main window draws the grid of tables without borders solid, where it is shown.
+  SetTableGridStyle(psSolid);
 
   Mdi_ = new TDocumentArea(this);
   Mdi_->setObjectName("MDIArea");

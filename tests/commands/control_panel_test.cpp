@@ -60,6 +60,16 @@ TEST_F(TControlPanelTest, StartValues) {
   EXPECT_EQ(S.FirstPageNumber, 1);
 }
 
+TEST_F(TControlPanelTest, TheGridStyleReachesEditableTablesUnlessTheirGridIsHidden) {
+  SetTableGridStyle(psSolid);
+  EXPECT_EQ(RVASettings().TableGridStyle, psSolid);
+  EXPECT_EQ(RVTableGridStyleEditing, psSolid);
+  RVTableGridStyleEditing = psClear;
+  SetTableGridStyle(psDash);
+  EXPECT_EQ(RVASettings().TableGridStyle, psDash);
+  EXPECT_EQ(RVTableGridStyleEditing, psClear);
+}
+
 TEST_F(TControlPanelTest, AnUnknownLanguageRaisesAndKeepsTheCurrentOne) {
   SwitchLanguage("German");
   EXPECT_EQ(CurrentLanguageName(), "German");

@@ -37,6 +37,7 @@
 #include "app/qt/welcome_form.h"
 #include "app/web_links.h"
 #include "commands/component_owner.h"
+#include "commands/control_panel.h"
 #include "commands/dialog_runner.h"
 #include "commands/list_actions.h"
 #include "commands/scripted_dialog_runner.h"
@@ -175,6 +176,13 @@ TEST_F(MainForm, AnEmptyStoreShowsTheWelcomeScreenAndItsCloseGivesNewDocument1) 
   EXPECT_EQ(S.TopMarginMM, 10);
   EXPECT_EQ(S.PDF().Resolution(), 96);
   EXPECT_TRUE(F.windowTitle().startsWith("Quillamy")) << F.windowTitle().toStdString();
+}
+
+TEST_F(MainForm, TablesWithoutBordersShowASolidGrid) {
+  WelcomeResult = TWelcomeForm::wrClose;
+  Start();
+  EXPECT_EQ(RVASettings().TableGridStyle, psSolid);
+  EXPECT_EQ(RVTableGridStyleEditing, psSolid);
 }
 
 TEST_F(MainForm, TheWelcomeScreensAnswers) {
