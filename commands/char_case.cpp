@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "editing/rv_edit_data.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
+#include "layout/rv_document_face.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
@@ -137,9 +137,9 @@ void SelectionCaseFlags(TCustomViruZoviEdit* Editor, bool& NoLower, bool& NoUppe
   NoLower = true;
   NoUpper = true;
   TCustomViruZoviEdit* E = Editor->GetInnermostEditor();
-  TRVEditRVData& D = E->EditData();
+  TCustomRVData& D = E->Document();
   int SI = -1, SO = 0, EI = -1, EO = 0;
-  D.GetSelectionBounds(SI, SO, EI, EO, true);
+  DocumentFace(*E).GetSelectionBounds(SI, SO, EI, EO, true);
   if (SI < 0 || EI < 0) return;
   const auto Scan = [&](int ItemNo, int From, int To) {
     if (!IsText(D, ItemNo)) return true;
@@ -159,11 +159,12 @@ void SelectionCaseFlags(TCustomViruZoviEdit* Editor, bool& NoLower, bool& NoUppe
 
 void ChangeSelectionCase(TCustomViruZoviEdit* Editor, TRVCaseChange Kind) {
   TCustomViruZoviEdit* E = Editor->GetInnermostEditor();
-  TRVEditRVData& D = E->EditData();
+  TCustomRVData& D = E->Document();
+  TRVDocumentFace Doc = DocumentFace(*E);
   int AI = -1, AO = 0, CI = -1, CO = 0;
-  D.GetSelectionBounds(AI, AO, CI, CO, false);
+  Doc.GetSelectionBounds(AI, AO, CI, CO, false);
   int SI = -1, SO = 0, EI = -1, EO = 0;
-  D.GetSelectionBounds(SI, SO, EI, EO, true);
+  Doc.GetSelectionBounds(SI, SO, EI, EO, true);
   if (SI < 0 || EI < 0) return;
   E->BeginUndoGroup(rvugModifyItem);
   E->SetUndoGroupMode(true);
@@ -172,7 +173,7 @@ void ChangeSelectionCase(TCustomViruZoviEdit* Editor, TRVCaseChange Kind) {
   const TDrawingLock Lock(E->GetHost());
   const TScopeGuard Done([&] {
     E->SetUndoGroupMode(false);
-    D.SetSelectionBounds(AI, AO, CI, CO);
+    Doc.SetSelectionBounds(AI, AO, CI, CO);
     E->Invalidate();
   });
   // Changes the characters From..To (1-based, To exclusive) of a text item.

@@ -324,10 +324,10 @@ bool PasteHTML(TCustomViruZoviEdit* Editor) {
     if (!Viewer.SaveRVFToStream(Stream, true)) return false;
   } catch (const EAbort&) {
     // The payload's header is missing or its offsets do not fit: outside input we refuse.
-    Editor->EditData().Beep();
+    Editor->Document().Beep();
     return false;
   } catch (const EInputError&) {
-    Editor->EditData().Beep();
+    Editor->Document().Beep();
     return false;
   }
   Stream.SetPosition(0);

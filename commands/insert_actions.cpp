@@ -14,6 +14,7 @@
 #include "commands/dialog_runner.h"
 #include "commands/hyperlink_dialogs.h"
 #include "commands/symbol_dialog.h"
+#include "editing/rv_edit_face.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_undo_group_types.h"
 #include "import/document_kind.h"
@@ -215,9 +216,9 @@ bool TrvActionInsertFile::InsertFile(TCustomViruZoviEdit* Editor, const std::str
   TPictureImportScope Pictures(this, Editor);
   Format = FormatOfContent(FileName, Format, Converter, SubIndex);
   // (The place is kept outside table cells only: a cell editor has its own.)
-  TRVEditRVData& Data = Editor->EditData();
+  TRVEditFace Data = EditFace(*Editor);
   const int CaretItem = Editor->GetInnermostEditor() == Editor ? Data.GetCaretItemNo() : -1;
-  const int CaretOffset = Data.GetCaretOffset(), Count = Data.GetItemCount();
+  const int CaretOffset = Data.GetCaretOffset(), Count = Editor->Document().GetItemCount();
   bool Ok = false;
   switch (Format) {
     case ffiRVF:
@@ -255,7 +256,8 @@ bool TrvActionInsertFile::InsertFile(TCustomViruZoviEdit* Editor, const std::str
   // caret goes back to where the person was.
   if (!Ok) {
     DocumentFace(*Editor).ReformatAfterChange(TRVItemsChange::All());
-    if (CaretItem >= 0 && Data.GetItemCount() == Count) Data.SetCaretAtItem(CaretItem, CaretOffset, true, false);
+    if (CaretItem >= 0 && Editor->Document().GetItemCount() == Count)
+      Data.SetCaretAtItem(CaretItem, CaretOffset, true, false);
   }
   return Ok;
 }
@@ -417,10 +419,10 @@ bool TrvActionInsertHyperlink::PrepareLinkSelection(TCustomViruZoviEdit* Editor,
     if (I >= 0 && I < Count) {
       if (IsLinkText(E, I))
         Chosen = I;
-      else if (I > 0 && E->EditData().GetItem(I)->GetContinuesPara() && Offs <= E->GetOffsBeforeItem(I) &&
+      else if (I > 0 && E->Document().GetItem(I)->GetContinuesPara() && Offs <= E->GetOffsBeforeItem(I) &&
                IsLinkText(E, I - 1))
         Chosen = I - 1;
-      else if (I + 1 < Count && E->EditData().GetItem(I + 1)->GetContinuesPara() && Offs >= E->GetOffsAfterItem(I) &&
+      else if (I + 1 < Count && E->Document().GetItem(I + 1)->GetContinuesPara() && Offs >= E->GetOffsAfterItem(I) &&
                IsLinkText(E, I + 1))
         Chosen = I + 1;
       if (Chosen < 0 && SetToPictures && IsPicture(E->GetItemStyle(I))) Chosen = I;

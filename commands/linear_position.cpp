@@ -137,7 +137,7 @@ int LinearCaretOffset(TCustomViruZoviEdit* Editor) {
   const int CaretItem = Inner->GetCaretItemNo();
   if (CaretItem < 0) return 0;
   int Count = 0;
-  CountBefore(Editor->EditData(), &Inner->EditData(), CaretItem, Inner->GetCaretOffset(), Count);
+  CountBefore(Editor->Document(), &Inner->Document(), CaretItem, Inner->GetCaretOffset(), Count);
   return Count - 1;
 }
 
@@ -145,8 +145,8 @@ void MoveCaretToLinearOffset(TCustomViruZoviEdit* Editor, int Position) {
   if (Position < 0) return;
   int Remaining = Position;
   THit Hit;
-  if (!FindPosition(Editor->EditData(), Remaining, Hit)) return;
-  TRVDocumentFace Doc(Editor->EditData());
+  if (!FindPosition(Editor->Document(), Remaining, Hit)) return;
+  TRVDocumentFace Doc = DocumentFace(*Editor);
   if (Hit.Path.empty()) {
     // A position in the editor's own document closes the cell editor that is open.
     if (auto* Table = dynamic_cast<TRVTableItemInfo*>(Editor->GetActiveSubItem())) Table->CloseInplaceEditor(true);
@@ -155,7 +155,7 @@ void MoveCaretToLinearOffset(TCustomViruZoviEdit* Editor, int Position) {
     TRVTableItemInfo* Last = Hit.Path.back().first;
     TRVTableInplaceEdit* Cell = Last->GetInplaceEditor();
     if (!Cell) return;
-    Doc = TRVDocumentFace(Cell->EditData());
+    Doc = DocumentFace(*Cell);
   }
   Doc.SetSelectionBounds(Hit.ItemNo, Hit.Offs, Hit.ItemNo, Hit.Offs);
   Editor->Invalidate();

@@ -8,6 +8,7 @@
 #include "commands/linear_position.h"
 #include "commands/search_dialogs.h"
 #include "editing/rv_editor.h"
+#include "layout/rv_document_face.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/scope_guard.h"
@@ -32,7 +33,7 @@ std::string ReplaceFirst(std::string S, const std::string& Token, const std::str
 // already at the end the search would start from.
 bool CanWrap(TCustomViruZoviEdit* E, bool Down) {
   if (E->GetInnermostEditor() != E) return false;
-  TRVEditRVData& D = E->EditData();
+  TCustomRVData& D = E->Document();
   const int Item = E->GetCaretItemNo(), Offs = E->GetCaretOffset();
   const int Last = D.GetItemCount() - 1;
   if (Item < 0 || Last < 0) return false;
@@ -46,10 +47,10 @@ void CaretToEdge(TCustomViruZoviEdit* E, bool Start) {
     return;
   }
   if (auto* Table = dynamic_cast<TRVTableItemInfo*>(E->GetActiveSubItem())) Table->CloseInplaceEditor(true);
-  TRVEditRVData& D = E->EditData();
+  TCustomRVData& D = E->Document();
   const int Last = D.GetItemCount() - 1;
   if (Last < 0) return;
-  D.SetSelectionBounds(Last, D.GetOffsAfterItem(Last), Last, D.GetOffsAfterItem(Last));
+  DocumentFace(*E).SetSelectionBounds(Last, D.GetOffsAfterItem(Last), Last, D.GetOffsAfterItem(Last));
 }
 
 std::string WrapQuestion(bool Down) { return LanguageMessage(Down ? 239 : 240); }
@@ -89,7 +90,7 @@ void FindWithWrap(TCustomViruZoviEdit* E, const std::string& FindText, TRVFindOp
 }
 
 std::u16string SelectedTextW(TCustomViruZoviEdit* E) {
-  return RawLEToUtf16(E->GetInnermostEditor()->EditData().GetSelectedText(true));
+  return RawLEToUtf16(DocumentFace(*E->GetInnermostEditor()).GetSelectedText(true));
 }
 
 bool SameText(const std::u16string& A, const std::u16string& B, bool MatchCase) {
@@ -253,7 +254,7 @@ void TrvActionReplace::DoReplace() {
         // The closing change the gathered ones left to it (the live spell check goes on).
         if (Count > 0) E->Change();
         if (OnReplaceAllEnd) OnReplaceAllEnd(this, E);
-        if (Host) Host->SetCursor(E->EditData().GetNormalCursor());
+        if (Host) Host->SetCursor(DocumentFace(*E).GetNormalCursor());
         E->Invalidate();
       });
       if (RVASettings().SearchScope == rvssGlobal) CaretToEdge(E, Down);

@@ -27,19 +27,44 @@ constexpr int32_t CaretWidth = 1;
 constexpr int32_t CaretExtraHeight = 0;
 constexpr int32_t CaretMaxHeight = 1000;
 
+// The system caret of the control's window is hidden.
+void HideSystemCaret(TRVEditRVData& D) {
+  if (TWindowHost* Host = D.GetWindowHost()) Host->ShowCaret(false);
+}
+
+// The editor's OnCaretMove.
+void ReportCaretMove(TRVEditRVData& D) {
+  if (TRVEditOwner* Ed = D.Editor()) Ed->DoCaretMove();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The caret line
 
-TRVCharPos* TRVEditRVData::AddCaretStop(int32_t XPos, int DrawItemNo, int DrawItemOffset, int32_t CaretShift,
-                                        bool Current) {
-  TRVCharPos* P = CharPositions.Add();
+// BuildCaretLine's steps: the stops of one draw item of the screen line, the one that matches
+// the requested offset (see BuildCaretLine) made the current one.
+struct TRVEditRVData::TCaretLine {
+  // Left-to-right text and every non-text item; right-to-left text (false: it could not be
+  // measured so, and takes the left-to-right stops).
+  void AddCaretStopsLTR(int DrawItemNo);
+  bool AddCaretStopsRTL(int DrawItemNo);
+  TRVCharPos* AddCaretStop(int32_t XPos, int DrawItemNo, int DrawItemOffset, int32_t CaretShift, bool Current);
+
+  TRVEditRVData& D;
+  // The line's first draw item after a list marker; the requested offset.
+  int FirstInLine;
+  int Requested;
+};
+
+TRVCharPos* TRVEditRVData::TCaretLine::AddCaretStop(int32_t XPos, int DrawItemNo, int DrawItemOffset,
+                                                    int32_t CaretShift, bool Current) {
+  TRVCharPos* P = D.CharPositions.Add();
   P->XPos = XPos;
   P->DrawItemNo = DrawItemNo;
   P->DrawItemOffset = DrawItemOffset;
   P->CaretShift = CaretShift;
-  if (Current) CaretOffs = CharPositions.Count() - 1;
+  if (Current) D.CaretOffs = D.CharPositions.Count() - 1;
   return P;
 }
 
@@ -68,22 +93,23 @@ void TRVEditRVData::BuildCaretLine(int Requested) {
       ++First;
     }
   }
+  TCaretLine Line{*this, First, Requested};
   for (int D = First; D <= Last; ++D) {
-    if (GetItemBiDiMode(DrawItems[D]->ItemNo) != rvbdUnspecified && AddCaretStopsRTL(D, First, Requested)) continue;
-    AddCaretStopsLTR(D, First, Requested);
+    if (GetItemBiDiMode(DrawItems[D]->ItemNo) != rvbdUnspecified && Line.AddCaretStopsRTL(D)) continue;
+    Line.AddCaretStopsLTR(D);
   }
 }
 
-void TRVEditRVData::AddCaretStopsLTR(int DrawItemNo, int FirstInLine, int Requested) {
-  const TRVDrawLineInfo* A = DrawItems[DrawItemNo];
+void TRVEditRVData::TCaretLine::AddCaretStopsLTR(int DrawItemNo) {
+  const TRVDrawLineInfo* A = D.DrawItems[DrawItemNo];
   const int ItemNo = A->ItemNo;
-  const TCustomRVItemInfo* Item = GetItem(ItemNo);
-  const bool IsText = GetItemStyle(ItemNo) >= 0;
+  const TCustomRVItemInfo* Item = D.GetItem(ItemNo);
+  const bool IsText = D.GetItemStyle(ItemNo) >= 0;
   const bool Empty = IsText && A->Length == 0;
-  const bool RightToLeft = GetParaBiDiMode(Item->ParaNo) == rvbdRightToLeft;
+  const bool RightToLeft = D.GetParaBiDiMode(Item->ParaNo) == rvbdRightToLeft;
   const int32_t S = A->SpaceBefore;
-  const bool CaretHere = CaretDrawItemNo == DrawItemNo;
-  const bool CaretOnNext = CaretDrawItemNo == DrawItemNo + 1;
+  const bool CaretHere = D.CaretDrawItemNo == DrawItemNo;
+  const bool CaretOnNext = D.CaretDrawItemNo == DrawItemNo + 1;
   // The offset asked for; the last stop made so far in this draw item.
   const int64_t Wanted = int64_t(Requested) + 2;
   int LastOffs = IsText && !Empty ? 1 : 0;
@@ -96,12 +122,12 @@ void TRVEditRVData::AddCaretStopsLTR(int DrawItemNo, int FirstInLine, int Reques
   }
 
   if (IsText && !Empty) {
-    TCanvas* Canvas = GetCanvas();
-    if (Canvas && GetRVStyle()) {
+    TCanvas* Canvas = D.GetCanvas();
+    if (Canvas && D.GetRVStyle()) {
       // Measured as hit testing measures the draw item (its text as shown, from Left + S).
-      const bool EndsWrappedLine = DrawItemNo + 1 < DrawItems.Count() && DrawItems[DrawItemNo + 1]->FromNewLine &&
-                                   DrawItems[DrawItemNo + 1]->ItemNo == ItemNo;
-      const std::string Shown = ApplyDrawItemText(DrawItemNo, *Canvas, EndsWrappedLine);
+      const bool EndsWrappedLine = DrawItemNo + 1 < D.DrawItems.Count() && D.DrawItems[DrawItemNo + 1]->FromNewLine &&
+                                   D.DrawItems[DrawItemNo + 1]->ItemNo == ItemNo;
+      const std::string Shown = D.ApplyDrawItemText(DrawItemNo, *Canvas, EndsWrappedLine);
       std::vector<int32_t> E;
       int Fit = 0;
       const int32_t MaxExtent = static_cast<int32_t>(std::min<int64_t>(int64_t(std::max(A->Width, 0)) * 10, INT32_MAX));
@@ -109,10 +135,10 @@ void TRVEditRVData::AddCaretStopsLTR(int DrawItemNo, int FirstInLine, int Reques
       Fit = std::min(Fit, static_cast<int>(E.size()));
       // One stop after every measured character but the last (the end stop stands for it);
       // Unicode text steps by grapheme clusters, so no stop falls inside one.
-      const std::string Raw = CopyItemText(GetItemTextRaw(ItemNo), A->Offs, A->Length, Item->ItemOptions);
+      const std::string Raw = CopyItemText(D.GetItemTextRaw(ItemNo), A->Offs, A->Length, Item->ItemOptions);
       int Offs = 1;
       while (Offs <= A->Length) {
-        const int Next = std::min(NextCharOffs(Raw, ItemNo, Offs), A->Length + 1);
+        const int Next = std::min(D.NextCharOffs(Raw, ItemNo, Offs), A->Length + 1);
         if (Next > A->Length || Next - 2 >= Fit) break;
         const bool Current = CaretHere && Wanted > Offs && Wanted <= Next;
         AddCaretStop(A->Left + E[static_cast<size_t>(Next - 2)] + S, DrawItemNo, Next, 1, Current);
@@ -131,24 +157,24 @@ void TRVEditRVData::AddCaretStopsLTR(int DrawItemNo, int FirstInLine, int Reques
     AddCaretStop(A->Left + A->Width, DrawItemNo, EndOffs, IsText ? 1 : 2, Current);
 }
 
-bool TRVEditRVData::AddCaretStopsRTL(int DrawItemNo, int FirstInLine, int Requested) {
-  const TRVDrawLineInfo* A = DrawItems[DrawItemNo];
+bool TRVEditRVData::TCaretLine::AddCaretStopsRTL(int DrawItemNo) {
+  const TRVDrawLineInfo* A = D.DrawItems[DrawItemNo];
   const int ItemNo = A->ItemNo;
-  if (GetItemStyle(ItemNo) < 0 || A->Length == 0) return false;
-  TCanvas* Canvas = GetCanvas();
-  if (!Canvas || !GetRVStyle()) return false;
-  const TCustomRVItemInfo* Item = GetItem(ItemNo);
-  const bool EndsWrappedLine = DrawItemNo + 1 < DrawItems.Count() && DrawItems[DrawItemNo + 1]->FromNewLine &&
-                               DrawItems[DrawItemNo + 1]->ItemNo == ItemNo;
-  const std::string Shown = ApplyDrawItemText(DrawItemNo, *Canvas, EndsWrappedLine);
+  if (D.GetItemStyle(ItemNo) < 0 || A->Length == 0) return false;
+  TCanvas* Canvas = D.GetCanvas();
+  if (!Canvas || !D.GetRVStyle()) return false;
+  const TCustomRVItemInfo* Item = D.GetItem(ItemNo);
+  const bool EndsWrappedLine = DrawItemNo + 1 < D.DrawItems.Count() && D.DrawItems[DrawItemNo + 1]->FromNewLine &&
+                               D.DrawItems[DrawItemNo + 1]->ItemNo == ItemNo;
+  const std::string Shown = D.ApplyDrawItemText(DrawItemNo, *Canvas, EndsWrappedLine);
   const int32_t S = A->SpaceBefore;
   std::vector<int32_t> E;
   if (!GetBiDiCharPositions(*Canvas, Shown, E, Item->ItemOptions, A->Width - S)) return false;
   const int Len = A->Length;
   if (static_cast<int>(E.size()) < Len + 1) return false;
-  const bool CaretHere = CaretDrawItemNo == DrawItemNo;
-  const bool CaretOnNext = CaretDrawItemNo == DrawItemNo + 1;
-  const std::string Raw = CopyItemText(GetItemTextRaw(ItemNo), A->Offs, A->Length, Item->ItemOptions);
+  const bool CaretHere = D.CaretDrawItemNo == DrawItemNo;
+  const bool CaretOnNext = D.CaretDrawItemNo == DrawItemNo + 1;
+  const std::string Raw = CopyItemText(D.GetItemTextRaw(ItemNo), A->Offs, A->Length, Item->ItemOptions);
   // Boundaries at cluster ends (unit index P; the boundary before the first character only
   // for the line's first draw item).
   int Prev = 0;
@@ -164,7 +190,7 @@ bool TRVEditRVData::AddCaretStopsRTL(int DrawItemNo, int FirstInLine, int Reques
   if (DrawItemNo == FirstInLine) Add(0);
   int Offs = 1;
   while (Offs <= Len) {
-    const int Next = std::min(NextCharOffs(Raw, ItemNo, Offs), Len + 1);
+    const int Next = std::min(D.NextCharOffs(Raw, ItemNo, Offs), Len + 1);
     Add(Next - 1);
     Offs = Next;
   }
@@ -173,14 +199,6 @@ bool TRVEditRVData::AddCaretStopsRTL(int DrawItemNo, int FirstInLine, int Reques
 
 // ---------------------------------------------------------------------------------------------
 // The system caret and what follows it
-
-void TRVEditRVData::HideSystemCaret() {
-  if (TWindowHost* Host = GetWindowHost()) Host->ShowCaret(false);
-}
-
-void TRVEditRVData::DoCaretMove() {
-  if (TRVEditOwner* Ed = Editor()) Ed->DoCaretMove();
-}
 
 void TRVEditRVData::CheckCaret() {
   if (CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawItems.Count() && CaretOffs >= 0 &&
@@ -208,14 +226,14 @@ void TRVEditRVData::UpdateCaret(bool ScrollToCaret, bool KeepCurrentStyles, bool
   }
   TWindowHost* Host = GetWindowHost();
   if (GetActiveSubData() || PartialSelectedItem || GetInplaceEditor() || (StateFlags & rvstCompletelySelected)) {
-    HideSystemCaret();
-    DoCaretMove();
+    HideSystemCaret(*this);
+    ReportCaretMove(*this);
     return;
   }
   int32_t X = 0, Y = 0;
   if (ItemResizer) {
-    HideSystemCaret();
-    DoCaretMove();
+    HideSystemCaret(*this);
+    ReportCaretMove(*this);
   } else {
     int32_t H = 0;
     if (CaretDrawItemNo != -1) {
@@ -244,7 +262,7 @@ void TRVEditRVData::UpdateCaret(bool ScrollToCaret, bool KeepCurrentStyles, bool
   }
   if (CaretDrawItemNo != -1) FollowCaret(KeepCurrentStyles);
   if (ScrollToCaret && !ItemResizer && CaretHeight != 0 && !CaptureMouseItem) ShowRectangle(X, Y, 5, CaretHeight);
-  DoCaretMove();
+  ReportCaretMove(*this);
 }
 
 void TRVEditRVData::FollowCaret(bool KeepCurrentStyles) {
@@ -449,7 +467,7 @@ void TRVEditRVData::DeselectPartialSelectedItem(TCustomRVItemInfo* NewPartiallyS
   if (!Had) return;
   for (TCustomRVData* D = this; D; D = D->GetAbsoluteParentData())
     if (D->StateFlags & rvstClearing) return;
-  DoCaretMove();
+  ReportCaretMove(*this);
 }
 
 void TRVEditRVData::DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial) {
@@ -465,7 +483,7 @@ void TRVEditRVData::DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial)
 void TRVEditRVData::SetPartialSelectedItem(TCustomRVItemInfo* Item) {
   TCustomRVItemInfo* Old = PartialSelectedItem;
   TViruZoviRVData::SetPartialSelectedItem(Item);
-  if (PartialSelectedItem != Old) DoCaretMove();
+  if (PartialSelectedItem != Old) ReportCaretMove(*this);
 }
 
 void TRVEditRVData::ResetSelectionToCaret() {

@@ -16,20 +16,22 @@ bool ParagraphSelectionStep(TRVEditRVData& D, bool Select) {
   return Select && Style && Style->SelectionMode == rvsmParagraph && D.IsMultiParaSelection();
 }
 
-}  // namespace
-
-void TRVEditRVData::MoveCaretToDrawItem(int DrawItemNo, int Offs) {
-  CaretDrawItemNo = DrawItemNo;
-  AdjustCaretOffMarker(true, Offs);
-  BuildCaretLine(Offs - 2);
+// The caret line of a draw item, at Offs (a list marker is stepped over forwards).
+void MoveCaretToDrawItem(TRVEditRVData& D, int DrawItemNo, int Offs) {
+  D.CaretDrawItemNo = DrawItemNo;
+  D.AdjustCaretOffMarker(true, Offs);
+  D.BuildCaretLine(Offs - 2);
 }
 
-void TRVEditRVData::MoveCaretToItemPos(int ItemNo, int Offs, bool ToRight) {
+// The caret line of an item position (a list marker is stepped over in the direction given).
+void MoveCaretToItemPos(TRVEditRVData& D, int ItemNo, int Offs, bool ToRight) {
   int DOffs = 0;
-  ItemToDrawItem(ItemNo, Offs, DOffs, CaretDrawItemNo);
-  AdjustCaretOffMarker(ToRight, DOffs);
-  BuildCaretLine(DOffs - 2);
+  D.ItemToDrawItem(ItemNo, Offs, DOffs, D.CaretDrawItemNo);
+  D.AdjustCaretOffMarker(ToRight, DOffs);
+  D.BuildCaretLine(DOffs - 2);
 }
+
+}  // namespace
 
 bool TRVEditRVData::MoveCaretLeft(bool Select, bool Ctrl) {
   CheckCaret();
@@ -56,7 +58,7 @@ bool TRVEditRVData::MoveCaretLeft(bool Select, bool Ctrl) {
     if (Count <= CaretOffs)
       CaretOffs -= Count;
     else
-      MoveCaretToItemPos(ItemNo, Pos - Count + 1, false);
+      MoveCaretToItemPos(*this, ItemNo, Pos - Count + 1, false);
   } else if (CaretOffs > 0) {
     if (!Select && !Ctrl && GetItem(ItemNo)->ExtendPartialSelection(1, 0)) {
       UpdateCaret(true, false, false);
@@ -94,7 +96,7 @@ bool TRVEditRVData::MoveCaretRight(bool Select, bool Ctrl) {
   }
   const auto ToNextDrawItem = [this] {
     const int Next = CharPositions.GetItem(CharPositions.Count() - 1)->DrawItemNo + 1;
-    MoveCaretToDrawItem(Next, GetOffsBeforeDrawItem(Next));
+    MoveCaretToDrawItem(*this, Next, GetOffsBeforeDrawItem(Next));
   };
   const bool LastStop = CaretOffs == CharPositions.Count() - 1;
   const bool LastDraw = CharPositions.GetItem(CharPositions.Count() - 1)->DrawItemNo == DrawItems.Count() - 1;
@@ -142,7 +144,7 @@ bool TRVEditRVData::MoveCaretRight(bool Select, bool Ctrl) {
           CharPositions.GetItem(CaretOffs + Count + 1)->DrawItemNo == P->DrawItemNo)
         CaretOffs += Count + 1;
       else
-        MoveCaretToItemPos(ItemNo, std::min(Target, Len + 1), true);
+        MoveCaretToItemPos(*this, ItemNo, std::min(Target, Len + 1), true);
     }
   }
   UpdateCaret(true, false, false);
@@ -172,7 +174,7 @@ bool TRVEditRVData::MoveCaretUp(bool Select, bool Ctrl) {
         if (!Select && !Ctrl && X >= D->Left && X < D->Left + D->Width &&
             GetItem(D->ItemNo)->ExtendPartialSelection(3, X - D->Left))
           return false;
-        MoveCaretToDrawItem(DrawNo, Offs);
+        MoveCaretToDrawItem(*this, DrawNo, Offs);
         UpdateCaret(true, false, false);
         return false;
       }
@@ -204,7 +206,7 @@ bool TRVEditRVData::MoveCaretDown(bool Select, bool Ctrl) {
       if (!Select && !Ctrl && X >= D->Left && X < D->Left + D->Width &&
           GetItem(D->ItemNo)->ExtendPartialSelection(2, X - D->Left))
         return false;
-      MoveCaretToDrawItem(DrawNo, Offs);
+      MoveCaretToDrawItem(*this, DrawNo, Offs);
       UpdateCaret(true, false, false);
     }
     return false;
@@ -227,7 +229,7 @@ bool TRVEditRVData::MoveCaretPageUp() {
     int DrawNo = -1, Offs = 0;
     FindDrawItemAtPos(X, Y, false, DrawNo, Offs);
     if (DrawNo >= 0 && DrawNo < Current) {
-      MoveCaretToDrawItem(DrawNo, Offs);
+      MoveCaretToDrawItem(*this, DrawNo, Offs);
       UpdateCaret(true, false, false);
       return false;
     }
@@ -245,7 +247,7 @@ bool TRVEditRVData::MoveCaretPageDown() {
     int DrawNo = -1, Offs = 0;
     FindDrawItemAtPos(X, Y, false, DrawNo, Offs);
     if (DrawNo > Current) {
-      MoveCaretToDrawItem(DrawNo, Offs);
+      MoveCaretToDrawItem(*this, DrawNo, Offs);
       UpdateCaret(false, false, false);
       ScrollTo(DrawItems[CaretDrawItemNo]->Top, true);
       return false;
@@ -258,7 +260,7 @@ bool TRVEditRVData::MoveCaretPageDown() {
 bool TRVEditRVData::MoveCaretHome(bool DocumentStart) {
   CheckCaret();
   if (DocumentStart) {
-    MoveCaretToDrawItem(0, GetOffsBeforeItem(DrawItems[0]->ItemNo));
+    MoveCaretToDrawItem(*this, 0, GetOffsBeforeItem(DrawItems[0]->ItemNo));
   }
   CaretOffs = 0;
   CaretDrawItemNo = CharPositions.GetItem(0)->DrawItemNo;
@@ -285,7 +287,7 @@ void TRVEditRVData::MoveCaretToPrevParaStart() {
     --D;
     while (D > 0 && !IsDrawItemParaStart(D)) --D;
   }
-  MoveCaretToDrawItem(D, GetOffsBeforeDrawItem(D));
+  MoveCaretToDrawItem(*this, D, GetOffsBeforeDrawItem(D));
   UpdateCaret(true, false, false);
 }
 

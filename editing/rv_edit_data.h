@@ -390,43 +390,18 @@ class TRVEditRVData : public TViruZoviRVData {
 
  private:
   TRVIntPropHolder* PropTarget(int ItemNo, TRVIntPropHolder* Target);
-  // Steps of the keys.
-  bool ChangeAllowed();
   // HandleEnter's steps and their shared state (rv_edit_enter.cpp).
   struct TEnterKey;
-  void MoveCaretToItemPos(int ItemNo, int Offs, bool ToRight);
-  // The caret line of a draw item, at Offs (a list marker is stepped over forwards).
-  void MoveCaretToDrawItem(int DrawItemNo, int Offs);
-  int DeletionCount(const std::string& Text, int Pos, int ItemNo, bool Ctrl, bool WholeCharacter) const;
-  void SetCaretAfterDelete(int ItemNo, int Offset, bool ApplyCurPara);
-  void WidenedCaretLine(int& First, int& Last) const;
-  void BackspaceInLine(int ItemNo, int ItemOffs, bool Ctrl, bool WholeCharacter, int First, int Last);
-  void BackspaceAtLineStart(int ItemNo, int First, int Last);
-  void DeleteCharsBeforeCaret(int ItemNo, int Pos, int Count, int First, int Last);
-  void DeleteItemBeforeCaret(int ItemNo, int First, int Last);
-  void ReplaceItemByEmptyText(int ItemNo, int First, int Last);
-  void DeleteInLine(bool FromLineEnd);
-  void DeleteAtLineEnd(int ItemNo, int First, int Last);
-  // Steps of BuildCaretLine: the stops of one draw item.
-  void AddCaretStopsLTR(int DrawItemNo, int FirstInLine, int Requested);
-  bool AddCaretStopsRTL(int DrawItemNo, int FirstInLine, int Requested);
-  TRVCharPos* AddCaretStop(int32_t XPos, int DrawItemNo, int DrawItemOffset, int32_t CaretShift, bool Current);
-  // The system caret of the control's window is hidden; OnCaretMove.
-  void HideSystemCaret();
-  void DoCaretMove();
+  // HandleBackspace's and HandleDelete's steps and their shared state (rv_edit_delete_keys.cpp).
+  struct TDeleteKey;
+  // BuildCaretLine's steps and their shared state (rv_edit_caret.cpp).
+  struct TCaretLine;
   // UpdateCaret's step for what follows the caret: current styles, current object, hyperlink.
   void FollowCaret(bool KeepCurrentStyles);
   // The current stop is valid; otherwise the caret goes to the start and this raises.
   void CheckCaret();
-  bool CanDeleteItemRange(int ItemNo, int Offs1, int Offs2) const;
-  int32_t GetConvertedStyle(int32_t StyleNo, int UserData);
-  bool StyleIsUnicode(int32_t StyleNo) const;
-  void ConvertItemTextAndStyle(int ItemNo, int32_t N);
-  std::string ConvertTextForStyle(const std::string& Text, int32_t OldStyleNo, int32_t NewStyleNo, int32_t ParaNo,
-                                  bool OldUnicode) const;
   // ApplyStyleConversion's steps and their shared state (rv_edit_style.cpp).
   struct TStyleConversion;
-  bool CrossedParaHasPersistentCheckpoint(int StartNo, int EndNo) const;
   // InsertItemAtCaret's steps and their shared state (rv_edit_insert.cpp).
   struct TCaretInsertion;
   // DeleteSelection's phases and their shared state (rv_edit_delete.cpp).

@@ -15,29 +15,33 @@ namespace {
 
 bool HasPersistentCheckpoint(const TCustomRVItemInfo* Item) { return Item->Checkpoint && Item->Checkpoint->Persistent; }
 
-}  // namespace
-
-bool TRVEditRVData::CanDeleteItemRange(int ItemNo, int Offs1, int Offs2) const {
-  const int Before = GetOffsBeforeItem(ItemNo), After = GetOffsAfterItem(ItemNo);
+// Whether the characters Offs1..Offs2 of an item may go: a whole item unless delete-protected,
+// a part of a text item unless modify-protected.
+bool CanDeleteItemRange(const TRVEditRVData& D, int ItemNo, int Offs1, int Offs2) {
+  const int Before = D.GetOffsBeforeItem(ItemNo), After = D.GetOffsAfterItem(ItemNo);
   if (Offs1 == Offs2 || Offs2 <= Before || Offs1 >= After) return true;
-  if (GetItemStyle(ItemNo) < 0) return !IsProtected(ItemNo, rvprDeleteProtect);
+  if (D.GetItemStyle(ItemNo) < 0) return !D.IsProtected(ItemNo, rvprDeleteProtect);
   const bool Whole = Offs1 <= Before && Offs2 >= After;
-  if (Whole && IsProtected(ItemNo, rvprDeleteProtect)) return false;
-  if (IsProtected(ItemNo, rvprModifyProtect)) return Whole;
+  if (Whole && D.IsProtected(ItemNo, rvprDeleteProtect)) return false;
+  if (D.IsProtected(ItemNo, rvprModifyProtect)) return Whole;
   return true;
 }
 
-bool TRVEditRVData::CrossedParaHasPersistentCheckpoint(int StartNo, int EndNo) const {
+// Whether a join of the paragraphs StartNo..EndNo crosses would carry a persistent checkpoint
+// away from its paragraph.
+bool CrossedParaHasPersistentCheckpoint(const TRVEditRVData& D, int StartNo, int EndNo) {
   bool Crossed = false;
   for (int I = StartNo + 1; I <= EndNo; ++I) {
-    if (GetItem(I)->StartsParagraph()) Crossed = true;
-    if (Crossed && HasPersistentCheckpoint(GetItem(I))) return true;
+    if (D.GetItem(I)->StartsParagraph()) Crossed = true;
+    if (Crossed && HasPersistentCheckpoint(D.GetItem(I))) return true;
   }
   if (!Crossed) return false;
-  for (int I = EndNo + 1; I < GetItemCount() && !GetItem(I)->StartsParagraph(); ++I)
-    if (HasPersistentCheckpoint(GetItem(I))) return true;
+  for (int I = EndNo + 1; I < D.GetItemCount() && !D.GetItem(I)->StartsParagraph(); ++I)
+    if (HasPersistentCheckpoint(D.GetItem(I))) return true;
   return false;
 }
+
+}  // namespace
 
 bool TRVEditRVData::CanDelete() {
   if (!SelectionExists()) return PartialSelectedItem ? PartialSelectedItem->CanDeletePartialSelection() : true;
@@ -51,9 +55,9 @@ bool TRVEditRVData::CanDelete() {
   for (int I = StartNo + 1; I < EndNo; ++I)
     if (IsProtected(I, rvprDeleteProtect)) return false;
   if (StartNo == EndNo) {
-    if (!CanDeleteItemRange(StartNo, StartOffs, EndOffs)) return false;
-  } else if (!CanDeleteItemRange(StartNo, StartOffs, GetOffsAfterItem(StartNo)) ||
-             !CanDeleteItemRange(EndNo, GetOffsBeforeItem(EndNo), EndOffs)) {
+    if (!CanDeleteItemRange(*this, StartNo, StartOffs, EndOffs)) return false;
+  } else if (!CanDeleteItemRange(*this, StartNo, StartOffs, GetOffsAfterItem(StartNo)) ||
+             !CanDeleteItemRange(*this, EndNo, GetOffsBeforeItem(EndNo), EndOffs)) {
     return false;
   }
   const bool StartReadOnly = IsItemParaReadOnly(StartNo);
@@ -63,7 +67,7 @@ bool TRVEditRVData::CanDelete() {
     return false;
   if (StartReadOnly && StartNo == EndNo && StartOffs == EndOffs) return false;
   if (HasParaOption(CurParaStyleNo, rvpaoReadOnly)) return false;
-  return !CrossedParaHasPersistentCheckpoint(StartNo, EndNo);
+  return !CrossedParaHasPersistentCheckpoint(*this, StartNo, EndNo);
 }
 
 // A deletion of the selection, in the phases DeleteSelection runs, and what they share: the

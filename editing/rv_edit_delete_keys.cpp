@@ -28,8 +28,41 @@ bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
 
 }  // namespace
 
-bool TRVEditRVData::ChangeAllowed() {
-  TRVEditOwner* Ed = Editor();
+// A Backspace or Delete without a selection, in the steps HandleBackspace and HandleDelete
+// take, and what they share: the draw items of the caret line's paragraphs as they were before
+// the key, the range the reformat after it starts from.
+struct TRVEditRVData::TDeleteKey {
+  explicit TDeleteKey(TRVEditRVData& Data) : D(Data) {
+    const int LineFirst = D.CharPositions.GetItem(0)->DrawItemNo;
+    const int LineLast = D.CharPositions.GetItem(D.CharPositions.Count() - 1)->DrawItemNo;
+    D.ExpandDrawItemsToParas(LineFirst, LineLast, Last, First);
+  }
+
+  // Backspace inside a screen line, and what it removes there.
+  void BackspaceInLine(int ItemNo, int ItemOffs, bool Ctrl, bool WholeCharacter);
+  void DeleteCharsBeforeCaret(int ItemNo, int Pos, int Count);
+  void DeleteItemBeforeCaret(int ItemNo);
+  void ReplaceItemByEmptyText(int ItemNo);
+  // Backspace at the start of a line: a page break, a list marker, an empty item or the
+  // paragraph boundary goes.
+  void BackspaceAtLineStart(int ItemNo);
+  // Delete inside a line is a Backspace after the next stop; at the line's end the boundary
+  // to the next paragraph, or an empty item, goes.
+  void DeleteInLine(bool FromLineEnd);
+  void DeleteAtLineEnd(int ItemNo);
+
+  // The editor's change test; the characters a Backspace removes before Pos; the caret at an
+  // item position after the deletion (the current paragraph style applied again on request).
+  bool ChangeAllowed();
+  int DeletionCount(const std::string& Text, int Pos, int ItemNo, bool Ctrl, bool WholeCharacter) const;
+  void SetCaretAfterDelete(int ItemNo, int Offset, bool ApplyCurPara);
+
+  TRVEditRVData& D;
+  int First = 0, Last = 0;
+};
+
+bool TRVEditRVData::TDeleteKey::ChangeAllowed() {
+  TRVEditOwner* Ed = D.Editor();
   return !Ed || Ed->BeforeChange(false);
 }
 
@@ -62,8 +95,9 @@ bool TRVEditRVData::MoveCheckpointOffItem(int ItemNo, bool BackwardOnly) {
   return false;
 }
 
-int TRVEditRVData::DeletionCount(const std::string& Text, int Pos, int ItemNo, bool Ctrl, bool WholeCharacter) const {
-  const TRVItemOptions Options = GetItem(ItemNo)->ItemOptions;
+int TRVEditRVData::TDeleteKey::DeletionCount(const std::string& Text, int Pos, int ItemNo, bool Ctrl,
+                                             bool WholeCharacter) const {
+  const TRVItemOptions Options = D.GetItem(ItemNo)->ItemOptions;
   if (Ctrl) {
     int Count = 1;
     for (int P = Pos - 1; P >= 1; --P) {
@@ -72,26 +106,20 @@ int TRVEditRVData::DeletionCount(const std::string& Text, int Pos, int ItemNo, b
     }
     return Count;
   }
-  if (WholeCharacter) return Pos + 1 - PrevCharOffs(Text, ItemNo, Pos + 1);
+  if (WholeCharacter) return Pos + 1 - D.PrevCharOffs(Text, ItemNo, Pos + 1);
   // One character: the two halves of a surrogate pair never part (a lone half is no text).
   if (Pos >= 2 && IsLowSurrogate(CodeUnitAt(Text, Pos, Options)) && IsHighSurrogate(CodeUnitAt(Text, Pos - 1, Options)))
     return 2;
   return 1;
 }
 
-void TRVEditRVData::SetCaretAfterDelete(int ItemNo, int Offset, bool ApplyCurPara) {
+void TRVEditRVData::TDeleteKey::SetCaretAfterDelete(int ItemNo, int Offset, bool ApplyCurPara) {
   int DOffs = 0;
-  ItemToDrawItem(ItemNo, Offset, DOffs, CaretDrawItemNo);
-  AdjustCaretOffMarker(true, DOffs);
-  BuildCaretLine(DOffs - 2);
-  UpdateCaret(true, false, true);
-  if (ApplyCurPara) ApplyParaStyle(CurParaStyleNo, false);
-}
-
-void TRVEditRVData::WidenedCaretLine(int& First, int& Last) const {
-  const int LineFirst = CharPositions.GetItem(0)->DrawItemNo;
-  const int LineLast = CharPositions.GetItem(CharPositions.Count() - 1)->DrawItemNo;
-  ExpandDrawItemsToParas(LineFirst, LineLast, Last, First);
+  D.ItemToDrawItem(ItemNo, Offset, DOffs, D.CaretDrawItemNo);
+  D.AdjustCaretOffMarker(true, DOffs);
+  D.BuildCaretLine(DOffs - 2);
+  D.UpdateCaret(true, false, true);
+  if (ApplyCurPara) D.ApplyParaStyle(D.CurParaStyleNo, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -122,8 +150,7 @@ bool TRVEditRVData::HandleBackspace(bool Ctrl, bool WholeCharacter, bool FromLin
       return false;
     }
   }
-  int First = 0, Last = 0;
-  WidenedCaretLine(First, Last);
+  TDeleteKey Key(*this);
   const TCustomRVItemInfo* Item = GetItem(ItemNo);
   if (CaretOffs == 0 && Item->GetContinuesPara() && !Item->GetLineBreakBefore() && AtItemStart &&
       GetItemStyle(ItemNo - 1) != rvsListMarker) {
@@ -137,213 +164,215 @@ bool TRVEditRVData::HandleBackspace(bool Ctrl, bool WholeCharacter, bool FromLin
   }
   BeginUndoGroup(rvugDelete, true);
   if (CaretAtLineStart())
-    BackspaceAtLineStart(ItemNo, First, Last);
+    Key.BackspaceAtLineStart(ItemNo);
   else
-    BackspaceInLine(ItemNo, IsText ? D->Offs + DOffs - 1 : DOffs, Ctrl, WholeCharacter, First, Last);
+    Key.BackspaceInLine(ItemNo, IsText ? D->Offs + DOffs - 1 : DOffs, Ctrl, WholeCharacter);
   return Items().Version() != Version;
 }
 
-void TRVEditRVData::BackspaceInLine(int ItemNo, int ItemOffs, bool Ctrl, bool WholeCharacter, int First, int Last) {
+void TRVEditRVData::TDeleteKey::BackspaceInLine(int ItemNo, int ItemOffs, bool Ctrl, bool WholeCharacter) {
   // A caret at the start of an item inside a line acts on the end of the item before it.
-  const bool IsText = GetItemStyle(ItemNo) >= 0;
+  const bool IsText = D.GetItemStyle(ItemNo) >= 0;
   if ((IsText && ItemOffs <= 1) || (!IsText && ItemOffs == 0)) {
     if (ItemNo == 0) return;
     --ItemNo;
-    ItemOffs = GetOffsAfterItem(ItemNo);
+    ItemOffs = D.GetOffsAfterItem(ItemNo);
   }
-  if (GetItemStyle(ItemNo) >= 0) {
-    const std::string Text = GetItemTextRaw(ItemNo);
+  if (D.GetItemStyle(ItemNo) >= 0) {
+    const std::string Text = D.GetItemTextRaw(ItemNo);
     const int Pos = ItemOffs - 1;
     const int Count = DeletionCount(Text, Pos, ItemNo, Ctrl, WholeCharacter);
-    if (Count < GetItemLength(ItemNo)) {
-      DeleteCharsBeforeCaret(ItemNo, Pos, Count, First, Last);
+    if (Count < D.GetItemLength(ItemNo)) {
+      DeleteCharsBeforeCaret(ItemNo, Pos, Count);
       return;
     }
   }
-  const TCustomRVItemInfo* Item = GetItem(ItemNo);
-  const bool AfterMarker = ItemNo > 0 && GetItemStyle(ItemNo - 1) == rvsListMarker;
-  const bool NextContinues = ItemNo + 1 < GetItemCount() && GetItem(ItemNo + 1)->GetContinuesPara() &&
-                             !GetItem(ItemNo + 1)->GetLineBreakBefore();
+  const TCustomRVItemInfo* Item = D.GetItem(ItemNo);
+  const bool AfterMarker = ItemNo > 0 && D.GetItemStyle(ItemNo - 1) == rvsListMarker;
+  const bool NextContinues = ItemNo + 1 < D.GetItemCount() && D.GetItem(ItemNo + 1)->GetContinuesPara() &&
+                             !D.GetItem(ItemNo + 1)->GetLineBreakBefore();
   if ((Item->GetContinuesPara() && !Item->GetLineBreakBefore() && !AfterMarker) || NextContinues)
-    DeleteItemBeforeCaret(ItemNo, First, Last);
+    DeleteItemBeforeCaret(ItemNo);
   else
-    ReplaceItemByEmptyText(ItemNo, First, Last);
+    ReplaceItemByEmptyText(ItemNo);
 }
 
-void TRVEditRVData::DeleteCharsBeforeCaret(int ItemNo, int Pos, int Count, int First, int Last) {
-  StateFlags |= rvstTypingChar;
+void TRVEditRVData::TDeleteKey::DeleteCharsBeforeCaret(int ItemNo, int Pos, int Count) {
+  D.StateFlags |= rvstTypingChar;
   bool Allowed = false;
   {
-    TScopeGuard Clear([this] { StateFlags &= ~rvstTypingChar; });
+    TScopeGuard Clear([this] { D.StateFlags &= ~rvstTypingChar; });
     Allowed = ChangeAllowed();
   }
   if (!Allowed) return;
-  if (IsProtected(ItemNo, rvprModifyProtect)) {
-    Beep();
+  if (D.IsProtected(ItemNo, rvprModifyProtect)) {
+    D.Beep();
     return;
   }
-  const int32_t W = GetMinParaWidth(ItemNo);
+  const int32_t W = D.GetMinParaWidth(ItemNo);
   const int Index = Pos - Count + 1;
-  DeleteSubstringWithUndo(ItemNo, Index, Count);
-  if (TRVEditOwner* Ed = Editor()) Ed->AdjustLiveSpellingOnDelete(this, ItemNo, Index, Count);
-  ReformatAfterChange(CaretEdit(TextWidth <= W, First, Last, 0));
+  D.DeleteSubstringWithUndo(ItemNo, Index, Count);
+  if (TRVEditOwner* Ed = D.Editor()) Ed->AdjustLiveSpellingOnDelete(&D, ItemNo, Index, Count);
+  D.ReformatAfterChange(D.CaretEdit(D.TextWidth <= W, First, Last, 0));
   SetCaretAfterDelete(ItemNo, Index, false);
 }
 
-void TRVEditRVData::DeleteItemBeforeCaret(int ItemNo, int First, int Last) {
+void TRVEditRVData::TDeleteKey::DeleteItemBeforeCaret(int ItemNo) {
   if (!ChangeAllowed()) return;
-  if (IsItemParaReadOnly(ItemNo) || IsProtected(ItemNo, rvprDeleteProtect)) {
-    Beep();
+  if (D.IsItemParaReadOnly(ItemNo) || D.IsProtected(ItemNo, rvprDeleteProtect)) {
+    D.Beep();
     return;
   }
-  if (!MoveCheckpointOffItem(ItemNo, false)) {
-    Beep();
+  if (!D.MoveCheckpointOffItem(ItemNo, false)) {
+    D.Beep();
     return;
   }
   int CaretItem = ItemNo > 0 ? ItemNo - 1 : -1;
-  int CaretOffset = ItemNo > 0 ? GetOffsAfterItem(ItemNo - 1) : 0;
+  int CaretOffset = ItemNo > 0 ? D.GetOffsAfterItem(ItemNo - 1) : 0;
   int Delta = -1;
   int WidenedLast = -1, MarkerIndex = -1;
   std::unique_ptr<TRVIntegerList> ListNos;
-  CollectListsInRange(ItemNo, ItemNo, true, WidenedLast, MarkerIndex, ListNos);
-  const int32_t W = GetMinParaWidthOnOwnCanvas(ItemNo);
-  const TCustomRVItemInfo* Item = GetItem(ItemNo);
+  D.CollectListsInRange(ItemNo, ItemNo, true, WidenedLast, MarkerIndex, ListNos);
+  const int32_t W = D.GetMinParaWidthOnOwnCanvas(ItemNo);
+  const TCustomRVItemInfo* Item = D.GetItem(ItemNo);
   const bool Continued = Item->GetContinuesPara() && !Item->GetLineBreakBefore();
   const bool LineBreak = Item->GetLineBreakBefore();
   const bool PageBreak = Item->GetPageBreakBefore();
   bool FullReformat = false;
-  DeleteItemWithUndo(ItemNo, FullReformat);
+  D.DeleteItemWithUndo(ItemNo, FullReformat);
   bool Handled = false;
-  if (ItemNo < GetItemCount() && GetItem(ItemNo)->GetContinuesPara()) {
+  if (ItemNo < D.GetItemCount() && D.GetItem(ItemNo)->GetContinuesPara()) {
     bool F = false;
     if (!Continued || ItemNo == 0) {
-      SetContinuesParaWithUndo(ItemNo, false, -1, F);
-      LiveSpellingItemChanged(ItemNo, 0, false);
-      SetLineBreakWithUndo(ItemNo, LineBreak, F);
-      SetPageBreakWithUndo(ItemNo, PageBreak);
+      D.SetContinuesParaWithUndo(ItemNo, false, -1, F);
+      D.LiveSpellingItemChanged(ItemNo, 0, false);
+      D.SetLineBreakWithUndo(ItemNo, LineBreak, F);
+      D.SetPageBreakWithUndo(ItemNo, PageBreak);
       FullReformat = FullReformat || F;
       CaretItem = ItemNo;
-      CaretOffset = GetOffsBeforeItem(ItemNo);
+      CaretOffset = D.GetOffsBeforeItem(ItemNo);
       Handled = true;
-    } else if (ItemNo > 0 && CanMergeTextItems(ItemNo - 1, GetItem(ItemNo - 1), false, GetItem(ItemNo))) {
-      const int L = GetItemLength(ItemNo - 1);
-      MergeWithNextItem(ItemNo - 1);
-      LiveSpellingItemChanged(ItemNo - 1, L + 1, true);
+    } else if (ItemNo > 0 && D.CanMergeTextItems(ItemNo - 1, D.GetItem(ItemNo - 1), false, D.GetItem(ItemNo))) {
+      const int L = D.GetItemLength(ItemNo - 1);
+      D.MergeWithNextItem(ItemNo - 1);
+      D.LiveSpellingItemChanged(ItemNo - 1, L + 1, true);
       Delta = -2;
       Handled = true;
     }
   }
-  if (!Handled && GetItemCount() > 0) LiveSpellingItemChanged(ItemNo < GetItemCount() ? ItemNo : ItemNo - 1, 0, false);
-  const bool Full = FullReformat || TextWidth <= W;
-  ReformatAfterChange(CaretEdit(Full, First, Last, Delta));
+  if (!Handled && D.GetItemCount() > 0)
+    D.LiveSpellingItemChanged(ItemNo < D.GetItemCount() ? ItemNo : ItemNo - 1, 0, false);
+  const bool Full = FullReformat || D.TextWidth <= W;
+  D.ReformatAfterChange(D.CaretEdit(Full, First, Last, Delta));
   if (CaretItem < 0) {
     CaretItem = 0;
-    CaretOffset = GetOffsBeforeItem(0);
+    CaretOffset = D.GetOffsBeforeItem(0);
   }
   SetCaretAfterDelete(CaretItem, CaretOffset, false);
-  if (!Full && ListNos) ReformatListsAfter(WidenedLast, MarkerIndex, -1, ListNos.get());
+  if (!Full && ListNos) D.ReformatListsAfter(WidenedLast, MarkerIndex, -1, ListNos.get());
 }
 
-void TRVEditRVData::ReplaceItemByEmptyText(int ItemNo, int First, int Last) {
+void TRVEditRVData::TDeleteKey::ReplaceItemByEmptyText(int ItemNo) {
   if (!ChangeAllowed()) return;
-  if (IsItemParaReadOnly(ItemNo) || IsProtected(ItemNo, rvprDeleteProtect)) {
-    Beep();
+  if (D.IsItemParaReadOnly(ItemNo) || D.IsProtected(ItemNo, rvprDeleteProtect)) {
+    D.Beep();
     return;
   }
-  const TCustomRVItemInfo* Item = GetItem(ItemNo);
-  auto New =
-      CreateTextItem(TRVTag(), CurParaStyleNo, CurTextStyleNo, Item->GetContinuesPara(), Item->GetLineBreakBefore());
+  const TCustomRVItemInfo* Item = D.GetItem(ItemNo);
+  auto New = D.CreateTextItem(TRVTag(), D.CurParaStyleNo, D.CurTextStyleNo, Item->GetContinuesPara(),
+                              Item->GetLineBreakBefore());
   if (Item->GetPageBreakBefore()) New->SetPageBreakBefore(true);
   if (Item->Checkpoint) {
-    New->Checkpoint = Item->Checkpoint->MakeCopy(TagsArePChars());
-    DeleteCheckpointWithUndo(ItemNo);
+    New->Checkpoint = Item->Checkpoint->MakeCopy(D.TagsArePChars());
+    D.DeleteCheckpointWithUndo(ItemNo);
   }
-  if (Item->StyleNo >= 0) New->Tag = CopyTag(Item->Tag, TagsArePChars());
-  const int32_t W = GetMinParaWidthOnOwnCanvas(ItemNo);
+  if (Item->StyleNo >= 0) New->Tag = CopyTag(Item->Tag, D.TagsArePChars());
+  const int32_t W = D.GetMinParaWidthOnOwnCanvas(ItemNo);
   bool FullReformat = false;
-  DeleteItemWithUndo(ItemNo, FullReformat);
+  D.DeleteItemWithUndo(ItemNo, FullReformat);
   std::string Empty;
   bool F = false;
-  InsertItemWithUndo(ItemNo, Empty, std::move(New), false, F);
-  LiveSpellingItemChanged(ItemNo, 0, true);
-  ReformatAfterChange(CaretEdit(FullReformat || F || TextWidth <= W, First, Last, 0));
+  D.InsertItemWithUndo(ItemNo, Empty, std::move(New), false, F);
+  D.LiveSpellingItemChanged(ItemNo, 0, true);
+  D.ReformatAfterChange(D.CaretEdit(FullReformat || F || D.TextWidth <= W, First, Last, 0));
   SetCaretAfterDelete(ItemNo, 1, false);
 }
 
-void TRVEditRVData::BackspaceAtLineStart(int ItemNo, int First, int Last) {
-  if (GetPageBreakBefore(ItemNo)) {
+void TRVEditRVData::TDeleteKey::BackspaceAtLineStart(int ItemNo) {
+  if (D.GetPageBreakBefore(ItemNo)) {
     if (!ChangeAllowed()) return;
-    SetPageBreakWithUndo(ItemNo, false);
-    InvalidateControl();
+    D.SetPageBreakWithUndo(ItemNo, false);
+    D.InvalidateControl();
     return;
   }
-  if (ItemNo > 0 && GetItemStyle(ItemNo - 1) == rvsListMarker) {
-    DeleteItemBeforeCaret(ItemNo - 1, First, Last);
+  if (ItemNo > 0 && D.GetItemStyle(ItemNo - 1) == rvsListMarker) {
+    DeleteItemBeforeCaret(ItemNo - 1);
     return;
   }
   if (ItemNo == 0) return;
-  const bool Empty = GetItemStyle(ItemNo) >= 0 && GetItemLength(ItemNo) == 0;
-  const bool PrevEmpty = GetItemStyle(ItemNo - 1) >= 0 && GetItemLength(ItemNo - 1) == 0;
-  const auto Refuse = [this] { Beep(); };
-  const bool EitherReadOnly = IsItemParaReadOnly(ItemNo) || IsItemParaReadOnly(ItemNo - 1);
+  const bool Empty = D.GetItemStyle(ItemNo) >= 0 && D.GetItemLength(ItemNo) == 0;
+  const bool PrevEmpty = D.GetItemStyle(ItemNo - 1) >= 0 && D.GetItemLength(ItemNo - 1) == 0;
+  const auto Refuse = [this] { D.Beep(); };
+  const bool EitherReadOnly = D.IsItemParaReadOnly(ItemNo) || D.IsItemParaReadOnly(ItemNo - 1);
   if (Empty) {
     // DeleteEmptyCurrentItem
     if (!ChangeAllowed()) return;
-    if (IsProtected(ItemNo, rvprDeleteProtect) || IsItemParaReadOnly(ItemNo) || ItemHasPersistentCheckpoint(ItemNo))
+    if (D.IsProtected(ItemNo, rvprDeleteProtect) || D.IsItemParaReadOnly(ItemNo) ||
+        D.ItemHasPersistentCheckpoint(ItemNo))
       return Refuse();
     bool F = false;
-    DeleteItemWithUndo(ItemNo, F);
-    LiveSpellingItemChanged(ItemNo - 1, 0, false);
-    ReformatAfterChange(CaretEdit(F, First, Last, -1));
-    SetCaretAfterDelete(ItemNo - 1, GetOffsAfterItem(ItemNo - 1), true);
+    D.DeleteItemWithUndo(ItemNo, F);
+    D.LiveSpellingItemChanged(ItemNo - 1, 0, false);
+    D.ReformatAfterChange(D.CaretEdit(F, First, Last, -1));
+    SetCaretAfterDelete(ItemNo - 1, D.GetOffsAfterItem(ItemNo - 1), true);
     return;
   }
   if (PrevEmpty) {
     // DeleteEmptyPreviousItem
     if (!ChangeAllowed()) return;
-    const bool PrevAfterMarker = ItemNo - 1 > 0 && GetItemStyle(ItemNo - 2) == rvsListMarker;
-    if (IsProtected(ItemNo - 1, rvprDeleteProtect) || EitherReadOnly || ParaHasPersistentCheckpoint(ItemNo - 1) ||
-        (PrevAfterMarker && ParaHasPersistentCheckpoint(ItemNo)))
+    const bool PrevAfterMarker = ItemNo - 1 > 0 && D.GetItemStyle(ItemNo - 2) == rvsListMarker;
+    if (D.IsProtected(ItemNo - 1, rvprDeleteProtect) || EitherReadOnly || D.ParaHasPersistentCheckpoint(ItemNo - 1) ||
+        (PrevAfterMarker && D.ParaHasPersistentCheckpoint(ItemNo)))
       return Refuse();
     bool F = false, Full = false;
-    const TCustomRVItemInfo* Prev = GetItem(ItemNo - 1);
+    const TCustomRVItemInfo* Prev = D.GetItem(ItemNo - 1);
     if (!Prev->GetLineBreakBefore()) {
-      SetLineBreakWithUndo(ItemNo, false, F);
+      D.SetLineBreakWithUndo(ItemNo, false, F);
       Full = Full || F;
     }
     if (PrevAfterMarker) {
-      SetContinuesParaWithUndo(ItemNo, true, -1, F);
+      D.SetContinuesParaWithUndo(ItemNo, true, -1, F);
       Full = Full || F;
     } else if (Prev->StartsParagraph()) {
       // The caret item takes over the paragraph start and its page break.
-      if (Prev->GetPageBreakBefore()) SetPageBreakWithUndo(ItemNo, true);
+      if (Prev->GetPageBreakBefore()) D.SetPageBreakWithUndo(ItemNo, true);
     }
-    DeleteItemWithUndo(ItemNo - 1, F);
+    D.DeleteItemWithUndo(ItemNo - 1, F);
     Full = Full || F;
-    LiveSpellingItemChanged(ItemNo - 1, 0, false);
-    ReformatAfterChange(CaretEdit(Full, First, Last, -1));
-    SetCaretAfterDelete(ItemNo - 1, GetOffsBeforeItem(ItemNo - 1), false);
+    D.LiveSpellingItemChanged(ItemNo - 1, 0, false);
+    D.ReformatAfterChange(D.CaretEdit(Full, First, Last, -1));
+    SetCaretAfterDelete(ItemNo - 1, D.GetOffsBeforeItem(ItemNo - 1), false);
     return;
   }
   if (!ChangeAllowed()) return;
-  if (EitherReadOnly || IsProtected(ItemNo, rvprParaStartProtect) || ParaHasPersistentCheckpoint(ItemNo))
+  if (EitherReadOnly || D.IsProtected(ItemNo, rvprParaStartProtect) || D.ParaHasPersistentCheckpoint(ItemNo))
     return Refuse();
-  if (CanMergeTextItems(ItemNo - 1, GetItem(ItemNo - 1), true, GetItem(ItemNo))) {
+  if (D.CanMergeTextItems(ItemNo - 1, D.GetItem(ItemNo - 1), true, D.GetItem(ItemNo))) {
     // MergeWithPreviousParagraph
-    const int Offset = GetItemLength(ItemNo - 1) + 1;
+    const int Offset = D.GetItemLength(ItemNo - 1) + 1;
     bool F = false;
-    SetContinuesParaWithUndo(ItemNo, true, -1, F);
-    MergeWithNextItem(ItemNo - 1);
-    LiveSpellingItemChanged(ItemNo - 1, Offset, true);
-    ReformatAfterChange(TRVItemsChange::DrawItems(First, Last, -1, CaretEditRepaint()));
+    D.SetContinuesParaWithUndo(ItemNo, true, -1, F);
+    D.MergeWithNextItem(ItemNo - 1);
+    D.LiveSpellingItemChanged(ItemNo - 1, Offset, true);
+    D.ReformatAfterChange(TRVItemsChange::DrawItems(First, Last, -1, D.CaretEditRepaint()));
     SetCaretAfterDelete(ItemNo - 1, Offset, true);
     return;
   }
   // JoinPreviousParagraph
   bool F = false;
-  SetContinuesParaWithUndo(ItemNo, true, -1, F);
-  ReformatAfterChange(CaretEdit(F, First, Last, 0));
-  SetCaretAfterDelete(ItemNo, GetOffsBeforeItem(ItemNo), true);
+  D.SetContinuesParaWithUndo(ItemNo, true, -1, F);
+  D.ReformatAfterChange(D.CaretEdit(F, First, Last, 0));
+  SetCaretAfterDelete(ItemNo, D.GetOffsBeforeItem(ItemNo), true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -379,8 +408,7 @@ bool TRVEditRVData::HandleDelete(bool Ctrl, bool FromLineEnd) {
       return Items().Version() != Version;
     }
   }
-  int First = 0, Last = 0;
-  WidenedCaretLine(First, Last);
+  TDeleteKey Key(*this);
   if (AfterEnd && GetItem(ItemNo + 1)->GetContinuesPara() && !GetItem(ItemNo + 1)->GetLineBreakBefore()) {
     // The paragraph was wrapped after the caret item: the key acts at the next line's start.
     ++CaretDrawItemNo;
@@ -392,140 +420,140 @@ bool TRVEditRVData::HandleDelete(bool Ctrl, bool FromLineEnd) {
   }
   BeginUndoGroup(rvugDelete, true);
   if (AfterEnd)
-    DeleteAtLineEnd(ItemNo, First, Last);
+    Key.DeleteAtLineEnd(ItemNo);
   else
-    DeleteInLine(FromLineEnd);
+    Key.DeleteInLine(FromLineEnd);
   return Items().Version() != Version;
 }
 
-void TRVEditRVData::DeleteInLine(bool FromLineEnd) {
-  const TRVCharPos* P = CharPositions.GetItem(CaretOffs);
-  const TRVDrawLineInfo* D = DrawItems[P->DrawItemNo];
-  if (CaretOffs == CharPositions.Count() - 1) {
-    if (CaretDrawItemNo + 1 >= DrawItems.Count()) return;
-    const TRVDrawLineInfo* N = DrawItems[CaretDrawItemNo + 1];
-    const bool Gap = N->ItemNo != D->ItemNo || N->Offs > D->Offs + D->Length;
-    ++CaretDrawItemNo;
-    BuildCaretLine(GetOffsBeforeDrawItem(CaretDrawItemNo) - 2);
-    CaretOffs = 0;
+void TRVEditRVData::TDeleteKey::DeleteInLine(bool FromLineEnd) {
+  const TRVCharPos* P = D.CharPositions.GetItem(D.CaretOffs);
+  const TRVDrawLineInfo* Draw = D.DrawItems[P->DrawItemNo];
+  if (D.CaretOffs == D.CharPositions.Count() - 1) {
+    if (D.CaretDrawItemNo + 1 >= D.DrawItems.Count()) return;
+    const TRVDrawLineInfo* N = D.DrawItems[D.CaretDrawItemNo + 1];
+    const bool Gap = N->ItemNo != Draw->ItemNo || N->Offs > Draw->Offs + Draw->Length;
+    ++D.CaretDrawItemNo;
+    D.BuildCaretLine(D.GetOffsBeforeDrawItem(D.CaretDrawItemNo) - 2);
+    D.CaretOffs = 0;
     if (Gap)
-      HandleBackspace(false, true, false);
+      D.HandleBackspace(false, true, false);
     else
-      HandleDelete(false, true);
-    UpdateCaret(true, false, true);
+      D.HandleDelete(false, true);
+    D.UpdateCaret(true, false, true);
     return;
   }
-  if (FromLineEnd && P->DrawItemNo > 0 && DrawItems[P->DrawItemNo - 1]->ItemNo != D->ItemNo && D->Offs > 1) {
-    HandleBackspace(false, true, false);
-    UpdateCaret(true, false, true);
+  if (FromLineEnd && P->DrawItemNo > 0 && D.DrawItems[P->DrawItemNo - 1]->ItemNo != Draw->ItemNo && Draw->Offs > 1) {
+    D.HandleBackspace(false, true, false);
+    D.UpdateCaret(true, false, true);
     return;
   }
-  ++CaretOffs;
-  CaretDrawItemNo = CharPositions.GetItem(CaretOffs)->DrawItemNo;
-  HandleBackspace(false, true, false);
+  ++D.CaretOffs;
+  D.CaretDrawItemNo = D.CharPositions.GetItem(D.CaretOffs)->DrawItemNo;
+  D.HandleBackspace(false, true, false);
 }
 
-void TRVEditRVData::DeleteAtLineEnd(int ItemNo, int First, int Last) {
-  const auto Refuse = [this] { Beep(); };
-  const bool EmptyText = GetItemStyle(ItemNo) >= 0 && GetItemLength(ItemNo) == 0;
-  const bool NextEmpty = GetItemStyle(ItemNo + 1) >= 0 && GetItemLength(ItemNo + 1) == 0;
+void TRVEditRVData::TDeleteKey::DeleteAtLineEnd(int ItemNo) {
+  const auto Refuse = [this] { D.Beep(); };
+  const bool EmptyText = D.GetItemStyle(ItemNo) >= 0 && D.GetItemLength(ItemNo) == 0;
+  const bool NextEmpty = D.GetItemStyle(ItemNo + 1) >= 0 && D.GetItemLength(ItemNo + 1) == 0;
   if (EmptyText || NextEmpty) {
     // DeleteEmptyItemAtLineEnd
     const int Target = EmptyText ? ItemNo : ItemNo + 1;
     const bool DeletingCurrent = EmptyText;
     if (!ChangeAllowed()) return;
-    const bool AfterMarker = Target > 0 && GetItemStyle(Target - 1) == rvsListMarker;
-    if (IsProtected(Target, rvprDeleteProtect) || IsItemParaReadOnly(Target) || ParaHasPersistentCheckpoint(Target) ||
-        (AfterMarker && IsProtected(Target - 1, rvprDeleteProtect)))
+    const bool AfterMarker = Target > 0 && D.GetItemStyle(Target - 1) == rvsListMarker;
+    if (D.IsProtected(Target, rvprDeleteProtect) || D.IsItemParaReadOnly(Target) ||
+        D.ParaHasPersistentCheckpoint(Target) || (AfterMarker && D.IsProtected(Target - 1, rvprDeleteProtect)))
       return Refuse();
     bool F = false, Full = false;
-    const TCustomRVItemInfo* T = GetItem(Target);
-    if (DeletingCurrent && Target + 1 < GetItemCount() && !T->GetLineBreakBefore()) {
-      SetLineBreakWithUndo(Target + 1, false, F);
+    const TCustomRVItemInfo* T = D.GetItem(Target);
+    if (DeletingCurrent && Target + 1 < D.GetItemCount() && !T->GetLineBreakBefore()) {
+      D.SetLineBreakWithUndo(Target + 1, false, F);
       Full = Full || F;
-      if (T->StartsParagraph() && T->GetPageBreakBefore() && !AfterMarker) SetPageBreakWithUndo(Target + 1, true);
+      if (T->StartsParagraph() && T->GetPageBreakBefore() && !AfterMarker) D.SetPageBreakWithUndo(Target + 1, true);
     }
     int Delta = -1;
     int WidenedLast = -1, MarkerIndex = -1;
     std::unique_ptr<TRVIntegerList> ListNos;
     int Removed = Target;
     if (AfterMarker) {
-      CollectListsInRange(Target - 1, Target - 1, true, WidenedLast, MarkerIndex, ListNos);
-      DeleteItemWithUndo(Target, F);
+      D.CollectListsInRange(Target - 1, Target - 1, true, WidenedLast, MarkerIndex, ListNos);
+      D.DeleteItemWithUndo(Target, F);
       Full = Full || F;
-      DeleteItemWithUndo(Target - 1, F);
+      D.DeleteItemWithUndo(Target - 1, F);
       Full = Full || F;
       Delta = -2;
       Removed = Target - 1;
     } else {
-      DeleteItemWithUndo(Target, F);
+      D.DeleteItemWithUndo(Target, F);
       Full = Full || F;
     }
-    if (Removed < GetItemCount()) LiveSpellingItemChanged(Removed, 0, false);
+    if (Removed < D.GetItemCount()) D.LiveSpellingItemChanged(Removed, 0, false);
     int CItem, COffs;
     if (DeletingCurrent) {
-      if (Removed < GetItemCount()) {
+      if (Removed < D.GetItemCount()) {
         CItem = Removed;
-        COffs = GetOffsBeforeItem(CItem);
-        AdjustItemPosOffMarker(CItem, COffs, true);
+        COffs = D.GetOffsBeforeItem(CItem);
+        D.AdjustItemPosOffMarker(CItem, COffs, true);
       } else {
-        CItem = GetItemCount() - 1;
-        COffs = GetOffsAfterItem(CItem);
+        CItem = D.GetItemCount() - 1;
+        COffs = D.GetOffsAfterItem(CItem);
       }
     } else {
       CItem = Removed - 1;
-      COffs = GetOffsAfterItem(CItem);
+      COffs = D.GetOffsAfterItem(CItem);
     }
-    ReformatAfterChange(CaretEdit(Full, First, Last, Delta));
+    D.ReformatAfterChange(D.CaretEdit(Full, First, Last, Delta));
     SetCaretAfterDelete(CItem, COffs, !DeletingCurrent);
-    if (!Full && ListNos) ReformatListsAfter(WidenedLast, MarkerIndex, -1, ListNos.get());
+    if (!Full && ListNos) D.ReformatListsAfter(WidenedLast, MarkerIndex, -1, ListNos.get());
     return;
   }
   if (!ChangeAllowed()) return;
-  const bool EitherReadOnly = IsItemParaReadOnly(ItemNo) || IsItemParaReadOnly(ItemNo + 1);
-  if (EitherReadOnly || IsProtected(ItemNo + 1, rvprParaStartProtect) || ParaHasPersistentCheckpoint(ItemNo + 1))
+  const bool EitherReadOnly = D.IsItemParaReadOnly(ItemNo) || D.IsItemParaReadOnly(ItemNo + 1);
+  if (EitherReadOnly || D.IsProtected(ItemNo + 1, rvprParaStartProtect) || D.ParaHasPersistentCheckpoint(ItemNo + 1))
     return Refuse();
-  if (CanMergeTextItems(ItemNo, GetItem(ItemNo), true, GetItem(ItemNo + 1))) {
+  if (D.CanMergeTextItems(ItemNo, D.GetItem(ItemNo), true, D.GetItem(ItemNo + 1))) {
     // MergeWithNextParagraph
-    const int32_t W = GetMinParaWidth(ItemNo);
-    const int Offset = GetOffsAfterItem(ItemNo);
+    const int32_t W = D.GetMinParaWidth(ItemNo);
+    const int Offset = D.GetOffsAfterItem(ItemNo);
     bool F = false;
-    SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
-    MergeWithNextItem(ItemNo);
-    LiveSpellingItemChanged(ItemNo, Offset, true);
-    ReformatAfterChange(CaretEdit(W >= TextWidth, First, Last, -1));
+    D.SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
+    D.MergeWithNextItem(ItemNo);
+    D.LiveSpellingItemChanged(ItemNo, Offset, true);
+    D.ReformatAfterChange(D.CaretEdit(W >= D.TextWidth, First, Last, -1));
     SetCaretAfterDelete(ItemNo, Offset, true);
     return;
   }
   // JoinNextParagraph
-  const bool NextIsMarker = GetItemStyle(ItemNo + 1) == rvsListMarker;
-  if (NextIsMarker && (IsProtected(ItemNo + 1, rvprDeleteProtect))) return Refuse();
+  const bool NextIsMarker = D.GetItemStyle(ItemNo + 1) == rvsListMarker;
+  if (NextIsMarker && (D.IsProtected(ItemNo + 1, rvprDeleteProtect))) return Refuse();
   bool F = false, Full = false;
   int Delta = 0;
-  const int Offset = GetOffsAfterItem(ItemNo);
+  const int Offset = D.GetOffsAfterItem(ItemNo);
   int WidenedLast = -1, MarkerIndex = -1;
   std::unique_ptr<TRVIntegerList> ListNos;
   if (NextIsMarker) {
-    CollectListsInRange(ItemNo + 1, ItemNo + 1, true, WidenedLast, MarkerIndex, ListNos);
-    DeleteItemWithUndo(ItemNo + 1, F);
+    D.CollectListsInRange(ItemNo + 1, ItemNo + 1, true, WidenedLast, MarkerIndex, ListNos);
+    D.DeleteItemWithUndo(ItemNo + 1, F);
     Full = Full || F;
     Delta = -1;
   }
-  if (ItemNo + 1 < GetItemCount()) {
-    SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
+  if (ItemNo + 1 < D.GetItemCount()) {
+    D.SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
     Full = Full || F;
-    if (NextIsMarker && CanMergeTextItems(ItemNo, GetItem(ItemNo), false, GetItem(ItemNo + 1))) {
-      const int L = GetItemLength(ItemNo);
-      MergeWithNextItem(ItemNo);
-      LiveSpellingItemChanged(ItemNo, L + 1, true);
+    if (NextIsMarker && D.CanMergeTextItems(ItemNo, D.GetItem(ItemNo), false, D.GetItem(ItemNo + 1))) {
+      const int L = D.GetItemLength(ItemNo);
+      D.MergeWithNextItem(ItemNo);
+      D.LiveSpellingItemChanged(ItemNo, L + 1, true);
       Delta = -2;
     } else {
-      LiveSpellingItemChanged(ItemNo + 1, 0, false);
+      D.LiveSpellingItemChanged(ItemNo + 1, 0, false);
     }
   }
-  ReformatAfterChange(CaretEdit(Full, First, Last, Delta));
+  D.ReformatAfterChange(D.CaretEdit(Full, First, Last, Delta));
   SetCaretAfterDelete(ItemNo, Offset, true);
-  if (!Full && ListNos) ReformatListsAfter(WidenedLast, MarkerIndex, -1, ListNos.get());
+  if (!Full && ListNos) D.ReformatListsAfter(WidenedLast, MarkerIndex, -1, ListNos.get());
 }
 
 }  // namespace quillamy

@@ -24,38 +24,6 @@ struct TItemPos {
 
 }  // namespace
 
-int32_t TRVEditRVData::GetConvertedStyle(int32_t StyleNo, int UserData) {
-  int32_t NewStyleNo = StyleNo;
-  if (TRVEditOwner* Ed = Editor()) Ed->DoStyleConversion(StyleNo, UserData, true, NewStyleNo);
-  return NewStyleNo;
-}
-
-bool TRVEditRVData::StyleIsUnicode(int32_t StyleNo) const {
-  const TRVStyle* Style = GetRVStyle();
-  return Style && StyleNo >= 0 && StyleNo < Style->TextStyles().Count() &&
-         Style->TextStyles().GetItem(StyleNo)->Unicode;
-}
-
-void TRVEditRVData::ConvertItemTextAndStyle(int ItemNo, int32_t N) {
-  TCustomRVItemInfo* Item = GetItem(ItemNo);
-  const int32_t Old = GetActualStyle(Item);
-  const int32_t New = GetActualTextStyle(N, Item->ParaNo);
-  const bool OldUnicode = (Item->ItemOptions & rvifUnicodeText) != 0;
-  if (OldUnicode && !StyleIsUnicode(New))
-    ChangeTextWithUndo(ItemNo, RawUnicodeToAnsi(GetStyleCodePage(New), GetItemTextRaw(ItemNo)));
-  else if (!OldUnicode && StyleIsUnicode(New))
-    ChangeTextWithUndo(ItemNo, AnsiToRawUnicode(GetStyleCodePage(Old), GetItemTextRaw(ItemNo)));
-  SetStyleNoWithUndo(ItemNo, N);
-}
-
-std::string TRVEditRVData::ConvertTextForStyle(const std::string& Text, int32_t OldStyleNo, int32_t NewStyleNo,
-                                               int32_t ParaNo, bool OldUnicode) const {
-  const int32_t Old = GetActualTextStyle(OldStyleNo, ParaNo), New = GetActualTextStyle(NewStyleNo, ParaNo);
-  if (OldUnicode && !StyleIsUnicode(New)) return RawUnicodeToAnsi(GetStyleCodePage(New), Text);
-  if (!OldUnicode && StyleIsUnicode(New)) return AnsiToRawUnicode(GetStyleCodePage(Old), Text);
-  return Text;
-}
-
 void TRVEditRVData::InvalidateSelectedLines() {
   int StartNo = -1, EndNo = -1, StartOffs = 0, EndOffs = 0;
   GetDrawItemSelBounds(StartNo, EndNo, true, StartOffs, EndOffs);
@@ -93,6 +61,15 @@ struct TRVEditRVData::TStyleConversion {
   void ReformatConvertedLines();
   void RestoreConvertedSelection();
 
+  // The style the editor's conversion handler answers for StyleNo (StyleNo when none answers).
+  int32_t ConvertedStyle(int32_t StyleNo) const;
+  bool StyleIsUnicode(int32_t StyleNo) const;
+  // The item takes style N, its text re-encoded when N's encoding differs from its own.
+  void ConvertItemTextAndStyle(int ItemNo, int32_t N);
+  // A part of an item's text re-encoded for the change of its style.
+  std::string ConvertTextForStyle(const std::string& Text, int32_t OldStyleNo, int32_t NewStyleNo, int32_t ParaNo,
+                                  bool OldUnicode) const;
+
   TRVEditRVData& D;
   int UserData = 0;
   bool ClearTags = false;
@@ -106,6 +83,39 @@ struct TRVEditRVData::TStyleConversion {
   int ItemsAdded = 0;
   bool F = false;
 };
+
+int32_t TRVEditRVData::TStyleConversion::ConvertedStyle(int32_t StyleNo) const {
+  int32_t NewStyleNo = StyleNo;
+  if (TRVEditOwner* Ed = D.Editor()) Ed->DoStyleConversion(StyleNo, UserData, true, NewStyleNo);
+  return NewStyleNo;
+}
+
+bool TRVEditRVData::TStyleConversion::StyleIsUnicode(int32_t StyleNo) const {
+  const TRVStyle* Style = D.GetRVStyle();
+  return Style && StyleNo >= 0 && StyleNo < Style->TextStyles().Count() &&
+         Style->TextStyles().GetItem(StyleNo)->Unicode;
+}
+
+void TRVEditRVData::TStyleConversion::ConvertItemTextAndStyle(int ItemNo, int32_t N) {
+  TCustomRVItemInfo* Item = D.GetItem(ItemNo);
+  const int32_t Old = D.GetActualStyle(Item);
+  const int32_t New = D.GetActualTextStyle(N, Item->ParaNo);
+  const bool OldUnicode = (Item->ItemOptions & rvifUnicodeText) != 0;
+  if (OldUnicode && !StyleIsUnicode(New))
+    D.ChangeTextWithUndo(ItemNo, RawUnicodeToAnsi(D.GetStyleCodePage(New), D.GetItemTextRaw(ItemNo)));
+  else if (!OldUnicode && StyleIsUnicode(New))
+    D.ChangeTextWithUndo(ItemNo, AnsiToRawUnicode(D.GetStyleCodePage(Old), D.GetItemTextRaw(ItemNo)));
+  D.SetStyleNoWithUndo(ItemNo, N);
+}
+
+std::string TRVEditRVData::TStyleConversion::ConvertTextForStyle(const std::string& Text, int32_t OldStyleNo,
+                                                                 int32_t NewStyleNo, int32_t ParaNo,
+                                                                 bool OldUnicode) const {
+  const int32_t Old = D.GetActualTextStyle(OldStyleNo, ParaNo), New = D.GetActualTextStyle(NewStyleNo, ParaNo);
+  if (OldUnicode && !StyleIsUnicode(New)) return RawUnicodeToAnsi(D.GetStyleCodePage(New), Text);
+  if (!OldUnicode && StyleIsUnicode(New)) return AnsiToRawUnicode(D.GetStyleCodePage(Old), Text);
+  return Text;
+}
 
 void TRVEditRVData::ApplyStyleConversion(int UserData) {
   if (PartialSelectedItem) {
@@ -170,10 +180,10 @@ void TRVEditRVData::TStyleConversion::ConvertWholeItem(int ItemNo) {
     }
     return;
   }
-  const int32_t N = D.GetConvertedStyle(D.GetActualStyle(Item), UserData);
+  const int32_t N = ConvertedStyle(D.GetActualStyle(Item));
   if (N == Item->StyleNo) return;
   if (MustClearTag(ItemNo, N)) D.SetTagWithUndo(ItemNo, TRVTag(), false);
-  D.ConvertItemTextAndStyle(ItemNo, N);
+  ConvertItemTextAndStyle(ItemNo, N);
 }
 
 void TRVEditRVData::TStyleConversion::TakeStyleSelection() {
@@ -226,7 +236,7 @@ void TRVEditRVData::TStyleConversion::ConvertSelectedItems() {
 void TRVEditRVData::TStyleConversion::ConvertItemHead(int ItemNo, int Offs) {
   // The selected head (characters before Offs) becomes an item of its own.
   TCustomRVItemInfo* Item = D.GetItem(ItemNo);
-  const int32_t N = D.GetConvertedStyle(D.GetActualStyle(Item), UserData);
+  const int32_t N = ConvertedStyle(D.GetActualStyle(Item));
   if (N == Item->StyleNo) return;
   const std::string Head = CopyItemText(D.GetItemTextRaw(ItemNo), 1, Offs - 1, Item->ItemOptions);
   D.DeleteSubstringWithUndo(ItemNo, 1, Offs - 1);
@@ -235,7 +245,7 @@ void TRVEditRVData::TStyleConversion::ConvertItemHead(int ItemNo, int Offs) {
   const TRVTag Tag = MustClearTag(ItemNo, N) ? TRVTag() : Item->Tag;
   const bool PageBreak = Item->GetPageBreakBefore();
   D.InsertTextItem(
-      D.ConvertTextForStyle(Head, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0), ItemNo,
+      ConvertTextForStyle(Head, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0), ItemNo,
       Tag, Item->ParaNo, N, Item->GetContinuesPara(), Item->GetLineBreakBefore(), F);
   ++ItemsAdded;
   if (D.GetItem(ItemNo + 1)->Checkpoint) D.MoveCheckpointWithUndo(ItemNo + 1, ItemNo);
@@ -247,7 +257,7 @@ void TRVEditRVData::TStyleConversion::ConvertItemHead(int ItemNo, int Offs) {
 void TRVEditRVData::TStyleConversion::ConvertItemTail(int ItemNo, int Offs) {
   // The selected tail (from Offs on) becomes an item of its own.
   TCustomRVItemInfo* Item = D.GetItem(ItemNo);
-  const int32_t N = D.GetConvertedStyle(D.GetActualStyle(Item), UserData);
+  const int32_t N = ConvertedStyle(D.GetActualStyle(Item));
   if (N == Item->StyleNo) return;
   const std::string Tail =
       CopyItemText(D.GetItemTextRaw(ItemNo), Offs, D.GetItemLength(ItemNo) - Offs + 1, Item->ItemOptions);
@@ -256,8 +266,8 @@ void TRVEditRVData::TStyleConversion::ConvertItemTail(int ItemNo, int Offs) {
   Item = D.GetItem(ItemNo);
   const TRVTag Tag = MustClearTag(ItemNo, N) ? TRVTag() : Item->Tag;
   D.InsertTextItem(
-      D.ConvertTextForStyle(Tail, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0),
-      ItemNo + 1, Tag, Item->ParaNo, N, true, false, F);
+      ConvertTextForStyle(Tail, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0), ItemNo + 1,
+      Tag, Item->ParaNo, N, true, false, F);
   ++ItemsAdded;
   SelStart = {ItemNo, D.GetOffsAfterItem(ItemNo)};
   if (StartNo == EndNo)
@@ -269,7 +279,7 @@ void TRVEditRVData::TStyleConversion::ConvertItemTail(int ItemNo, int Offs) {
 void TRVEditRVData::TStyleConversion::ConvertItemMiddle(int ItemNo, int From, int To) {
   // The selected middle (From up to To) becomes an item of its own between the head and tail.
   TCustomRVItemInfo* Item = D.GetItem(ItemNo);
-  const int32_t N = D.GetConvertedStyle(D.GetActualStyle(Item), UserData);
+  const int32_t N = ConvertedStyle(D.GetActualStyle(Item));
   if (N == Item->StyleNo) return;
   const std::string& Raw = D.GetItemTextRaw(ItemNo);
   const std::string Head = CopyItemText(Raw, 1, From - 1, Item->ItemOptions);
@@ -292,7 +302,7 @@ void TRVEditRVData::TStyleConversion::ConvertItemMiddle(int ItemNo, int From, in
   if (MustClearTag(ItemNo, N)) D.SetTagWithUndo(ItemNo, TRVTag(), false);
   if (!Tail.empty()) D.DeleteSubstringWithUndo(ItemNo, To, -1);
   if (!Head.empty()) D.DeleteSubstringWithUndo(ItemNo, 1, From - 1);
-  D.ConvertItemTextAndStyle(ItemNo, N);
+  ConvertItemTextAndStyle(ItemNo, N);
   SelStart = {ItemNo - 1, D.GetOffsAfterItem(ItemNo - 1)};
   SelEnd = {ItemNo, D.GetOffsAfterItem(ItemNo)};
 }

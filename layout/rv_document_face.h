@@ -1,4 +1,4 @@
-// The face the floors above tables/ (commands/, app/) see of a formatted data: a document, a
+// The face the floors above tables/ (commands/, app/, tools/) see of a formatted data: a document, a
 // table cell or an editor's document. They hold a TRVDocumentFace, never the class, so the
 // compiler refuses them what it does not show: the selection and its text, painting into a
 // canvas, the reformat after a change, the soft page breaks, the in-place editor, a few sizes.
@@ -34,6 +34,10 @@ class TRVDocumentFace {
     Data_->SetSelectionBounds(StartItemNo, StartItemOffs, EndItemNo, EndItemOffs);
   }
   std::string GetSelectedText(bool Unicode) { return Data_->GetSelectedText(Unicode); }
+  // No selection (NewPartiallySelected: the item whose own selection stays, or null).
+  void Deselect(TCustomRVItemInfo* NewPartiallySelected, bool FireSelect) {
+    Data_->Deselect(NewPartiallySelected, FireSelect);
+  }
   // The item holding a selection of its own (a table's block of cells), else null.
   TCustomRVItemInfo* PartialSelectedItem() const { return Data_->PartialSelectedItem; }
 

@@ -15,12 +15,14 @@ Sibling folders (two subfolders of one folder, platform/base and platform/graphi
 engine folders) never include each other in a cycle, whatever the layers allow: one of the two
 has to be the lower.
 
-The formatted data (TCustomRVFormattedData in layout/rv_formatted_data.h) shows the floors above
-tables/ a narrow face, the type TRVDocumentFace (layout/rv_document_face.h): a file of commands/
-or app/ (their qt parts included) calls the face, and on anything that yields the class or a
-descendant (a variable or parameter of such a type, a function that
-answers one, such as a control's RVData() or EditData()) only the public members the class
-declares that the face declares too; what the descendants and TCustomRVData declare is theirs.
+Classes of the core show the floors above tables/ a narrow face, a type of its own (FACES: the
+formatted data TCustomRVFormattedData shows TRVDocumentFace, an editor's document data
+TRVEditRVData shows TRVEditFace): a file of commands/, app/ or tools/ (their qt parts included;
+FACE_FREE names the tools that print a layer's inside on purpose) calls the face, and on
+anything that yields the class or a descendant (a variable or parameter of such a type, a
+function that answers one, such as a control's RVData() or EditData()) only the public members
+the class declares that its face declares too; what the descendants, the ancestors and
+TCustomRVData declare is theirs (an ancestor's members are seen through the ancestor's face).
 A face member the class does not offer in public fails too.
 
 Usage: check_layers.py [ROOT]   (the repository root by default)
@@ -39,13 +41,16 @@ ALLOWED["pdf"] = {"platform", "pdf"}
 ALLOWED["app"].add("pdf")
 FREE = {"tools", "tests", "fuzz", "bench"}
 SOURCE = re.compile(r".*\.(h|hpp|c|cc|cpp)$")
-CORE_HEADER = "layout/rv_formatted_data.h"
-CORE_CLASS = "TCustomRVFormattedData"
 BASE_HEADER = "model/rv_data.h"
 BASE_CLASS = "TCustomRVData"
-FACE_HEADER = "layout/rv_document_face.h"
-FACE_CLASS = "TRVDocumentFace"
-FACE_USERS = ("commands", "app")
+# Each class with a face: (the class's header, the class, the face's header, the face).
+FACES = (
+    ("layout/rv_formatted_data.h", "TCustomRVFormattedData", "layout/rv_document_face.h", "TRVDocumentFace"),
+    ("editing/rv_edit_data.h", "TRVEditRVData", "editing/rv_edit_face.h", "TRVEditFace"),
+)
+FACE_USERS = ("commands", "app", "tools")
+# Tools whose output is a layer's inside: paginate prints the draw items each page starts at.
+FACE_FREE = ("tools/paginate/",)
 # The folders whose headers declare the descendants of the class and what answers them.
 DECLARING = ("layout", "editing", "tables", "import", "commands", "app")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -171,9 +176,9 @@ def read_members(root, header, name):
         return class_members(f.read(), name)
 
 
-def formatted_types_and_answers(root):
-    """The class and its descendants, and the names of the functions that answer one of them
-    (by pointer or reference), from the headers of the engine folders."""
+def types_and_answers(root, core):
+    """The class core and its descendants, and the names of the functions that answer one of
+    them (by pointer or reference), from the headers of the engine folders."""
     bases, headers = {}, []
     for top in DECLARING:
         for path, _ in sources(root, top):
@@ -186,7 +191,7 @@ def formatted_types_and_answers(root):
                     while "<" in listed and re.search(r"<[^<>]*>", listed):
                         listed = re.sub(r"<[^<>]*>", "", listed)  # a template's arguments are no base
                     bases.setdefault(m.group(1), set()).update(re.findall(r"\w+", listed))
-    types, grew = {CORE_CLASS}, True
+    types, grew = {core}, True
     while grew:
         grew = False
         for name, of in bases.items():
@@ -200,20 +205,28 @@ def formatted_types_and_answers(root):
     return types, answers
 
 
-def check_face(root):
-    """Members of the formatted data behind its face that commands/ and app/ call."""
-    members = read_members(root, CORE_HEADER, CORE_CLASS)
+def check_faces(root):
+    """Members of the classes behind their faces that the floors above tables/ call."""
+    problems = []
+    for core_header, core, face_header, face in FACES:
+        problems += check_face(root, core_header, core, face_header, face)
+    return problems
+
+
+def check_face(root, core_header, core, face_header, face_class):
+    """Members of class core behind its face that commands/, app/ and tools/ call."""
+    members = read_members(root, core_header, core)
     if not members:
         return []
-    face = {n for access, n, _ in read_members(root, FACE_HEADER, FACE_CLASS) if access == "public"}
+    face = {n for access, n, _ in read_members(root, face_header, face_class) if access == "public"}
     public = {n for access, n, _ in members if access == "public"}
     base = {n for access, n, _ in read_members(root, BASE_HEADER, BASE_CLASS) if access == "public"}
     problems = [
-        f"{FACE_HEADER}: {n} is in the face of {CORE_CLASS} but no public member of it"
+        f"{face_header}: {n} is in the face of {core} but no public member of it"
         for n in sorted(face & ({n for _, n, _ in members} - public))
     ]
     behind = public - face - base - {n for _, n, overrides in members if overrides}
-    types, answers = formatted_types_and_answers(root)
+    types, answers = types_and_answers(root, core)
     kinds = "|".join(sorted(types))
     declared = re.compile(r"\b(?:" + kinds + r")\s*(?:const\s*)?[*&]+\s*(\w+)")
     taken = re.compile(r"\bauto\s*(?:const\s*)?[*&]*\s*(\w+)\s*=([^;]*)")
@@ -221,6 +234,8 @@ def check_face(root):
     use = re.compile(r"(\.|->)\s*(\w+)")
     for top in FACE_USERS:
         for path, rel in sources(root, top):
+            if rel.startswith(FACE_FREE):
+                continue
             with open(path, encoding="utf-8", errors="replace") as f:
                 code = strip_code(f.read())
             names = set(declared.findall(code))
@@ -239,7 +254,7 @@ def check_face(root):
                     var = re.search(r"\(?\*?\s*(\w+)\s*\)?$", before)
                     if on_answer or (var and var.group(1) in names):
                         problems.append(
-                            f"{rel}:{number}: {member} is behind the face of {CORE_CLASS} ({FACE_HEADER});"
+                            f"{rel}:{number}: {member} is behind the face of {core} ({face_header});"
                             f" {top}/ calls only the members its face declares"
                         )
     return problems
@@ -285,7 +300,7 @@ def check(root):
                     if edge:
                         parent, a, b = edge
                         edges.setdefault(parent, {}).setdefault((a, b), f"{rel}:{number} -> {header}")
-    return problems + find_cycles(edges) + check_face(root)
+    return problems + find_cycles(edges) + check_faces(root)
 
 
 def main():

@@ -20,9 +20,9 @@ class TEditDocument : public TCustomViruZoviEdit {
   // A key as a window delivers it: the key-down step, then Text, what the key types, through
   // the character step. Answers whether the document changed.
   bool PressKey(uint16_t Key, TShiftState Shift = 0, std::u16string_view Text = {}) {
-    const uint64_t Version = EditData().Items().Version();
+    const uint64_t Version = Document().Items().Version();
     DeliverKeyPress(*this, Key, Shift, Text);
-    return EditData().Items().Version() != Version;
+    return Document().Items().Version() != Version;
   }
   // Text typed character by character, as keys without a code of their own bring it.
   bool Type(std::u16string_view Text) { return PressKey(0, 0, Text); }

@@ -19,6 +19,7 @@
 #include "commands/qt/qt_action_adapter.h"
 #include "commands/qt/qt_language_text.h"
 #include "commands/rv_ruler.h"
+#include "editing/rv_edit_face.h"
 #include "editing/rv_editor.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/host/message_host.h"
@@ -168,7 +169,7 @@ void TEditorForm::DocumentLoaded() {
 void TEditorForm::MarkSaved() {
   // An empty document gets its empty line when the caret first needs it; the saved state is
   // taken with it, as any save after would write it.
-  Editor_->EditData().PrepareForEdit();
+  EditFace(*Editor_).PrepareForEdit();
   Session_.MarkSaved();
 }
 

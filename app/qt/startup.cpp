@@ -65,7 +65,7 @@ std::unique_ptr<TMainForm> MakeMainWindowWithTwoDocuments(const std::string& Exe
   TViruZoviEdit& E = Second->Editor();
   // The sentence alone, not after the new document's empty line.
   E.Clear();
-  E.EditData().AddAnsiTextTag("Quillamy publishes documents as PDF.", 0, 0, 0);
+  E.Document().AddAnsiTextTag("Quillamy publishes documents as PDF.", 0, 0, 0);
   E.Format();
   Second->MarkSaved();
   return Form;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layer check on small trees: it accepts what the layers allow, names each include that
-# goes against them, each cycle between sibling folders and each call of commands/ or app/ past
-# the face of the formatted data, and passes on the repository itself.
+# goes against them, each cycle between sibling folders and each call of commands/, app/ or
+# tools/ past the face of the formatted data or of the editing data, and passes on the
+# repository itself.
 . "$(dirname "${BASH_SOURCE[0]}")/shell_lib.sh"
 check="$1"
 repo="$2"
@@ -143,6 +144,49 @@ sed -i 's|^ private:|  void ScrollTo(int32_t Y) { Data_->ScrollTo(Y); }\n\n priv
 python3 "$check" "$dir" > "$dir/out.txt" && fail "a face offering a protected member passed"
 grep -qF 'ScrollTo is in the face of TCustomRVFormattedData but no public member of it' "$dir/out.txt" ||
   fail "the face offering a protected member not reported: $(cat "$dir/out.txt")"
+
+# The editing data has a face of its own, read the same way; tools/ call the faces too, but for
+# the tools that print a layer's inside (tools/paginate).
+sed -i '/ScrollTo(int32_t Y) { Data_/d' "$dir/layout/rv_document_face.h"
+put editing/rv_edit_data.h 'class TRVEditRVData : public TViruZoviRVData {
+ public:
+  void SetCaretAtItem(int ItemNo, int Offs);
+  bool HandleEnter(bool LineBreak);
+  void Format(bool NoCaching) override;
+  std::unique_ptr<TRVUndoList> UndoList;
+};'
+put editing/rv_edit_face.h 'class TRVEditFace {
+ public:
+  explicit TRVEditFace(TRVEditRVData& Data) : Data_(&Data) {}
+  void SetCaretAtItem(int ItemNo, int Offs) { Data_->SetCaretAtItem(ItemNo, Offs); }
+  TRVUndoList* UndoHistory() const { return Data_->UndoList.get(); }
+
+ private:
+  TRVEditRVData* Data_;
+};'
+put editing/rv_editor.h 'class TCustomViruZoviEdit : public TCustomViruZovi {
+ public:
+  TRVEditRVData& EditData();
+};'
+put commands/caret.cpp 'void Caret(TCustomViruZoviEdit* E) {
+  EditFace(*E).SetCaretAtItem(0, 1);
+  E->EditData().SetCaretAtItem(0, 1);
+  E->EditData().GetItemCount();
+  int N = EditFace(*E).UndoHistory()->Count();
+}'
+put tools/paginate/main.cpp 'void Pages(TCustomRVFormattedData& Data) { Data.FindDrawItemByY(0, 1); }'
+python3 "$check" "$dir" > "$dir/out.txt" || fail "the face of the editing data refused: $(cat "$dir/out.txt")"
+put commands/enter.cpp 'bool Enter(TCustomViruZoviEdit* E) { return E->EditData().HandleEnter(false); }'
+put tools/history.cpp 'int Groups(TRVEditRVData& D, TViruZoviRVData* V) {
+  V->Format(false);
+  return D.UndoList->Count(); }'
+python3 "$check" "$dir" > "$dir/out.txt" && fail "calls past the face of the editing data passed"
+for expected in 'commands/enter.cpp:1: HandleEnter is behind the face of TRVEditRVData (editing/rv_edit_face.h)' \
+                'tools/history.cpp:2: Format is behind the face of TCustomRVFormattedData' \
+                'tools/history.cpp:3: UndoList is behind the face of TRVEditRVData'; do
+  grep -qF "$expected" "$dir/out.txt" || fail "not reported: $expected: $(cat "$dir/out.txt")"
+done
+[ "$(grep -c 'behind the face' "$dir/out.txt")" -eq 3 ] || fail "more than the three calls reported: $(cat "$dir/out.txt")"
 
 python3 "$check" "$repo" || fail "the repository includes across its layers"
 exit 0

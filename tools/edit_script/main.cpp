@@ -66,6 +66,7 @@
 
 #include "app/document_session.h"
 #include "app/engine_registration.h"
+#include "editing/rv_edit_face.h"
 #include "model/rv_break_item.h"
 #include "model/rv_graphic_item.h"
 #include "model/rv_style.h"
@@ -112,7 +113,7 @@ class TScriptError : public std::exception {
 class TScriptRunner {
  public:
   TScriptRunner(TEditDocument& Doc, THeadlessWindowHost& Window, TActionScript& Actions)
-      : Doc_(Doc), D_(Doc.EditData()), Window_(Window), Actions_(Actions) {}
+      : Doc_(Doc), D_(Doc.Document()), Edit_(EditFace(Doc)), Window_(Window), Actions_(Actions) {}
 
   void Run(const std::string& Line) {
     std::istringstream In(Line);
@@ -182,7 +183,7 @@ class TScriptRunner {
   bool IsText(int ItemNo) const { return D_.GetItem(ItemNo)->StyleNo >= 0; }
   int Length(int ItemNo) const { return GetItemTextLength(D_.GetItemTextRaw(ItemNo), D_.GetItemOptions(ItemNo)); }
   void Done() {
-    D_.Change(true);
+    Edit_.Change(true);
     Doc_.Format();
   }
 
@@ -201,8 +202,8 @@ class TScriptRunner {
     std::string Raw = WideToRawUnicode(Wide);
     if (!(D_.GetItemOptions(ItemNo) & rvifUnicodeText))
       Raw = RawUnicodeToAnsi(D_.GetStyleCodePage(D_.GetItemStyle(ItemNo)), Raw);
-    D_.BeginUndoGroup(rvugInsert, true);
-    D_.InsertSubstringWithUndo(ItemNo, Offset, Raw);
+    Edit_.BeginUndoGroup(rvugInsert, true);
+    Edit_.InsertSubstringWithUndo(ItemNo, Offset, Raw);
     Done();
   }
 
@@ -213,11 +214,11 @@ class TScriptRunner {
     CheckPosition(I1, O1);
     CheckPosition(I2, O2);
     if (I2 < I1 || (I1 == I2 && O2 < O1)) throw TScriptError("the end comes before the start");
-    D_.BeginUndoGroup(rvugDelete, true);
+    Edit_.BeginUndoGroup(rvugDelete, true);
     bool Full = false;
     if (I1 == I2) {
       if (IsText(I1))
-        D_.DeleteSubstringWithUndo(I1, O1, O2 - O1);
+        Edit_.DeleteSubstringWithUndo(I1, O1, O2 - O1);
       else if (O1 == 0 && O2 == 1)
         DeleteWhole(I1);
       return Done();
@@ -226,22 +227,22 @@ class TScriptRunner {
     // rest of the last item's paragraph joins the first item's.
     bool FirstGoes = false;
     if (IsText(I1)) {
-      if (O1 <= Length(I1)) D_.DeleteSubstringWithUndo(I1, O1, -1);
+      if (O1 <= Length(I1)) Edit_.DeleteSubstringWithUndo(I1, O1, -1);
     } else {
       FirstGoes = O1 == 0;
     }
-    D_.DeleteItemsWithUndo(I1 + 1, I2 - 1, Full);
+    Edit_.DeleteItemsWithUndo(I1 + 1, I2 - 1, Full);
     const int Last = I1 + 1;
     bool LastGoes = false;
     if (IsText(Last)) {
-      if (O2 > 1) D_.DeleteSubstringWithUndo(Last, 1, O2 - 1);
+      if (O2 > 1) Edit_.DeleteSubstringWithUndo(Last, 1, O2 - 1);
     } else {
       LastGoes = O2 == 1;
     }
     if (LastGoes)
       DeleteWhole(Last);
     else
-      D_.SetContinuesParaWithUndo(Last, true, -1, Full);
+      Edit_.SetContinuesParaWithUndo(Last, true, -1, Full);
     if (FirstGoes) DeleteWhole(I1);
     Done();
   }
@@ -251,8 +252,8 @@ class TScriptRunner {
     bool Full = false;
     const TCustomRVItemInfo* Item = D_.GetItem(ItemNo);
     if (Item->StartsParagraph() && ItemNo + 1 < D_.GetItemCount() && D_.GetItem(ItemNo + 1)->GetContinuesPara())
-      D_.SetContinuesParaWithUndo(ItemNo + 1, false, Item->ParaNo, Full);
-    D_.DeleteItemWithUndo(ItemNo, Full);
+      Edit_.SetContinuesParaWithUndo(ItemNo + 1, false, Item->ParaNo, Full);
+    Edit_.DeleteItemWithUndo(ItemNo, Full);
   }
 
   // Whether the editor, or a cell editor open inside it, has something to undo (redo).
@@ -266,10 +267,10 @@ class TScriptRunner {
   std::vector<uint64_t> HistoryState() {
     std::vector<uint64_t> S;
     for (TCustomViruZoviEdit* E = &Doc_; E; E = dynamic_cast<TCustomViruZoviEdit*>(TRVScroller::GetInplaceEditor(E))) {
-      TRVEditRVData& ED = E->EditData();
-      S.push_back(ED.UndoList ? static_cast<uint64_t>(ED.UndoList->Count()) : 0);
-      S.push_back(ED.RedoList ? static_cast<uint64_t>(ED.RedoList->Count()) : 0);
-      S.push_back(ED.Items().Version());
+      const TRVEditFace ED = EditFace(*E);
+      S.push_back(ED.UndoHistory() ? static_cast<uint64_t>(ED.UndoHistory()->Count()) : 0);
+      S.push_back(ED.RedoHistory() ? static_cast<uint64_t>(ED.RedoHistory()->Count()) : 0);
+      S.push_back(E->Document().Items().Version());
     }
     return S;
   }
@@ -300,7 +301,7 @@ class TScriptRunner {
     if (Args.size() != 1) throw TScriptError("limit needs one number");
     const int N = Number(Args[0], "limit");
     if (N < -1) throw TScriptError("the limit must be -1 or more");
-    D_.UndoList->SetGroupLimit(N);
+    Edit_.UndoHistory()->SetGroupLimit(N);
   }
 
   void Picture(const std::vector<std::string>& Args) {
@@ -391,7 +392,7 @@ class TScriptRunner {
   // ---- The editor's commands ----
   // Laid out once; formatting again would put the caret back at the start.
   void Ready() {
-    if (D_.HasNoDrawItems()) Doc_.Format();
+    if (Edit_.HasNoDrawItems()) Doc_.Format();
   }
   void Place(bool Select, const std::vector<std::string>& Args) {
     if (Args.size() != (Select ? 4u : 2u))
@@ -400,12 +401,12 @@ class TScriptRunner {
     CheckPosition(I1, O1);
     Ready();
     if (!Select) {
-      D_.Deselect(nullptr, true);
-      return D_.SetCaretAtItem(I1, O1, false, false);
+      Edit_.Document().Deselect(nullptr, true);
+      return Edit_.SetCaretAtItem(I1, O1, false, false);
     }
     const int I2 = Number(Args[2], "item"), O2 = Number(Args[3], "offset");
     CheckPosition(I2, O2);
-    D_.SetSelectionBounds(I1, O1, I2, O2);
+    Edit_.Document().SetSelectionBounds(I1, O1, I2, O2);
   }
   void Text(const std::string& Line) {
     std::string Rest = Line.substr(Line.find("text") + 4);
@@ -538,7 +539,8 @@ class TScriptRunner {
   }
 
   TEditDocument& Doc_;
-  TRVEditRVData& D_;
+  TCustomRVData& D_;
+  TRVEditFace Edit_;
   THeadlessWindowHost& Window_;
   TActionScript& Actions_;
 };

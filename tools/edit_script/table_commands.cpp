@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "editing/rv_edit_face.h"
 #include "editing/rv_undo_list.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
@@ -64,7 +65,7 @@ bool RunTableCommand(TEditDocument& Doc, const std::string& Command, const std::
     return true;
   }
   if (Command == "history") {
-    const TRVUndoList& List = *Doc.EditData().UndoList;
+    const TRVUndoList& List = *EditFace(Doc).UndoHistory();
     std::string Have, Want;
     for (int I = 0; I < List.Count(); ++I) Have += (I ? " " : "") + std::to_string(List.Items(I)->GroupType);
     for (size_t I = 0; I < Args.size(); ++I) Want += (I ? " " : "") + std::to_string(Number(Args[I]));
@@ -73,7 +74,8 @@ bool RunTableCommand(TEditDocument& Doc, const std::string& Command, const std::
   }
   if (Command != "table") return false;
   if (Args.size() < 2) Refuse("table needs ITEM and an operation");
-  TRVEditRVData& D = Doc.EditData();
+  TCustomRVData& D = Doc.Document();
+  TRVEditFace Edit = EditFace(Doc);
   const int ItemNo = Number(Args[0]);
   auto* T = ItemNo >= 0 && ItemNo < D.GetItemCount() ? dynamic_cast<TRVTableItemInfo*>(D.GetItem(ItemNo)) : nullptr;
   if (!T) Refuse("item " + Args[0] + " is not a table");
@@ -201,14 +203,14 @@ bool RunTableCommand(TEditDocument& Doc, const std::string& Command, const std::
   }
   const auto Found = Ops.find(Op);
   if (Found == Ops.end()) Refuse("unknown table operation \"" + Op + "\"");
-  const int Groups = D.UndoList->Count();
+  const int Groups = Edit.UndoHistory()->Count();
   try {
     Found->second();
   } catch (const EViruZoviError& E) {
     Refuse(E.what());
   }
   // A refused or empty operation is no change.
-  if (D.UndoList->Count() != Groups) D.Change(true);
+  if (Edit.UndoHistory()->Count() != Groups) Edit.Change(true);
   Doc.Reformat();  // keeps the selection the next command may act on
   return true;
 }

@@ -52,7 +52,7 @@ class TScratchSettings {
 
 void FillDocument(TViruZoviEdit& E) {
   E.Clear();
-  TRVEditRVData& D = E.EditData();
+  TCustomRVData& D = E.Document();
   TFontInfo& Heading = *E.GetStyle()->TextStyles().Add();
   Heading.FontName = "Times New Roman";
   Heading.Size = 16;
@@ -138,7 +138,7 @@ QImage ShootDocumentWindowWithRulerInCell() {
   std::unique_ptr<TMainForm> Main = MakeMainWindowWithTwoDocuments((Settings.Dir() / "exe").string());
   TEditorForm* Form = Main->ActiveEditorForm();
   TViruZoviEdit& E = Form->Editor();
-  TRVEditRVData& D = E.EditData();
+  TCustomRVData& D = E.Document();
   auto Table = TRVTableItemInfo::CreateSized(2, 3, &D);
   Table->BorderWidth = 1;
   Table->CellBorderWidth = 1;
