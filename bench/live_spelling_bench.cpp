@@ -46,7 +46,7 @@ struct TSpellBenchDoc {
     TRVEditRVData& D = Doc.EditData();
     const int Offs = static_cast<int>(D.GetItemTextRaw(ItemNo).size()) + 1;
     D.InsertSubstringWithUndo(ItemNo, Offs, std::string(1, Ch));
-    Doc.AdjustLiveSpellingOnInsert(&D, ItemNo, Offs, static_cast<char16_t>(Ch));
+    static_cast<TRVEditOwner&>(Doc).AdjustLiveSpellingOnInsert(&D, ItemNo, Offs, static_cast<char16_t>(Ch));
     Doc.DelayLiveSpelling();
     return TClock::now() - T0;
   }

@@ -65,24 +65,15 @@ constexpr int DLGC_WANTCHARS = 128;
 
 constexpr TCursor crIBeam = -4;
 
+// The editor control's public part is its surface for the floors above (commands/, app/ and
+// their Qt parts, tools/): the commands at the caret, the current styles, undo and redo, the
+// clipboard, the events and the few states they read. What the engine calls through the
+// control's bases (the editing data through TRVEditOwner, the window host through
+// TWindowClient, the viewer's input and drop steps) is overridden out of sight below, and the
+// steps of the commands are private; the cell editor (tables/) reaches the few members it drives
+// as a descendant.
 class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
  public:
-  // The editing data's live-spelling hooks reach the viewer's live spell check.
-  void RewindLiveSpelling(TCustomRVData* RVData, int ItemNo, int Offs) override {
-    TCustomViruZovi::RewindLiveSpelling(RVData, ItemNo, Offs);
-  }
-  void RecheckModifiedWord(TCustomRVData* RVData, int ItemNo) override {
-    TCustomViruZovi::RecheckModifiedWord(RVData, ItemNo);
-  }
-  void NotifyLiveSpellingCellRemoved(TCustomRVData* Cell) override {
-    TCustomViruZovi::NotifyLiveSpellingCellRemoved(Cell);
-  }
-  void AdjustLiveSpellingOnDelete(TCustomRVData* RVData, int ItemNo, int Index, int Count) override {
-    TCustomViruZovi::AdjustLiveSpellingOnDelete(RVData, ItemNo, Index, Count);
-  }
-  void AdjustLiveSpellingOnInsert(TCustomRVData* RVData, int ItemNo, int Index, char16_t Ch) override {
-    TCustomViruZovi::AdjustLiveSpellingOnInsert(RVData, ItemNo, Index, Ch);
-  }
   using TNotifyEditEvent = std::function<void(TCustomViruZoviEdit* Sender)>;
   using TRVChangingEvent = std::function<void(TCustomViruZoviEdit* Sender, bool& CanEdit)>;
   using TRVStyleConversionEvent = std::function<void(TCustomViruZoviEdit* Sender, int32_t StyleNo, int UserData,
@@ -104,16 +95,13 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   TCustomViruZoviEdit* GetInnermostEditor();
   TCustomViruZoviEdit* GetRootEditor();
 
-  // The change protocol.
+  // The change protocol: the change test (false, with the document's beep, when the editor
+  // may not change), then the change, then its notification.
   bool BeforeChange(bool IgnoreCapture) override;
   bool CanChangeWhileCaptured() { return BeforeChange(true); }
-  bool DoChanging();
-  bool BeforeInserting();
-  void AfterInserting();
   // A block of table cells is selected in this editor's document: nothing typed or inserted
   // replaces it (Delete and Backspace empty its cells).
   bool CellBlockSelected();
-  void DoChange(bool ClearRedo) override;
   void Change() { DoChange(true); }
   bool CanDeleteSelection();
   virtual void DeleteSelection();
@@ -212,9 +200,6 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   int32_t GetCurParaStyleNo();
   void SetCurParaStyleNo(int32_t Value);
   int32_t GetEffectiveCurTextStyleNo();
-  virtual void DoCurTextStyleChanged();
-  virtual void DoCurParaStyleChanged();
-  void SwitchToDefaultUnicodeStyle();
 
   // Undo and redo.
   virtual void Undo();
@@ -233,23 +218,14 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   // Read-only.
   virtual void SetReadOnly(bool Value);
   bool GetReadOnly() override { return ReadOnly_; }
-  void SetReadOnlyFlag(bool Value) { ReadOnly_ = Value; }
 
   // Options and settings.
-  TRVEditorOptions GetEditorOptions() override { return EditorOptions; }
   TRVEditorOptions EditorOptions = RVDefaultEditorOptions;
   TRVDragDropFormats AcceptDragDropFormats = RVDefaultDragDropFormats;
-  // Anything but rvtnNone raises: the editor moves the caret, not the focus.
-  void SetTabNavigation(TRVTabNavigationType Value) override;
 
   // Caret.
   int GetCaretItemNo() { return EditData().GetCaretItemNo(); }
   int GetCaretOffset() { return EditData().GetCaretOffset(); }
-  void DoCaretMove() override;
-  void NotifySelectionChanged() override {}
-
-  void RefreshAll();
-  void AdjustPopupPoint(TPoint& Point) override;
 
   // The window messages the editor answers, as plain calls.
   int GetDlgCode();
@@ -257,37 +233,10 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   virtual bool EMCanUndo() { return GetUndoGroupType() != rvugNone; }
   virtual bool EMRedo();
   virtual bool EMCanRedo() { return GetRedoGroupType() != rvugNone; }
-  // Posts one of the private messages to this editor's window (nothing without one).
-  void PostEditorMessage(uint16_t Msg, int32_t WParam);
 
-  // ---- Keyboard and input method (rv_editor_keys.cpp) ----
-  // The key-down step: undo and redo shortcuts, then OnKeyDown, then the editing keys, the
-  // caret keys (with Shift they extend the selection) and the clipboard shortcuts.
-  void KeyDown(uint16_t& Key, TShiftState Shift) override;
-  void KeyUp(uint16_t& Key, TShiftState Shift) override;
-  // The character step: a character that is text (or Tab) replaces the selection and is typed
-  // after the change test. The two halves of a surrogate pair are typed together.
-  void KeyPress(char16_t& Key) override;
-  // Ctrl+Z or Alt+Backspace without Shift; redo: the same with Shift.
-  static bool IsUndoShortcut(TShiftState Shift, uint16_t Key);
-  static bool IsRedoShortcut(TShiftState Shift, uint16_t Key);
-  // The editing keys without a selection; true when the document changed.
-  bool PressBackspace(bool Ctrl);
-  bool PressDelete(bool Ctrl);
-  bool PressEnter(bool Shift);
-  // A typed character or Enter over a block of table cells: the document's beep, and true.
-  bool RefuseTypingOverCells();
-  void DoCaretGetOut(TRVGetOutDirection Direction);
-  // One typed character, a whole code point (one or two UTF-16 units), at the caret: the
-  // current text style switches to the default Unicode style when its code page cannot hold it.
-  // The caller ran the change test and deleted the selection.
-  void TypeChar(const std::u16string& Chars);
   // The input method's composition shown at the caret (empty: none).
   // Test seam: the tests read state that the program keeps for its own use.
   const std::u16string& GetPreeditText() const { return Preedit_; }
-  // Clipboard shortcuts of the key-down step: Cut and Paste below.
-  virtual void WMCut();
-  virtual void WMPaste();
   // ---- Clipboard (rv_edit_clipboard.cpp) ----
   // Pasting reads the clipboard's payloads as outside input: a payload that does not parse
   // pastes nothing and leaves the document as it was.
@@ -325,31 +274,10 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   TRVOleDragOverEvent OnOleDragOver;
   TNotifyEditEvent OnOleDragLeave;
   TRVOleDropEvent OnOleDrop;
-  bool OleCanAcceptFormat(uint32_t Format) override;
-  bool OleStartDropping(int32_t X, int32_t Y) override;
-  bool OleSetDropPos(int32_t X, int32_t Y) override;
-  // While something is dragged over the window the auto-scroll tick scrolls by the drag's
-  // direction and moves the drop caret with the document.
-  void HostTimer(int Id) override;
-  void OleDragEnter(const TDataObject& Data, TShiftState KeyState, TPoint P, uint32_t PossibleEffects,
-                    uint32_t& Effect) override;
-  void OleDragOver(TShiftState KeyState, TPoint P, uint32_t PossibleEffects, uint32_t& Effect) override;
-  void OleDragLeave() override;
-  uint32_t OleDrop(const TDataObject& Data, bool MoveAllowed, TShiftState KeyState, TPoint P,
-                   uint32_t PossibleEffects) override;
   // One dropped file at the caret: a picture, or by extension .rtf, .rvf or .txt; true when it
   // went in (other files do not).
+  // Test seam: the tests drop each kind of file by itself, without a drop in progress.
   bool DropFile(const std::filesystem::path& FileName);
-  // The drop target's side of a drag over the window.
-  void HostDragEnter(const TDataObject& Data, TShiftState Shift, TPoint P, uint32_t& Effect) override;
-  void HostDragOver(TShiftState Shift, TPoint P, uint32_t& Effect) override;
-  void HostDragLeave() override;
-  uint32_t HostDrop(const TDataObject& Data, TShiftState Shift, TPoint P, uint32_t Effects) override;
-  // A drop on this window was taken / a drag of this editor's selection ended (client
-  // coordinates; the drag's source and target objects are null when not known): fire
-  // OnDragDrop / OnEndDrag.
-  virtual void DragDrop(TObject* Source, int32_t X, int32_t Y);
-  virtual void DoEndDrag(TObject* Target, int32_t X, int32_t Y);
 
   // Events.
   TNotifyEditEvent OnCurParaStyleChanged;
@@ -363,22 +291,8 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   TRVOnCaretGetOutEvent OnCaretGetOut;
   TRVDropFilesEvent OnDropFiles;
   // The handler a running style conversion calls.
+  // Test seam: the tests run the table's conversions with a handler of their own.
   TRVStyleConversionEvent CurStyleConversion;
-
-  // TRVEditOwner.
-  void SetCurTextStyleNo(TRVEditRVData& Data, int32_t Value) override;
-  void SetCurParaStyleNo(TRVEditRVData& Data, int32_t Value) override;
-  void ClearUndo(TRVEditRVData& Data) override;
-  bool DoStyleConversion(int32_t StyleNo, int UserData, bool AppliedToText, int32_t& NewStyleNo) override;
-
-  // TWindowClient.
-  void HostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) override;
-  void HostFocusOut() override;
-  bool HostWantsTab(TShiftState Shift) override;
-  void HostCommitText(const std::u16string& Text) override;
-  void HostPreeditText(const std::u16string& Text, int Cursor) override;
-  bool HostCaretRect(TRect& Rect) override;
-  void HostPaint(TCanvas& Canvas, const TRect& Rect) override;
 
  protected:
   std::unique_ptr<TViruZoviRVData> CreateRVData() override;
@@ -388,8 +302,111 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   void WMSetFocus(TFocusReason Reason) override;
   // The private messages; cell editors add the ones they handle (leaving the cell).
   virtual void HandleEditorMessage(uint16_t Msg, int32_t WParam);
+  // Posts one of the private messages to this editor's window (nothing without one).
+  void PostEditorMessage(uint16_t Msg, int32_t WParam);
+  // The change notification (TRVEditOwner): the modified flag, OnChange, the live spell check.
+  void DoChange(bool ClearRedo) override;
+  // Fire OnCurTextStyleChanged / OnCurParaStyleChanged (with the root editor as the Sender).
+  virtual void DoCurTextStyleChanged();
+  virtual void DoCurParaStyleChanged();
+  // Sets the read-only state alone, without the caret and the repaint that SetReadOnly adds.
+  void SetReadOnlyFlag(bool Value) { ReadOnly_ = Value; }
+
+  // ---- Keyboard and input method (rv_editor_keys.cpp) ----
+  // The key-down step: undo and redo shortcuts, then OnKeyDown, then the editing keys, the
+  // caret keys (with Shift they extend the selection) and the clipboard shortcuts.
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  // The character step: a character that is text (or Tab) replaces the selection and is typed
+  // after the change test. The two halves of a surrogate pair are typed together.
+  void KeyPress(char16_t& Key) override;
+
+  // A drop on this window was taken / a drag of this editor's selection ended (client
+  // coordinates; the drag's source and target objects are null when not known): fire
+  // OnDragDrop / OnEndDrag.
+  virtual void DragDrop(TObject* Source, int32_t X, int32_t Y);
+  virtual void DoEndDrag(TObject* Target, int32_t X, int32_t Y);
 
  private:
+  // ---- TRVEditOwner: what the editing data asks of its editor ----
+  void SetCurTextStyleNo(TRVEditRVData& Data, int32_t Value) override;
+  void SetCurParaStyleNo(TRVEditRVData& Data, int32_t Value) override;
+  void ClearUndo(TRVEditRVData& Data) override;
+  bool DoStyleConversion(int32_t StyleNo, int UserData, bool AppliedToText, int32_t& NewStyleNo) override;
+  TRVEditorOptions GetEditorOptions() override { return EditorOptions; }
+  void DoCaretMove() override;
+  void NotifySelectionChanged() override {}
+  // The editing data's live-spelling hooks reach the viewer's live spell check.
+  void RewindLiveSpelling(TCustomRVData* RVData, int ItemNo, int Offs) override {
+    TCustomViruZovi::RewindLiveSpelling(RVData, ItemNo, Offs);
+  }
+  void RecheckModifiedWord(TCustomRVData* RVData, int ItemNo) override {
+    TCustomViruZovi::RecheckModifiedWord(RVData, ItemNo);
+  }
+  void NotifyLiveSpellingCellRemoved(TCustomRVData* Cell) override {
+    TCustomViruZovi::NotifyLiveSpellingCellRemoved(Cell);
+  }
+  void AdjustLiveSpellingOnDelete(TCustomRVData* RVData, int ItemNo, int Index, int Count) override {
+    TCustomViruZovi::AdjustLiveSpellingOnDelete(RVData, ItemNo, Index, Count);
+  }
+  void AdjustLiveSpellingOnInsert(TCustomRVData* RVData, int ItemNo, int Index, char16_t Ch) override {
+    TCustomViruZovi::AdjustLiveSpellingOnInsert(RVData, ItemNo, Index, Ch);
+  }
+
+  // ---- TWindowClient: what the window host tells the control ----
+  void HostDeferredEvent(std::unique_ptr<TDeferredEvent> Event) override;
+  void HostFocusOut() override;
+  bool HostWantsTab(TShiftState Shift) override;
+  void HostCommitText(const std::u16string& Text) override;
+  void HostPreeditText(const std::u16string& Text, int Cursor) override;
+  bool HostCaretRect(TRect& Rect) override;
+  void HostPaint(TCanvas& Canvas, const TRect& Rect) override;
+  // While something is dragged over the window the auto-scroll tick scrolls by the drag's
+  // direction and moves the drop caret with the document.
+  void HostTimer(int Id) override;
+  // The drop target's side of a drag over the window.
+  void HostDragEnter(const TDataObject& Data, TShiftState Shift, TPoint P, uint32_t& Effect) override;
+  void HostDragOver(TShiftState Shift, TPoint P, uint32_t& Effect) override;
+  void HostDragLeave() override;
+  uint32_t HostDrop(const TDataObject& Data, TShiftState Shift, TPoint P, uint32_t Effects) override;
+
+  // ---- The viewer's steps the editor answers in its own way ----
+  // Anything but rvtnNone raises: the editor moves the caret, not the focus.
+  void SetTabNavigation(TRVTabNavigationType Value) override;
+  void AdjustPopupPoint(TPoint& Point) override;
+  void KeyUp(uint16_t& Key, TShiftState Shift) override;
+  bool OleCanAcceptFormat(uint32_t Format) override;
+  bool OleStartDropping(int32_t X, int32_t Y) override;
+  bool OleSetDropPos(int32_t X, int32_t Y) override;
+  void OleDragEnter(const TDataObject& Data, TShiftState KeyState, TPoint P, uint32_t PossibleEffects,
+                    uint32_t& Effect) override;
+  void OleDragOver(TShiftState KeyState, TPoint P, uint32_t PossibleEffects, uint32_t& Effect) override;
+  void OleDragLeave() override;
+  uint32_t OleDrop(const TDataObject& Data, bool MoveAllowed, TShiftState KeyState, TPoint P,
+                   uint32_t PossibleEffects) override;
+
+  // ---- The steps of the commands ----
+  bool DoChanging();
+  bool BeforeInserting();
+  void AfterInserting();
+  void SwitchToDefaultUnicodeStyle();
+  void RefreshAll();
+  // Ctrl+Z or Alt+Backspace without Shift; redo: the same with Shift.
+  static bool IsUndoShortcut(TShiftState Shift, uint16_t Key);
+  static bool IsRedoShortcut(TShiftState Shift, uint16_t Key);
+  // The editing keys without a selection; true when the document changed.
+  bool PressBackspace(bool Ctrl);
+  bool PressDelete(bool Ctrl);
+  bool PressEnter(bool Shift);
+  // A typed character or Enter over a block of table cells: the document's beep, and true.
+  bool RefuseTypingOverCells();
+  void DoCaretGetOut(TRVGetOutDirection Direction);
+  // One typed character, a whole code point (one or two UTF-16 units), at the caret: the
+  // current text style switches to the default Unicode style when its code page cannot hold it.
+  // The caller ran the change test and deleted the selection.
+  void TypeChar(const std::u16string& Chars);
+  // Clipboard shortcuts of the key-down step: Cut and Paste.
+  virtual void WMCut();
+  virtual void WMPaste();
   [[nodiscard]] bool InsertTextFileWith(const std::function<bool(TRVEditRVData&)>& Insert);
   TCustomViruZoviEdit* InplaceEditEditor();
   void StoreCurTextStyleNo(int32_t Value);

@@ -90,8 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Editor.AcceptDragDropFormats = 0xFF & ~rvddFiles;
   const std::string Before = RVFOf(Editor);
   uint32_t Effect = DROPEFFECT_COPY;
-  Editor.HostDragEnter(Object, 0, {5, 5}, Effect);
-  if (Effect != DROPEFFECT_NONE && Editor.HostDrop(Object, 0, {5, 5}, DROPEFFECT_COPY) == DROPEFFECT_NONE &&
+  TWindowClient& Window = Editor;
+  Window.HostDragEnter(Object, 0, {5, 5}, Effect);
+  if (Effect != DROPEFFECT_NONE && Window.HostDrop(Object, 0, {5, 5}, DROPEFFECT_COPY) == DROPEFFECT_NONE &&
       RVFOf(Editor) != Before)
     __builtin_trap();
   Host.Clipboard().SetData(Object);

@@ -244,8 +244,8 @@ void TRVTableItemInfo::StartEditing(int ItemNo, int Row, int Col, bool EnableJum
   auto E = std::make_unique<TRVTableInplaceEdit>();
   E->SetOwnerData(D);
   E->OnCellChanged = [this](TRVTableInplaceEdit* Sender, bool ClearRedo) { CellEditorChanged(Sender, ClearRedo); };
-  E->OnCaretGetOut = [](TCustomViruZoviEdit* Sender, TRVGetOutDirection Direction) {
-    Sender->PostEditorMessage(RVMsgCellGetOut, Direction);
+  E->OnCaretGetOut = [Editor = E.get()](TCustomViruZoviEdit*, TRVGetOutDirection Direction) {
+    Editor->PostEditorMessage(RVMsgCellGetOut, Direction);
   };
   if (Control) HandEventsToCellEditor(*E, *Control, *D, *this);
   if (MainEditor) {
@@ -391,7 +391,7 @@ void TRVTableItemInfo::EndEditing(bool Clearing) {
     }
     D->InvalidateControl();
     if (auto* Root = dynamic_cast<TRVEditRVData*>(D->GetAbsoluteRootData()))
-      if (auto* RootEditor = dynamic_cast<TCustomViruZoviEdit*>(Root->GetParentControl())) RootEditor->DoCaretMove();
+      if (TRVEditOwner* RootEditor = Root->Editor()) RootEditor->DoCaretMove();
   } else {
     ReleaseChosenCell();
   }

@@ -91,6 +91,13 @@ class TRVTableInplaceEdit : public TCustomViruZoviEdit {
   void SetCellSelectionMode(bool On);
   // Takes an area of Parent's window (nothing when Parent has none).
   void PlaceInWindowOf(TRVScroller& Parent);
+  // What the table drives in its cell editor: the current-style events once the editor is
+  // open, and a cell's undo or redo left to run after the table's step (the editor takes no
+  // input until then).
+  using TCustomViruZoviEdit::DoCurParaStyleChanged;
+  using TCustomViruZoviEdit::DoCurTextStyleChanged;
+  using TCustomViruZoviEdit::PostEditorMessage;
+  using TCustomViruZoviEdit::SetReadOnlyFlag;
 
   // Read-only state and the change test are the main editor's.
   bool GetReadOnly() override;
@@ -105,27 +112,27 @@ class TRVTableInplaceEdit : public TCustomViruZoviEdit {
   bool EMCanUndo() override;
   bool EMRedo() override;
   bool EMCanRedo() override;
-  void DoChange(bool ClearRedo) override;
   void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
   void SetVisible(bool Value) override;
   void SetVPos(int32_t Value, bool Redraw) override;
   void SetHPos(int32_t Value) override;
-  // Tab and Shift+Tab leave the cell (Ctrl+Tab types a tab).
-  void KeyDown(uint16_t& Key, TShiftState Shift) override;
-  void KeyPress(char16_t& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
-  // A drop on the editor and the end of a drag of its selection reach the root control after
-  // the current event, in that control's coordinates.
-  void DragDrop(TObject* Source, int32_t X, int32_t Y) override;
-  void DoEndDrag(TObject* Target, int32_t X, int32_t Y) override;
   // A press soon after the click that opened the editor is a double click.
   void HostMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
 
  protected:
   std::unique_ptr<TViruZoviRVData> CreateRVData() override;
   void HandleEditorMessage(uint16_t Msg, int32_t WParam) override;
+  void DoChange(bool ClearRedo) override;
+  // Tab and Shift+Tab leave the cell (Ctrl+Tab types a tab).
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyPress(char16_t& Key) override;
+  // A drop on the editor and the end of a drag of its selection reach the root control after
+  // the current event, in that control's coordinates.
+  void DragDrop(TObject* Source, int32_t X, int32_t Y) override;
+  void DoEndDrag(TObject* Target, int32_t X, int32_t Y) override;
 
  private:
   std::unique_ptr<TWindowHost> Area_;

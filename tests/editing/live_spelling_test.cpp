@@ -241,7 +241,7 @@ TEST(LiveSpelling, ARewindIntoAPassedItemResumesAtTheWordOfTheOffset) {
   EXPECT_EQ(Marks(S), "0:5+5");
   // A rewind with offset 7 into a passed item resumes at the word holding character 6.
   const size_t Before = S.Asked().size();
-  S.Doc->RewindLiveSpelling(&S.D(), 0, 7);
+  S.Owner().RewindLiveSpelling(&S.D(), 0, 7);
   S.Doc->DelayLiveSpelling();
   S.Run();
   ASSERT_EQ(S.Asked().size(), Before + 1);

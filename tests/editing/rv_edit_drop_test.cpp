@@ -23,14 +23,15 @@ namespace {
 // A drag over E ending with a drop at P (client pixels; every character is 12 wide).
 uint32_t DragOnto(TClipEditor& E, const TDataObject& Data, TPoint P, uint32_t Allowed, TShiftState Shift = 0) {
   uint32_t Effect = Allowed;
-  E.Editor.HostDragEnter(Data, Shift, P, Effect);
+  TWindowClient& Window = E.Editor;
+  Window.HostDragEnter(Data, Shift, P, Effect);
   if (Effect == DROPEFFECT_NONE) {
-    E.Editor.HostDragLeave();
+    Window.HostDragLeave();
     return DROPEFFECT_NONE;
   }
   Effect = Allowed;
-  E.Editor.HostDragOver(Shift, P, Effect);
-  return E.Editor.HostDrop(Data, Shift, P, Allowed);
+  Window.HostDragOver(Shift, P, Effect);
+  return Window.HostDrop(Data, Shift, P, Allowed);
 }
 
 // Drags E's selection and drops it on E itself at P.
@@ -215,7 +216,7 @@ TEST(EditorDrop, DataFromElsewhereGoesInAtTheDropPointAndIsSelected) {
   TClipEditor R;
   R.Editor.SetReadOnly(true);
   uint32_t Effect = DROPEFFECT_COPY;
-  R.Editor.HostDragEnter(Data, 0, {24, 5}, Effect);
+  static_cast<TWindowClient&>(R.Editor).HostDragEnter(Data, 0, {24, 5}, Effect);
   EXPECT_EQ(Effect, DROPEFFECT_NONE);
 }
 
@@ -439,21 +440,22 @@ TEST(EditorDrop, ADragNearAnEdgeScrollsTheDocument) {
   };
   uint32_t Effect = DROPEFFECT_COPY;
   E.Host.CursorPos = {30, 150};
-  E.Editor.HostDragEnter(Data, 0, E.Host.CursorPos, Effect);
+  TWindowClient& Window = E.Editor;
+  Window.HostDragEnter(Data, 0, E.Host.CursorPos, Effect);
   ASSERT_NE(Effect, DROPEFFECT_NONE);
   EXPECT_TRUE(E.Host.Timers.count(RVAutoScrollTimerId));
   for (const TStep& K :
        {TStep{150, 0}, TStep{5, -1}, TStep{19, -1}, TStep{20, 0}, TStep{280, 0}, TStep{281, 1}, TStep{299, 1}}) {
     E.Host.CursorPos = {30, K.Y};
     Effect = DROPEFFECT_COPY;
-    E.Editor.HostDragOver(0, E.Host.CursorPos, Effect);
+    Window.HostDragOver(0, E.Host.CursorPos, Effect);
     const int32_t Before = E.Editor.GetVPos();
     ASSERT_TRUE(E.Host.FireTimer(RVAutoScrollTimerId)) << K.Y;
     // The drop caret placed again under the pointer may scroll a little further itself.
     const int32_t Moved = E.Editor.GetVPos() - Before;
     EXPECT_EQ((Moved > 0) - (Moved < 0), K.Direction) << K.Y;
   }
-  E.Editor.HostDragLeave();
+  Window.HostDragLeave();
   EXPECT_FALSE(E.Host.Timers.count(RVAutoScrollTimerId));
   EXPECT_EQ(E.Editor.EditData().GetDragDropCaretInfo(), nullptr);
 }

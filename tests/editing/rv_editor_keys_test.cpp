@@ -112,7 +112,7 @@ TEST(EditorKeys, ACompositionIsShownAtTheCaretAndACommitIsOneUndoStep) {
   EXPECT_NE(Picture(), Plain);       // drawn over the text after the caret
   EXPECT_EQ(KeyDump(T.D()), "|ab");  // not in the document yet
   TRect Caret;
-  ASSERT_TRUE(T.Doc->HostCaretRect(Caret));
+  ASSERT_TRUE(static_cast<TWindowClient&>(*T.Doc).HostCaretRect(Caret));
   EXPECT_EQ(Caret.Left, T.Host.CaretPos.X);
 
   const std::string Before = T.Doc->RVF();

@@ -353,7 +353,7 @@ TEST(EditorRepaint, TheWindowsPictureAndABitmapGetTheSamePixels) {
   T.Host.PressKey(VK_RETURN, 0, u"\r");
   T.Host.Update();
   TBitmap Buffer(Width, Height);
-  T.Doc->HostPaint(Buffer.Canvas(), Rect(0, 0, Width, Height));
+  static_cast<TWindowClient&>(*T.Doc).HostPaint(Buffer.Canvas(), Rect(0, 0, Width, Height));
   int Differ = 0, Ink = 0;
   for (int32_t Y = 0; Y < Height; ++Y)
     for (int32_t X = 0; X < Width; ++X) {

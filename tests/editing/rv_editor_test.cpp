@@ -80,8 +80,9 @@ TEST(Editor, Defaults) {
   EXPECT_EQ(E.GetDlgCode(), 133 + 2);
   E.EditorOptions = rvoDoNotWantReturns;
   EXPECT_EQ(E.GetDlgCode(), 129);
-  EXPECT_THROW(E.SetTabNavigation(rvtnTab), EViruZoviError);
-  E.SetTabNavigation(rvtnNone);
+  TCustomViruZovi& Viewer = E;
+  EXPECT_THROW(Viewer.SetTabNavigation(rvtnTab), EViruZoviError);
+  Viewer.SetTabNavigation(rvtnNone);
   // The document as a container, for the document window.
   TCustomRVData& Doc = E.Document();
   EXPECT_EQ(&Doc, &E.EditData());
@@ -96,7 +97,7 @@ struct TRefusalCase {
 
 TEST(EditorProtocol, EveryRefusalChangesNothingAndLeavesNoUndoGroup) {
   const std::vector<TRefusalCase> Cases = {
-      {"read-only", [](TEditorFixture& F) { F.Editor.SetReadOnlyFlag(true); }, false, 1},
+      {"read-only", [](TEditorFixture& F) { F.Editor.SetReadOnly(true); }, false, 1},
       {"no style sheet", [](TEditorFixture& F) { F.Editor.SetStyle(nullptr); }, false, 0},
       {"mouse capture",
        [](TEditorFixture& F) { F.Editor.EditData().CaptureMouseItem = F.Editor.EditData().GetItem(0); }, false, 1},

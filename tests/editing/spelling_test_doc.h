@@ -121,12 +121,14 @@ struct TSpellingDoc {
       if (!Doc->ProcessLiveSpelling() && T->WaitForWorker(std::chrono::seconds(0))) break;
     }
   }
+  // The editor as its editing data calls it (the live spell check's hooks).
+  TRVEditOwner& Owner() { return *Doc; }
   // A typed character at the 1-based offset Offs of an 8-bit item, as the editor handles it:
   // pause the thread (keeping its position), insert, shift the marks, resume after a pause.
   void Type(int ItemNo, int Offs, char Ch) {
     if (TRVWordEnumThread* T = Doc->LiveSpellingThread()) T->Stop(false);
     D().InsertSubstringWithUndo(ItemNo, Offs, std::string(1, Ch));
-    Doc->AdjustLiveSpellingOnInsert(&D(), ItemNo, Offs, static_cast<char16_t>(static_cast<uint8_t>(Ch)));
+    Owner().AdjustLiveSpellingOnInsert(&D(), ItemNo, Offs, static_cast<char16_t>(static_cast<uint8_t>(Ch)));
     Doc->Format();
     Doc->DelayLiveSpelling();
   }
@@ -138,7 +140,7 @@ struct TSpellingDoc {
       T->CheckModifiedWord(&D(), ItemNo);
     }
     D().DeleteSubstringWithUndo(ItemNo, Offs, Count);
-    Doc->AdjustLiveSpellingOnDelete(&D(), ItemNo, Offs, Count);
+    Owner().AdjustLiveSpellingOnDelete(&D(), ItemNo, Offs, Count);
     Doc->Format();
     Doc->DelayLiveSpelling();
   }

@@ -443,10 +443,11 @@ TEST(TableCellEditor, DataDroppedOntoACellGoesIntoTheCellAsOneGroup) {
     const int Groups = E.D().UndoList->Count();
     const TPoint P = E.PointIn(1, 1, -1);
     uint32_t Effect = DROPEFFECT_COPY;
-    E.Doc.HostDragEnter(K.Data, 0, P, Effect);
+    TWindowClient& Window = E.Doc;
+    Window.HostDragEnter(K.Data, 0, P, Effect);
     ASSERT_EQ(Effect, DROPEFFECT_COPY) << K.Name;
-    E.Doc.HostDragOver(0, P, Effect);
-    EXPECT_EQ(E.Doc.HostDrop(K.Data, 0, P, DROPEFFECT_COPY), DROPEFFECT_COPY) << K.Name;
+    Window.HostDragOver(0, P, Effect);
+    EXPECT_EQ(Window.HostDrop(K.Data, 0, P, DROPEFFECT_COPY), DROPEFFECT_COPY) << K.Name;
     E.Host.DispatchDeferredEvents();
     ASSERT_TRUE(EditingAt(E, 1, 1)) << K.Name;
     EXPECT_EQ(E.CellText(1, 1), K.Cell) << K.Name;
@@ -514,7 +515,7 @@ TEST(TableCellEditor, DropsOnTheCellEditorAndTheEndsOfItsDragsReachTheDocumentAf
   E.Doc.OnEndDrag = Note("end");
   TDataObject Text;
   Text.Set(CF_TEXT, std::string("xy\0", 3));
-  const auto Drop = [&Text](TCustomViruZoviEdit& On, TPoint P) {
+  const auto Drop = [&Text](TWindowClient& On, TPoint P) {
     uint32_t Effect = DROPEFFECT_COPY;
     On.HostDragEnter(Text, 0, P, Effect);
     On.HostDragOver(0, P, Effect);
@@ -554,7 +555,7 @@ TEST(TableCellEditor, DropsOnTheCellEditorAndTheEndsOfItsDragsReachTheDocumentAf
   Log.clear();
   // A drag that never starts (nothing selected) ends nothing.
   Ed.EditData().Deselect(nullptr, true);
-  Ed.HostDeferredEvent(std::make_unique<TRVStartDragMessageData>());
+  static_cast<TWindowClient&>(Ed).HostDeferredEvent(std::make_unique<TRVStartDragMessageData>());
   E.Host.DispatchDeferredEvents();
   EXPECT_TRUE(Log.empty());
 }
@@ -654,12 +655,13 @@ TEST(TableCellEditor, MovingTextIntoACellByDragIsOneUndoGroup) {
     uint32_t Result = DROPEFFECT_NONE;
     E.Host.OnDoDragDrop = [&E, &Result, At](const TDataObject& Data, uint32_t Effects) {
       uint32_t Effect = Effects;
-      E.Doc.HostDragEnter(Data, 0, At, Effect);
-      E.Doc.HostDragOver(0, At, Effect);
-      Result = E.Doc.HostDrop(Data, 0, At, Effects);
+      TWindowClient& Window = E.Doc;
+      Window.HostDragEnter(Data, 0, At, Effect);
+      Window.HostDragOver(0, At, Effect);
+      Result = Window.HostDrop(Data, 0, At, Effects);
       return Result;
     };
-    E.Doc.HostDeferredEvent(std::make_unique<TRVStartDragMessageData>());
+    static_cast<TWindowClient&>(E.Doc).HostDeferredEvent(std::make_unique<TRVStartDragMessageData>());
     E.Host.OnDoDragDrop = nullptr;
     E.Host.DispatchDeferredEvents();
     EXPECT_EQ(Result, DROPEFFECT_MOVE);

@@ -79,7 +79,7 @@ TEST(TableSpelling, CellsAreCheckedInOrderAndTheScanGoesOnAfterTheTable) {
 TEST(TableSpelling, RemovingTheCellBeingScannedRestartsFromTheFirstItem) {
   TTableSpelling S;
   S.HoldTheScanInCell10();
-  S.Doc->NotifyLiveSpellingCellRemoved(S.Table->GetCell(1, 0));
+  S.Owner().NotifyLiveSpellingCellRemoved(S.Table->GetCell(1, 0));
   EXPECT_EQ(S.Thread()->ScanData(), S.Doc->GetRVData());
   EXPECT_EQ(S.Thread()->ScanItem(), 0);
   S.Gate.Release();
