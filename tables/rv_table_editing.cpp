@@ -19,21 +19,18 @@ const char* const errInvalidIndex = "Invalid row or column index";
 // document as a step of its own with the cell where it is now; then the group around the
 // primitive (closed even when it raises), the live-spelling restart point and the re-layout mark.
 template <class F>
-static void InTableGroup(TRVTableItemInfo& T, F&& Fn) {
-  T.CloseInplaceEditor(true);
+void TRVTableItemInfo::InTableGroup(F&& Fn) {
+  CloseInplaceEditor(true);
   // The cell the document works in may leave the grid.
-  T.ReleaseChosenCell();
+  ReleaseChosenCell();
   {
-    T.BeginTableUndoGroup();
-    TScopeGuard End([&] { T.EndTableUndoGroup(); });
+    BeginTableUndoGroup();
+    TScopeGuard End([&] { EndTableUndoGroup(); });
     Fn();
   }
-  T.RewindLiveSpellingToTable();
-  T.Changed();
+  RewindLiveSpellingToTable();
+  Changed();
 }
-
-// An editable document that refuses changes (read-only) keeps its table as it is.
-static bool Refused(const TRVTableItemInfo& T) { return T.IsInEditableDocument() && !T.CanChange(); }
 
 // The widest row's total of the cells' preferred widths, in pixels (Sign 1) or in percent of
 // the table (Sign -1, where the widths are negative).
@@ -52,9 +49,9 @@ static int64_t RowWidthTotal(const TRVTableRows& Rows, int Sign) {
 void TRVTableItemInfo::InsertCols(int Index, int Count, int CopyIndex, bool Select) {
   const int CC = ColCount();
   if (Index < 0 || Index > CC || CopyIndex < -1 || CopyIndex >= CC || Count < 0) throw EViruZoviError(errInvalidIndex);
-  if (Refused(*this)) return;
+  if (RefusesChange()) return;
   const int64_t OldTotals[2] = {RowWidthTotal(*Rows_, 1), RowWidthTotal(*Rows_, -1)};
-  InTableGroup(*this, [&] {
+  InTableGroup([&] {
     Rows_->InsertCols(Index, Count, CopyIndex, false);
     // The new columns copy their neighbour's width; as in a word processor they take their
     // share of the width the columns had, so the table does not grow past its page.
@@ -73,8 +70,8 @@ void TRVTableItemInfo::InsertCols(int Index, int Count, int CopyIndex, bool Sele
 void TRVTableItemInfo::InsertRows(int Index, int Count, int CopyIndex, bool Select) {
   const int RC = RowCount();
   if (Index < 0 || Index > RC || CopyIndex < -1 || CopyIndex >= RC || Count < 0) throw EViruZoviError(errInvalidIndex);
-  if (Refused(*this)) return;
-  InTableGroup(*this, [&] {
+  if (RefusesChange()) return;
+  InTableGroup([&] {
     Rows_->InsertRows(Index, Count, CopyIndex, false);
     if (Select && Count > 0) SelectRows(Index, Count);
   });
@@ -108,12 +105,12 @@ void TRVTableItemInfo::DeleteRows(int StartRow, int Count, bool ShrinkHeight) {
   if (Rows_->Empty()) return;
   if (StartRow < 0 || StartRow >= RowCount() || Count <= 0 || (StartRow == 0 && Count > RowCount()))
     throw EViruZoviError(errInvalidIndex);
-  if (Refused(*this)) return;
+  if (RefusesChange()) return;
   int R = -1, C = -1;
   GetEditedCell(R, C);
   if (R >= StartRow + Count) R -= Count;
   DeselectCells();
-  InTableGroup(*this, [&] { Rows_->DeleteRows(StartRow, Count, ShrinkHeight); });
+  InTableGroup([&] { Rows_->DeleteRows(StartRow, Count, ShrinkHeight); });
   if (RowCount() == 0 || !(Options & rvtoEditing)) return;
   // Editing goes on near where it was: the edited cell's row (moved up by the rows deleted
   // above it), else the first row after the deleted ones, within the table.
@@ -127,12 +124,12 @@ void TRVTableItemInfo::DeleteCols(int StartCol, int Count, bool ShrinkWidth) {
   // table is the document's operation, not the table's.
   if (StartCol < 0 || StartCol >= ColCount() || Count <= 0 || (StartCol == 0 && Count >= ColCount()))
     throw EViruZoviError(errInvalidIndex);
-  if (Refused(*this)) return;
+  if (RefusesChange()) return;
   int R = -1, C = -1;
   GetEditedCell(R, C);
   if (C >= StartCol + Count) C -= Count;
   DeselectCells();
-  InTableGroup(*this, [&] { Rows_->DeleteCols(StartCol, Count, ShrinkWidth); });
+  InTableGroup([&] { Rows_->DeleteCols(StartCol, Count, ShrinkWidth); });
   if (RowCount() == 0 || ColCount() == 0 || !(Options & rvtoEditing)) return;
   if (R < 0) R = 0, C = StartCol;
   ResumeEditingNear(std::min(R, RowCount() - 1), C);
@@ -187,8 +184,8 @@ bool TRVTableItemInfo::CanMergeSelectedCells(bool AllowEmptyRowsCols) {
 }
 
 void TRVTableItemInfo::MergeCells(int TopRow, int LeftCol, int ColCount_, int RowCount_, bool AllowEmptyRowsCols) {
-  if (Refused(*this)) return;
-  InTableGroup(*this, [&] { Rows_->MergeCells(TopRow, LeftCol, ColCount_, RowCount_, AllowEmptyRowsCols, true); });
+  if (RefusesChange()) return;
+  InTableGroup([&] { Rows_->MergeCells(TopRow, LeftCol, ColCount_, RowCount_, AllowEmptyRowsCols, true); });
 }
 
 void TRVTableItemInfo::MergeSelectedCells(bool AllowEmptyRowsCols) {
@@ -198,11 +195,11 @@ void TRVTableItemInfo::MergeSelectedCells(bool AllowEmptyRowsCols) {
 }
 
 void TRVTableItemInfo::UnmergeCells(int TopRow, int LeftCol, int ColCount_, int RowCount_, bool ByRows, bool ByCols) {
-  if (Refused(*this)) return;
+  if (RefusesChange()) return;
   // The edited cell keeps its slot: editing goes on there afterwards, whatever happened.
   SaveEditingState();
   TScopeGuard Restore([this] { RestoreEditingState(); });
-  InTableGroup(*this, [&] { Rows_->UnmergeCells(TopRow, LeftCol, ColCount_, RowCount_, ByRows, ByCols); });
+  InTableGroup([&] { Rows_->UnmergeCells(TopRow, LeftCol, ColCount_, RowCount_, ByRows, ByCols); });
 }
 
 void TRVTableItemInfo::UnmergeSelectedCells(bool ByRows, bool ByCols) {
@@ -214,8 +211,8 @@ void TRVTableItemInfo::UnmergeSelectedCells(bool ByRows, bool ByCols) {
 void TRVTableItemInfo::SplitSelectedCellsVertically(int Parts) {
   int T, L, CC, RC;
   if (!GetNormalizedSelectionBounds(true, T, L, CC, RC)) return GetMainRVData() ? GetMainRVData()->Beep() : void();
-  if (Refused(*this)) return;
-  InTableGroup(*this, [&] {
+  if (RefusesChange()) return;
+  InTableGroup([&] {
     const int Added = Rows_->SplitCellsVertically(T, L, CC, RC, Parts);
     Select(T, L, RC - 1, CC + Added - 1);
   });
@@ -224,8 +221,8 @@ void TRVTableItemInfo::SplitSelectedCellsVertically(int Parts) {
 void TRVTableItemInfo::SplitSelectedCellsHorizontally(int Parts) {
   int T, L, CC, RC;
   if (!GetNormalizedSelectionBounds(true, T, L, CC, RC)) return GetMainRVData() ? GetMainRVData()->Beep() : void();
-  if (Refused(*this)) return;
-  InTableGroup(*this, [&] {
+  if (RefusesChange()) return;
+  InTableGroup([&] {
     const int Added = Rows_->SplitCellsHorizontally(T, L, CC, RC, Parts);
     Select(T, L, RC + Added - 1, CC - 1);
   });

@@ -81,7 +81,7 @@ void MoveItems(TCustomRVData* Source, TCustomRVData* Target) {
   const int First = Target->GetItemCount();
   Target->AppendFrom(Source);
   for (int I = First; I < Target->GetItemCount(); ++I)
-    if (auto* Nested = dynamic_cast<TRVTableItemInfo*>(Target->GetItem(I))) {
+    if (TCustomRVItemInfo* Nested = Target->GetItem(I); dynamic_cast<TRVTableItemInfo*>(Nested)) {
       std::string Text;
       Nested->NotifyInserting(Target, Text, false);
     }
@@ -156,7 +156,7 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
 
   std::unique_ptr<TRVTableItemInfo> NewTable(int Rows, int Cols) {
     auto T = std::make_unique<TRVTableItemInfo>(Rows, Cols, CurrentData());
-    T->PrepareForLoad(rvlfRTF);
+    static_cast<TCustomRVItemInfo&>(*T).PrepareForLoad(rvlfRTF);
     return T;
   }
 

@@ -840,7 +840,8 @@ TEST(TableMouse, StartingALineDragWhileTheMouseIsHeldInTheEditorLeavesTheEditorO
   int32_t L = 0, Tp = 0;
   ASSERT_TRUE(E.D().GetItemClientCoords(1, L, Tp));
   // The handler keeps the exception to itself.
-  EXPECT_FALSE(E.T().HandleMouseDown(mbLeft, ssLeft, F.ColumnLefts[1] - 1, F.RowTops[0] + 3, 1, &E.D()));
+  EXPECT_FALSE(static_cast<TCustomRVItemInfo&>(E.T()).HandleMouseDown(mbLeft, ssLeft, F.ColumnLefts[1] - 1,
+                                                                      F.RowTops[0] + 3, 1, &E.D()));
   EXPECT_TRUE(EditingAt(E, 0, 0));
   EXPECT_FALSE(E.D().UsesXorDrawing(&E.T()));
   E.Editor()->MousePressed = false;

@@ -100,7 +100,9 @@ TEST(TableEditing, EveryStepIsOneGroupThatUndoAndRedoGiveBackExactly) {
       {"apply to selected cells",
        [](TRVTableItemInfo& T) { T.Select(0, 0, 1, 1), T.ApplyParaStyleToSubRVData(1, true); }},
       {"convert paragraph styles of selected cells",
-       [](TRVTableItemInfo& T) { T.Select(0, 0, 0, 1), T.ConvertParaStylesInSubRVData(0, true); }},
+       [](TRVTableItemInfo& T) {
+         T.Select(0, 0, 0, 1), static_cast<TCustomRVItemInfo&>(T).ConvertParaStylesInSubRVData(0, true);
+       }},
       {"merge whole columns", [](TRVTableItemInfo& T) { T.MergeCells(0, 0, 2, T.RowCount(), true); }},
       {"delete empty cols", [](TRVTableItemInfo& T) { T.DeleteEmptyCols(); }},
       {"delete empty rows (none)", [](TRVTableItemInfo& T) { T.DeleteEmptyRows(); }, false},
@@ -492,14 +494,14 @@ TEST(TableEditing, ParagraphStyleConversionOverSelectedCells) {
     SCOPED_TRACE(T);
     Target = T;
     E.T().Select(0, 0, 1, 0);
-    E.T().ConvertParaStylesInSubRVData(7, true);
+    static_cast<TCustomRVItemInfo&>(E.T()).ConvertParaStylesInSubRVData(7, true);
     EXPECT_EQ(E.RVF(), Before);
     EXPECT_EQ(E.D().UndoList->Count(), 0);
   }
   Target = -1;
   Asked.clear();
   E.T().Select(0, 0, 1, 1);
-  E.T().ConvertParaStylesInSubRVData(7, true);
+  static_cast<TCustomRVItemInfo&>(E.T()).ConvertParaStylesInSubRVData(7, true);
   EXPECT_EQ(Asked, (std::vector<std::string>{"0/7p", "0/7p", "0/7p", "1/7p"}));
   EXPECT_EQ(Paras(), (std::vector<int>{1, 1, 1, 0}));
   ASSERT_EQ(E.D().UndoList->Count(), 1);

@@ -180,12 +180,13 @@ TEST(TableLayout, AMinimalWidthIsMeasuredForTheDeviceResolution) {
   TRVTableItemInfo* T = D.Table(1, 2);
   T->GetCell(0, 0)->BestWidth = 100;
   T->GetCell(0, 1)->BestWidth = 50;
-  EXPECT_EQ(T->MeasureMinWidth(nullptr, D.Canvas.get(), D.Data.get()), 160);
+  TCustomRVItemInfo* Item = T;
+  EXPECT_EQ(Item->MeasureMinWidth(nullptr, D.Canvas.get(), D.Data.get()), 160);
   TRVScreenDeviceRes Res;
   Res.DevicePpiX = Res.DevicePpiY = 192;
-  EXPECT_EQ(T->MeasureMinWidth(&Res, D.Canvas.get(), D.Data.get()), 320);
+  EXPECT_EQ(Item->MeasureMinWidth(&Res, D.Canvas.get(), D.Data.get()), 320);
   // The device resolution is used only during the call.
-  EXPECT_EQ(T->MeasureMinWidth(nullptr, D.Canvas.get(), D.Data.get()), 160);
+  EXPECT_EQ(Item->MeasureMinWidth(nullptr, D.Canvas.get(), D.Data.get()), 160);
 }
 
 }  // namespace

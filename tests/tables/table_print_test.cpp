@@ -578,7 +578,7 @@ std::string PartRecord(TRVTableItemInfo& T, TCustomRVData* RVData, const TRVTabl
 // A document whose only item is a table, with Record in the place of the table's own record.
 std::string DocumentWith(TCustomRVData& D, TRVTableItemInfo& T, const std::string& Record) {
   TMemoryStream Own;
-  T.WriteRVF(Own, &D, 0, 0, "", -1, false);
+  static_cast<TCustomRVItemInfo&>(T).WriteRVF(Own, &D, 0, 0, "", -1, false);
   const std::string Whole = SaveRVF(D);
   const auto OwnSize = static_cast<size_t>(Own.GetSize());
   EXPECT_EQ(D.GetItemCount(), 1);
@@ -632,7 +632,7 @@ TEST(TablePartRVF, APartIsWrittenAsTheTableOfItsRows) {
     EXPECT_EQ(T->PrintedPartRows(Part), (std::vector<int>{0, 1, 4, 5}));
     EXPECT_EQ(T->SaveToComponentStream(&Part), Cut->SaveToComponentStream());
     TMemoryStream Whole;
-    Cut->WriteRVF(Whole, &Expected.Data(), 0, 0, "", -1, false);
+    static_cast<TCustomRVItemInfo&>(*Cut).WriteRVF(Whole, &Expected.Data(), 0, 0, "", -1, false);
     const std::string Record = PartRecord(*T, &R.Data(), Part);
     EXPECT_EQ(Record, std::string(reinterpret_cast<const char*>(Whole.Memory()), static_cast<size_t>(Whole.GetSize())));
     // The whole table is still written whole.

@@ -244,15 +244,16 @@ TEST(TableSubDocuments, TabWalksTheHotItemsOfTheCells) {
   EXPECT_EQ(Tab(ssShift), "1:cell 1,0.0");
   EXPECT_EQ(Tab(ssShift), "1:cell 0,1.0");
   EXPECT_EQ(T.Table->FocusedCol, 1);
-  T.Table->DropFocus();
+  TCustomRVItemInfo* Item = T.Table;
+  Item->DropFocus();
   EXPECT_EQ(T.Table->FocusedRow, -1);
   EXPECT_EQ(First->FocusedItemNo, -1);
   // Position 4 and 5 stores walk the cells in the same order.
   std::unique_ptr<TRVStoreSubRVData> Store = std::make_unique<TRVTableStoreSubRVData>(0, 1);
-  EXPECT_EQ(T.Table->GetSubRVData(Store, 4), T.Table->GetCell(1, 0));
-  EXPECT_EQ(T.Table->GetSubRVData(Store, 5), First);
-  EXPECT_EQ(T.Table->GetSubRVData(Store, 5), T.Table->GetCell(0, 0));
-  EXPECT_EQ(T.Table->GetSubRVData(Store, 5), nullptr);
+  EXPECT_EQ(Item->GetSubRVData(Store, 4), T.Table->GetCell(1, 0));
+  EXPECT_EQ(Item->GetSubRVData(Store, 5), First);
+  EXPECT_EQ(Item->GetSubRVData(Store, 5), T.Table->GetCell(0, 0));
+  EXPECT_EQ(Item->GetSubRVData(Store, 5), nullptr);
 }
 
 TEST(TableSubDocuments, CellsAreDocumentsOfTheirRows) {
