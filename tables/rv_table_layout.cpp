@@ -659,6 +659,7 @@ void TRVTableLayout::PlaceColumns(bool Force) {
     } else if (TCellPtblRVData* Pd = I.PrintCell(R, C, ColCount_)) {
       Pd->Left = L + P;
       Pd->Width = Wd - 2 * P;
+      Pd->FrameHeight = DY(2 * (p + cb + bw + bvs));
       TScopedValue<TCanvas*> UseCanvas(Pd->FormatCanvas, Canvas_);
       Pd->ReformatAll(Force);
     }
