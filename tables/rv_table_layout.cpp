@@ -787,6 +787,9 @@ int32_t TRVTableItemInfo::MeasureMinWidth(const TRVScreenDeviceRes* Res, TCanvas
   const TThreadScope<TDevice> UseDevice(this, {Res});
   TScopedValue<TCanvas*> UseCanvas(FormatCanvas_, Canvas ? Canvas : FormatCanvas_);
   TRVTableLayout L(*this, FormatCanvas_, false);
+  // Giving way, a nested table is laid out again to its cell's width: its wished widths ask
+  // nothing.
+  if (TGivingWay::On()) L.ScaleWishedWidths(0, 1);
   return L.MeasureMinWidth();
 }
 
@@ -822,8 +825,9 @@ void TRVTableItemInfo::MeasureForWidth(int Width, TRVDrawLineInfo* DrawItem, boo
     const TThreadScope<TDevice> UseDevice(this, {&PrintInfo->Res});
     // A table of the page's own document that would pass the page's edge is fitted to the
     // text width: the page may be narrower than the one its widths were made for.
+    // One nested in a table being fitted so is fitted to its cell's width.
     const auto* Page = dynamic_cast<const TCustomMainPtblRVData*>(RVData);
-    const int32_t Room = Page ? Page->TableRoom : -1;
+    const int32_t Room = Page ? Page->TableRoom : (TGivingWay::On() ? 0 : -1);
     Format(Width, PrintInfo->Fmt, false, Canvas, true, Room < 0 ? 0 : Width, std::max(Room, 0));
     PrintInfo->Width = PrintInfo->Fmt.Width;
     PrintInfo->Height = PrintInfo->Fmt.Height;

@@ -8,9 +8,9 @@
 #   widepicture a small picture shown larger than any bitmap may be is in the PDF as itself
 #   photo      a photograph larger than the page's text area is drawn whole within it, scaled
 #              down keeping its proportions, and the PDF keeps all its pixels
-#   cellfit    a table made wider than the page by a large picture in a cell fits the page: the
-#              picture is drawn whole within the page keeping its proportions, and the words of
-#              the other cells stay whole on their lines
+#   cellfit    a table made wider than the page by a large picture in a cell, or by a wide table
+#              nested in one, fits the page: the picture is drawn whole within the page keeping
+#              its proportions, and the words of the other cells stay whole on their lines
 #   wwwlink    a "www." address links to the web page ("http://"), and shows as written
 #   wwwtarget  a hyperlink whose own target begins with "www." links to the web page; other
 #              targets (mail, a file beside the document, a place in it) keep theirs
@@ -181,12 +181,15 @@ PY
 cellfit)
   need pdftotext mutool
   # 40 x 30 pixels shown 1800 x 1350 (1350 x 1012 pt) in a cell beside a cell of two words,
-  # then in a paragraph.
+  # then in a paragraph; a table 1500 pixels wide nested beside such a cell.
   png "$dir/big.png" 40 30
   printf '%s\n' '<html><body><p>before</p><table border="1"><tr><td>left cell</td>' \
     '<td><img src="big.png" width="1800" height="1350"></td></tr></table><p>after</p>' \
     '<p><img src="big.png" width="1800" height="1350"></p><p>end</p></body></html>' > "$dir/picture.html"
-  for name in picture; do
+  printf '%s\n' '<html><body><p>before</p><table border="1"><tr><td>left cell</td><td>' \
+    '<table border="1" width="1500"><tr><td>inner one</td><td>inner two</td></tr></table>' \
+    '</td></tr></table><p>after</p></body></html>' > "$dir/nested.html"
+  for name in picture nested; do
     publish "$dir/$name.html" -o "$dir/$name.pdf"
     pdftotext -bbox "$dir/$name.pdf" "$dir/words.html" || fail "$name: pdftotext -bbox"
     mutool trace "$dir/$name.pdf" > "$dir/trace.xml" 2> /dev/null || fail "$name: mutool trace"
@@ -213,6 +216,8 @@ PY
   [ "$(pdftotext "$dir/picture.pdf" - | tr -s ' \n\f' '  ' | sed 's/ *$//')" = "before left cell after end" ] ||
     fail "picture: the words: $(pdftotext -layout "$dir/picture.pdf" -)"
   [ "$(mutool trace "$dir/picture.pdf" 2> /dev/null | grep -c '<fill_image ')" = 2 ] || fail "picture: not two pictures"
+  pdftotext -layout "$dir/nested.pdf" - | grep -q 'left cell *inner one *inner two' ||
+    fail "nested: the words: $(pdftotext -layout "$dir/nested.pdf" -)"
   ;;
 wwwlink)
   need qpdf pdftotext
