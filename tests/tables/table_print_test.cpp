@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/engine_registration.h"
+#include "layout/rv_print.h"
 #include "layout/rv_report_helper.h"
 #include "model/rv_control_item.h"
 #include "model/rv_graphic_item.h"
@@ -19,6 +20,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile_player.h"
 #include "platform/host/headless_control.h"
+#include "platform/host/recording_printer.h"
 #include "tables/rv_table_print.h"
 #include "tests/tables/table_draw_support.h"
 #include "tests/tables/table_layout_support.h"
@@ -1087,6 +1089,28 @@ TEST(TablePrinting, APictureWiderThanThePageInACellIsFittedWithItsTable) {
   TBitmap Page(PageWidth, 400);
   R.DrawOnPaper(Page);
   ExpectWholeRedPicture(Page);
+}
+
+// The print component (Print and Print Preview) fits such a table to its pages alike.
+TEST(TablePrinting, ThePrintComponentFitsATableWiderThanThePage) {
+  TFixedTableDoc D(PageWidth);
+  PictureBesideText(*D.Data);
+  D.Format();
+  TRecordingPrinter Printer{TDeviceCaps::ForResolution(96, PageWidth, 400)};
+  TRVPrint Print{&Printer};
+  Print.LeftMarginMM = Print.RightMarginMM = Print.TopMarginMM = Print.BottomMarginMM = 0;
+  Print.AssignSource(*D.Data, *D.Style, 0, 0, 0, 0);
+  ASSERT_EQ(Print.FormatPages(), 1);
+  Print.Print("Doc", 1, true);
+  ASSERT_EQ(Printer.Pages().size(), 1u);
+  TBitmap Page(PageWidth, 400);
+  Page.Canvas().Brush().SetColor(clWhite);
+  Page.Canvas().FillRect(TRect{0, 0, PageWidth, 400});
+  PlayMetafile(*Printer.Pages()[0], Page.Canvas(), TRect{0, 0, PageWidth, 400});
+  ExpectWholeRedPicture(Page);
+  std::string Texts;
+  for (const auto& [Text, Y] : DrawnTexts(*Printer.Pages()[0])) Texts += (Texts.empty() ? "" : " ") + Text;
+  EXPECT_EQ(Texts, "ab");
 }
 
 }  // namespace
