@@ -616,6 +616,7 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
     } else if (Spare_ > 0) {
       if (GivingWay_) ShareWithGivingColumns();
       if (Spare_ <= 0) {
+        // The columns that gave way took it all.
       } else if (Fixed < ColCount_) {
         // Free columns share the spare width.
         for (int C = 0; C < ColCount_ && Spare_ > 0; ++C) {
