@@ -259,6 +259,29 @@ int32_t TCustomRVFormattedData::CalculateMinParaWidth(int ItemNo, int& ParaStart
   const TRVStyle* Style = GetRVStyle();
   if (!(Style->ParaStyles().GetItem(GetItem(First)->ParaNo)->Options & rvpaoNoWrap))
     return CalculateMinItemsWidth(First, Last, Canvas, Res, ParaStartItemNo);
+  return CheckedToInt32(CalculateOneLineWidth(First, Last, Canvas, Res, ParaStartItemNo));
+}
+
+int32_t TCustomRVFormattedData::CalculateUnwrappedDocWidth(const TRVScreenDeviceRes* Res, TCanvas* Canvas) {
+  if (Res && Res->ScreenPpiX == Res->DevicePpiX && Res->ScreenPpiY == Res->DevicePpiY) Res = nullptr;
+  if (!Canvas) Canvas = GetCanvas();
+  int64_t Result = 0;
+  int ParaStart = -1;
+  for (int I = 0; I < GetItemCount(); ++I) {
+    if (GetItem(I)->StartsParagraph()) ParaStart = I;
+    if (GetItem(I)->GetContinuesPara()) continue;
+    int First = I, Last = I;
+    ExpandToParaSection(I, I, First, Last);
+    Result = std::max(Result, CalculateOneLineWidth(First, Last, Canvas, Res, ParaStart));
+    I = Last;
+  }
+  // A paragraph longer than any page asks what no page has.
+  return static_cast<int32_t>(std::min<int64_t>(Result, INT32_MAX));
+}
+
+int64_t TCustomRVFormattedData::CalculateOneLineWidth(int First, int Last, TCanvas* Canvas,
+                                                      const TRVScreenDeviceRes* Res, int& ParaStartItemNo) {
+  const TRVStyle* Style = GetRVStyle();
   if (ParaStartItemNo < 0 || ParaStartItemNo > First) ParaStartItemNo = GetFirstParaItem(First);
   int32_t Indent = ParaIndentWidth(*this, First, ParaStartItemNo);
   int64_t W = Res ? MulDiv(Indent, Res->DevicePpiX, Res->ScreenPpiX) : Indent;
@@ -273,7 +296,7 @@ int32_t TCustomRVFormattedData::CalculateMinParaWidth(int ItemNo, int& ParaStart
       W += GetItemTextWidth(GetItemTextRaw(I), *Canvas, Item->ItemOptions);
     }
   }
-  return CheckedToInt32(W);
+  return W;
 }
 
 int32_t TCustomRVFormattedData::CalculateMinItemsWidth(int First, int Last, TCanvas* Canvas,

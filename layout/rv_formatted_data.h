@@ -353,6 +353,10 @@ class TCustomRVFormattedData : public TCustomRVData {
   int32_t CalculateMinDocWidth(const TRVScreenDeviceRes* Res, TCanvas* Canvas);
   int32_t CalculateMinParaWidth(int ItemNo, int& ParaStartItemNo, TCanvas* Canvas, const TRVScreenDeviceRes* Res);
   int32_t GetMinParaWidth(int ItemNo);
+  // The width the widest paragraph (or part between line breaks) takes laid out on one line,
+  // its indents included (device units with a resolution record): what the text needs not to
+  // wrap. Non-text items count their minimum widths.
+  int32_t CalculateUnwrappedDocWidth(const TRVScreenDeviceRes* Res, TCanvas* Canvas);
 
   int32_t GetMinParasWidth(int First, int Last);
   int32_t GetMinParaWidthOnOwnCanvas(int ItemNo);
@@ -494,6 +498,9 @@ class TCustomRVFormattedData : public TCustomRVData {
                                  int& ParaStartItemNo);
   int32_t CalculateMinItemsWidth(int First, int Last, TCanvas* Canvas, const TRVScreenDeviceRes* Res,
                                  int& ParaStartItemNo);
+  // The paragraph section First..Last on one line: its indents and the widths of its items.
+  int64_t CalculateOneLineWidth(int First, int Last, TCanvas* Canvas, const TRVScreenDeviceRes* Res,
+                                int& ParaStartItemNo);
   void FormatParasByDrawItems(int StartDrawItemNo, int EndDrawItemNo, bool NestedFlag, int ItemsAdded);
   // Hashes what draw items First..Last show (their PaintKey): text with its style, paragraph,
   // paragraph ends and misspelling marks. Pieces that are not text get 0, never equal.

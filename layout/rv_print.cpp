@@ -47,6 +47,8 @@ void TPrintableRVData::CalculatePageMetrics() {
   MirrorMargins = Owner_.MirrorMargins;
   ClientWidth = W - (PrnLeft + PrnRight);
   ClientHeight = H - (PrnTop + PrnBottom);
+  // A table that would pass the printable area's right edge is fitted to the text width.
+  TableRoom = CheckedAdd(PrnRight, ScreenToDeviceX(GetRightMargin(), PrnSaD));
 }
 
 void TPrintableRVData::DoPagePrepaint(TCanvas& Canvas, int PageNo, bool, bool Preview) {

@@ -43,6 +43,18 @@ TCanvas* TRectPtblRVData::GetCanvas() {
   return M ? M->GetCanvas() : nullptr;
 }
 
+// A picture is fitted to the width of this copy's rectangle and to the height of its page less
+// the frames around it, on pages that fit pictures.
+bool TRectPtblRVData::GetPictureArea(int32_t& AreaWidth, int32_t& AreaHeight) {
+  TCustomMainPtblRVData* M = GetMainPrintable();
+  int32_t PageWidth = 0;
+  if (!M || !M->GetPictureArea(PageWidth, AreaHeight)) return false;
+  for (const TRectPtblRVData* R = this; R; R = dynamic_cast<const TRectPtblRVData*>(R->Parent_))
+    AreaHeight = CheckedSub(AreaHeight, R->FrameHeight);
+  AreaWidth = Width;
+  return AreaWidth > 0 && AreaHeight > 0;
+}
+
 void TRectPtblRVData::GetScreenAndDeviceInfo(TCanvas& Canvas, TRVScreenDeviceRes& Res) {
   if (TCustomMainPtblRVData* M = GetMainPrintable())
     M->GetScreenAndDeviceInfo(Canvas, Res);

@@ -21,6 +21,10 @@ class TRectPtblRVData : public TCustomPrintableRVData {
 
   // The content rectangle (device pixels, relative to the owning item).
   int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  // Device pixels of the owning item around the rectangle, above and below it together (a
+  // cell's padding and borders, the table's border): a picture fitted to a page's height
+  // leaves them room.
+  int32_t FrameHeight = 0;
   bool Transparent = false;
   TColor Color = clNone;
   // The canvas to measure on while the owner lays this copy out (the main data's otherwise).
@@ -59,6 +63,7 @@ class TRectPtblRVData : public TCustomPrintableRVData {
   int32_t GetVSmallStep() override { return 0; }
   TCanvas* GetCanvas() override;
   TColor GetColor() override { return Color; }
+  bool GetPictureArea(int32_t& AreaWidth, int32_t& AreaHeight) override;
   void GetScreenAndDeviceInfo(TCanvas& Canvas, TRVScreenDeviceRes& Res) override;
   TRVColorMode GetColorMode() override;
 

@@ -111,7 +111,9 @@ int32_t TRVGraphicItemInfo::GetContentHeight(const TRVStyle*) const {
 }
 
 int32_t TRVGraphicItemInfo::MeasureMinWidth(const TRVScreenDeviceRes* Res, TCanvas*, TCustomRVData*) {
-  const int32_t W = GetContentWidth(nullptr) + 2 * Spacing;
+  // Giving way, a picture fitted to the room it gets asks a pixel; one split over pages keeps
+  // its size.
+  const int32_t W = (TGivingWay::On() && !SplitsOverPages(*this) ? 1 : GetContentWidth(nullptr)) + 2 * Spacing;
   return Res ? MulDiv(W, Res->DevicePpiX, Res->ScreenPpiX) : W;
 }
 

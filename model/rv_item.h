@@ -16,6 +16,7 @@
 #include "model/rv_word_painter.h"
 #include "platform/base/colors.h"
 #include "platform/base/object.h"
+#include "platform/base/thread_scope.h"
 
 namespace quillamy {
 
@@ -107,6 +108,24 @@ class TRVStoreSubRVData : public TObject {
     (void)Other;
     return 0;
   }
+};
+
+// While a table too wide for its page is laid out again to fit it, what its cells hold that
+// can be shown smaller than its own size gives way: a picture (shown fitted to its cell's room)
+// and a nested table (laid out again to its cell's width) ask no minimum width of that size
+// (MeasureMinWidth). For the calling thread, while the scope lasts; an inner scope may turn it
+// off again.
+class TGivingWay {
+ public:
+  explicit TGivingWay(bool On) : Scope_(&Key_, On) {}
+  static bool On() {
+    const bool* Value = TThreadScope<bool>::Find(&Key_);
+    return Value && *Value;
+  }
+
+ private:
+  static inline const char Key_ = 0;
+  TThreadScope<bool> Scope_;
 };
 
 class TCustomRVItemInfo : public TPersistent {

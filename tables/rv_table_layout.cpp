@@ -86,9 +86,14 @@ class TRVTableLayout {
     FitNum_ = Num;
     FitDen_ = Den;
   }
+  // After a layout too wide for its page, with what the cells hold giving way (TGivingWay):
+  // whether a column's minimum width drops. When one does, the layouts after share the width
+  // out so: the other columns without wished widths take what their text needs not to wrap,
+  // at most an equal share of the spare width, and the columns that gave way take what is
+  // left, up to what their content needs at its own size.
+  bool GiveWay();
 
  private:
-  enum TMode { dmMin, dmWant };
   int32_t DX(int32_t V) const { return T_.ToDeviceX(V); }
   // A wished width in pixels on the device.
   int32_t WX(int32_t V) const { return static_cast<int32_t>(int64_t{DX(V)} * FitNum_ / FitDen_); }
@@ -109,9 +114,15 @@ class TRVTableLayout {
   bool HasCellEndingWithin(int Row, int LastRow) const;
   bool AllColumnsFixed() const;
   int32_t PrintedDocHeight(int R, int C, TRVTableCellData& Cell) const;
+  // The columns' minimum content widths (merged cells spread over their columns) and their sum.
+  int32_t ColumnMinima(std::vector<int32_t>& Mins);
+  // The width the cell's text takes without wrapping.
+  int32_t GetNeedWidth(TRVTableCellData& Cell);
+  // Spare width for the columns that gave way (kind 3) and the free ones (kind 0).
+  void ShareWithGivingColumns();
 
   void DistributeMinWidth(int Col, int Span, int32_t Need, std::vector<int32_t>& Mins, int32_t& Total);
-  void DistributeWidth(int Col, int Span, int32_t Need, TMode Mode, int LevelLimit);
+  void DistributeWidth(int Col, int Span, int32_t Need, int LevelLimit);
   void DistributeHeight(int Row, int Col, TRVTableCellData& Cell);
   void PlaceColumns(bool Force);
   void PlaceRows();
@@ -134,6 +145,13 @@ class TRVTableLayout {
   std::vector<int> Kind_;
   // At most 1: Num <= Den.
   int64_t FitNum_ = 1, FitDen_ = 1;
+  // Printing: the column minima of the last layout.
+  std::vector<int32_t> Minima_;
+  // After GiveWay: the columns that gave way and the width each column's content needs not to
+  // wrap, everything at its own size.
+  bool GivingWay_ = false;
+  std::vector<bool> Giving_;
+  std::vector<int32_t> Needs_;
 };
 
 int32_t TRVTableLayout::GetMinWidth(TRVTableCellData& Cell) {
@@ -156,6 +174,16 @@ int32_t TRVTableLayout::GetMinWidth(TRVTableCellData& Cell) {
   }
   const int32_t W = Doc.CalculateMinDocWidth(R, Canvas_ ? Canvas_ : Cell.GetCanvas());
   return W == 0 ? 10 : W;
+}
+
+int32_t TRVTableLayout::GetNeedWidth(TRVTableCellData& Cell) {
+  TRVScreenDeviceRes Res;
+  const TRVScreenDeviceRes* R = nullptr;
+  if (const TRVScreenDeviceRes* Device = T_.Device()) {
+    Res = *Device;
+    R = &Res;
+  }
+  return Cell.CalculateUnwrappedDocWidth(R, Canvas_ ? Canvas_ : Cell.GetCanvas());
 }
 
 int32_t TRVTableLayout::GetContentHeight(TRVTableCellData& Cell, bool BestHeightWins) const {
@@ -301,13 +329,9 @@ void TRVTableLayout::DistributeMinWidth(int Col, int Span, int32_t Need, std::ve
   FairShare(Col, Span, std::vector<bool>(static_cast<size_t>(Span), true), Need, Mins, Total);
 }
 
-void TRVTableLayout::DistributeWidth(int Col, int Span, int32_t Need, TMode Mode, int LevelLimit) {
+void TRVTableLayout::DistributeWidth(int Col, int Span, int32_t Need, int LevelLimit) {
   if (Need == 0) return;
   std::vector<int32_t>& W = Info_->ColumnWidths;
-  if (Mode == dmMin) {
-    FairShare(Col, Span, std::vector<bool>(static_cast<size_t>(Span), true), Need, W, MinSum_);
-    return;
-  }
   const int32_t P = DX(2 * p), G = DX(2 * p + hs + 2 * cb), E = Need + P;
   int64_t Have = DX(-hs - 2 * cb);
   for (int C = Col; C < Col + Span; ++C) Have += W[static_cast<size_t>(C)] + G;
@@ -339,6 +363,75 @@ void TRVTableLayout::DistributeWidth(int Col, int Span, int32_t Need, TMode Mode
     Wc = X - P;
     Tt -= X;
     S -= Weight;
+  }
+}
+
+int32_t TRVTableLayout::ColumnMinima(std::vector<int32_t>& Mins) {
+  Mins.clear();
+  int32_t Total = 0;
+  for (int C = 0; C < ColCount_; ++C) {
+    Mins.push_back(IgnoreW_ ? 0 : GetColMinWidth(C));
+    Total += Mins.back();
+  }
+  if (!IgnoreW_)
+    Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
+      if (Cl.SpannedCols > 1)
+        DistributeMinWidth(C, std::min(Cl.SpannedCols, ColCount_ - C), GetMinWidth(Cl), Mins, Total);
+    });
+  return Total;
+}
+
+bool TRVTableLayout::GiveWay() {
+  if (Minima_.size() != static_cast<size_t>(ColCount_)) return false;
+  std::vector<int32_t> Least;
+  ColumnMinima(Least);
+  Giving_.assign(static_cast<size_t>(ColCount_), false);
+  bool Any = false;
+  for (int C = 0; C < ColCount_; ++C)
+    if (Least[static_cast<size_t>(C)] < Minima_[static_cast<size_t>(C)]) Giving_[static_cast<size_t>(C)] = Any = true;
+  if (!Any) return false;
+  // What the cells need is measured with everything at its own size: at least the minimum.
+  Needs_ = Minima_;
+  const TGivingWay Off(false);
+  for (int C = 0; C < ColCount_; ++C)
+    for (int R = 0; R < RowCount_; ++R)
+      if (TRVTableCellData* Cl = Cell(R, C); Cl && Cl->SpannedCols == 1)
+        Needs_[static_cast<size_t>(C)] = std::max(Needs_[static_cast<size_t>(C)], GetNeedWidth(*Cl));
+  GivingWay_ = true;
+  return true;
+}
+
+void TRVTableLayout::ShareWithGivingColumns() {
+  std::vector<int32_t>& CW = Info_->ColumnWidths;
+  auto Lack = [&](int C) { return std::max(0, Needs_[static_cast<size_t>(C)] - CW[static_cast<size_t>(C)]); };
+  int Free = 0;
+  std::vector<int> Giving;
+  for (int C = 0; C < ColCount_; ++C) {
+    Free += Kind_[static_cast<size_t>(C)] == 0;
+    if (Kind_[static_cast<size_t>(C)] == 3) Giving.push_back(C);
+  }
+  if (Giving.empty()) return;
+  // The free columns: what their text needs, at most an equal share each.
+  const int32_t Share = Spare_ / (Free + static_cast<int32_t>(Giving.size()));
+  for (int C = 0; C < ColCount_; ++C) {
+    if (Kind_[static_cast<size_t>(C)] != 0) continue;
+    const int32_t Add = std::min(Lack(C), Share);
+    CW[static_cast<size_t>(C)] += Add;
+    Spare_ -= Add;
+  }
+  // The columns that gave way: what is left, in equal shares, the one that lacks least first,
+  // none more than it needs; all of it when no free column is there to take the rest.
+  std::stable_sort(Giving.begin(), Giving.end(), [&](int A, int B) { return Lack(A) < Lack(B); });
+  for (size_t I = 0; I < Giving.size(); ++I) {
+    const int C = Giving[I];
+    const int32_t X = std::min(Lack(C), Spare_ / static_cast<int32_t>(Giving.size() - I));
+    CW[static_cast<size_t>(C)] += X;
+    Spare_ -= X;
+  }
+  for (size_t I = 0; Free == 0 && I < Giving.size(); ++I) {
+    const int32_t X = Spare_ / static_cast<int32_t>(Giving.size() - I);
+    CW[static_cast<size_t>(Giving[I])] += X;
+    Spare_ -= X;
   }
 }
 
@@ -389,15 +482,8 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
   const int32_t P = DX(2 * p);
 
   // Column minima from content; merged cells widen their columns.
-  MinSum_ = 0;
-  for (int C = 0; C < ColCount_; ++C) {
-    Info.ColumnWidths.push_back(IgnoreW_ ? 0 : GetColMinWidth(C));
-    MinSum_ += Info.ColumnWidths.back();
-  }
-  if (!IgnoreW_)
-    Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
-      if (Cl.SpannedCols > 1) DistributeWidth(C, std::min(Cl.SpannedCols, ColCount_ - C), GetMinWidth(Cl), dmMin, 0);
-    });
+  MinSum_ = ColumnMinima(Info.ColumnWidths);
+  if (Printing_ && !GivingWay_) Minima_ = Info.ColumnWidths;
 
   std::vector<int32_t>& CW = Info.ColumnWidths;
   if (AllFixed_ || MinSum_ < Avail) {
@@ -406,12 +492,20 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
     auto Col = [&](int C) -> int32_t& { return CW[static_cast<size_t>(C)]; };
     auto KindOf = [&](int C) -> int& { return Kind_[static_cast<size_t>(C)]; };
     Spare_ = 0;
+    // Columns that gave way take what the others leave.
+    if (GivingWay_ && !AllFixed_)
+      for (int C = 0; C < ColCount_; ++C)
+        if (Giving_[static_cast<size_t>(C)]) {
+          KindOf(C) = 3;
+          ++Fixed;
+        }
     if (!AllFixed_) {
       // Percent columns.
       Spare_ = Avail - MinSum_;
       std::vector<int32_t> Wanted(static_cast<size_t>(ColCount_), 0);
       int64_t D = 0, Cg = 0;
       for (int C = 0; C < ColCount_; ++C) {
+        if (KindOf(C) == 3) continue;
         Wanted[static_cast<size_t>(C)] = std::max(0, GetColPercentWidth(C, CellsWidth) - P);
         if (Col(C) < Wanted[static_cast<size_t>(C)]) {
           D += Wanted[static_cast<size_t>(C)];
@@ -448,7 +542,7 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
         Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
           if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) < 0)
             DistributeWidth(C, std::min(Cl.SpannedCols, ColCount_ - C),
-                            MulDiv(-TableLen(Cl.BestWidth), CellsWidth, 100) - P, dmWant, 2);
+                            MulDiv(-TableLen(Cl.BestWidth), CellsWidth, 100) - P, 2);
         });
         Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
           if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) < 0)
@@ -503,7 +597,7 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
     if (AllFixed_ || Spare_ > 0) {
       Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
         if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) > 0)
-          DistributeWidth(C, std::min(Cl.SpannedCols, ColCount_ - C), WX(TableLen(Cl.BestWidth)), dmWant, 1);
+          DistributeWidth(C, std::min(Cl.SpannedCols, ColCount_ - C), WX(TableLen(Cl.BestWidth)), 1);
       });
       Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
         if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) > 0)
@@ -520,7 +614,10 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
       for (int32_t V : CW) Sum += V;
       Info.Width = static_cast<int32_t>(DX(2 * ColCount_ * p) + HorzExtra() + Sum);
     } else if (Spare_ > 0) {
-      if (Fixed < ColCount_) {
+      if (GivingWay_) ShareWithGivingColumns();
+      if (Spare_ <= 0) {
+        // The columns that gave way took it all.
+      } else if (Fixed < ColCount_) {
         // Free columns share the spare width.
         for (int C = 0; C < ColCount_ && Spare_ > 0; ++C) {
           if (KindOf(C) != 0) continue;
@@ -659,6 +756,7 @@ void TRVTableLayout::PlaceColumns(bool Force) {
     } else if (TCellPtblRVData* Pd = I.PrintCell(R, C, ColCount_)) {
       Pd->Left = L + P;
       Pd->Width = Wd - 2 * P;
+      Pd->FrameHeight = DY(2 * (p + cb + bw + bvs));
       TScopedValue<TCanvas*> UseCanvas(Pd->FormatCanvas, Canvas_);
       Pd->ReformatAll(Force);
     }
@@ -690,6 +788,9 @@ int32_t TRVTableItemInfo::MeasureMinWidth(const TRVScreenDeviceRes* Res, TCanvas
   const TThreadScope<TDevice> UseDevice(this, {Res});
   TScopedValue<TCanvas*> UseCanvas(FormatCanvas_, Canvas ? Canvas : FormatCanvas_);
   TRVTableLayout L(*this, FormatCanvas_, false);
+  // Giving way, a nested table is laid out again to its cell's width: its wished widths ask
+  // nothing.
+  if (TGivingWay::On()) L.ScaleWishedWidths(0, 1);
   return L.MeasureMinWidth();
 }
 
@@ -699,6 +800,12 @@ void TRVTableItemInfo::Format(int32_t Width, TRVTableItemFormattingInfo& Info, b
   TRVTableLayout L(*this, FormatCanvas_, Printing);
   L.Format(Width, Info, Force);
   if (FitTo <= 0 || int64_t{Info.Width} <= int64_t{FitTo} + Room) return;
+  // Pictures in the cells are shown smaller, tables in them are fitted to their cells.
+  const TGivingWay On(true);
+  if (L.GiveWay()) {
+    L.Format(Width, Info, true);
+    if (int64_t{Info.Width} <= int64_t{FitTo} + Room) return;
+  }
   // The columns' share of the width (borders, spacing and padding stay as they are) shrinks
   // by the part it passes FitTo; words wider than a column still widen it.
   int64_t Columns = 0;
@@ -719,8 +826,9 @@ void TRVTableItemInfo::MeasureForWidth(int Width, TRVDrawLineInfo* DrawItem, boo
     const TThreadScope<TDevice> UseDevice(this, {&PrintInfo->Res});
     // A table of the page's own document that would pass the page's edge is fitted to the
     // text width: the page may be narrower than the one its widths were made for.
+    // One nested in a table being fitted so is fitted to its cell's width.
     const auto* Page = dynamic_cast<const TCustomMainPtblRVData*>(RVData);
-    const int32_t Room = Page ? Page->TableRoom : -1;
+    const int32_t Room = Page ? Page->TableRoom : (TGivingWay::On() ? 0 : -1);
     Format(Width, PrintInfo->Fmt, false, Canvas, true, Room < 0 ? 0 : Width, std::max(Room, 0));
     PrintInfo->Width = PrintInfo->Fmt.Width;
     PrintInfo->Height = PrintInfo->Fmt.Height;

@@ -2,6 +2,8 @@
 // between rows, heading rows repeated on every part, and what each page draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -9,13 +11,16 @@
 #include <vector>
 
 #include "app/engine_registration.h"
+#include "layout/rv_print.h"
 #include "layout/rv_report_helper.h"
 #include "model/rv_control_item.h"
+#include "model/rv_graphic_item.h"
 #include "model/rvf_options.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile_player.h"
 #include "platform/host/headless_control.h"
+#include "platform/host/recording_printer.h"
 #include "tables/rv_table_print.h"
 #include "tests/tables/table_draw_support.h"
 #include "tests/tables/table_layout_support.h"
@@ -1030,6 +1035,82 @@ TEST(TablePrinting, MergedRowsGoingOnOverPagesKeepTheHeadingRowAbove) {
     for (size_t At = Page.find('L'); At != std::string::npos; At = Page.find('L', At + 1))
       EXPECT_LT(HeadY, std::stoi(Page.substr(Page.find('@', At) + 1))) << "page " << P << ": " << Page;
   }
+}
+
+// ---- a table made wider than the page by a picture ----
+
+// A 1 x 2 table in Into: "ab" (never wrapping) beside a red picture of 40 x 30 pixels shown
+// 400 x 300, twice as wide as the page.
+void PictureBesideText(TCustomRVData& Into) {
+  auto T = TRVTableItemInfo::CreateSized(1, 2, &Into);
+  T->ParaNo = 0;
+  TFixedTableDoc::Text(T.get(), 0, 0, "ab");
+  TRVTableCellData* Cell = T->GetCell(0, 1);
+  Cell->Clear();
+  auto Image = std::make_unique<TBitmap>(40, 30);
+  Image->Canvas().Brush().SetColor(clRed);
+  Image->Canvas().FillRect(TRect{0, 0, 40, 30});
+  auto Picture = TRVGraphicItemInfo::CreateWithGraphic(Cell, std::move(Image), rvvaBaseline);
+  Picture->ImageWidth = 400;
+  Picture->ImageHeight = 300;
+  Cell->AddItem(std::string(), std::move(Picture));
+  Into.AddItem(std::string(), std::move(T));
+}
+
+// The red pixels' bounds on Page, and that the picture is drawn whole within the page: inside
+// its width (past it, the picture is cut at the edge) and 4:3.
+void ExpectWholeRedPicture(const TBitmap& Page) {
+  TRect Red{Page.GetWidth(), Page.GetHeight(), -1, -1};
+  for (int32_t Y = 0; Y < Page.GetHeight(); ++Y)
+    for (int32_t X = 0; X < Page.GetWidth(); ++X)
+      if (ColorToRGB(Page.GetPixel(X, Y)) == ColorToRGB(clRed)) {
+        Red.Left = std::min(Red.Left, X);
+        Red.Top = std::min(Red.Top, Y);
+        Red.Right = std::max(Red.Right, X + 1);
+        Red.Bottom = std::max(Red.Bottom, Y + 1);
+      }
+  const int32_t W = Red.Right - Red.Left, H = Red.Bottom - Red.Top;
+  SCOPED_TRACE(testing::Message() << "red " << W << " x " << H << " at " << Red.Left << ", " << Red.Top);
+  ASSERT_GT(W, 50);
+  EXPECT_LT(Red.Right, Page.GetWidth());
+  EXPECT_LE(Red.Bottom, Page.GetHeight());
+  EXPECT_LE(std::abs(W * 3 - H * 4), 8);
+}
+
+// When the caller fits tables and pictures to the page (the PDF pass), the table is fitted to
+// the page's width, "ab" keeps its line and the picture takes the rest of the width.
+TEST(TablePrinting, APictureWiderThanThePageInACellIsFittedWithItsTable) {
+  TTableReport R;
+  R.Data().TableRoom = 0;
+  R.Data().PictureHeight = 400;
+  PictureBesideText(R.Data());
+  ASSERT_EQ(R.Paginate(400), 1);
+  EXPECT_EQ(TTableReport::Words(R.Page(1)), "ab");
+  TBitmap Page(PageWidth, 400);
+  R.DrawOnPaper(Page);
+  ExpectWholeRedPicture(Page);
+}
+
+// The print component (Print and Print Preview) fits such a table to its pages alike.
+TEST(TablePrinting, ThePrintComponentFitsATableWiderThanThePage) {
+  TFixedTableDoc D(PageWidth);
+  PictureBesideText(*D.Data);
+  D.Format();
+  TRecordingPrinter Printer{TDeviceCaps::ForResolution(96, PageWidth, 400)};
+  TRVPrint Print{&Printer};
+  Print.LeftMarginMM = Print.RightMarginMM = Print.TopMarginMM = Print.BottomMarginMM = 0;
+  Print.AssignSource(*D.Data, *D.Style, 0, 0, 0, 0);
+  ASSERT_EQ(Print.FormatPages(), 1);
+  Print.Print("Doc", 1, true);
+  ASSERT_EQ(Printer.Pages().size(), 1u);
+  TBitmap Page(PageWidth, 400);
+  Page.Canvas().Brush().SetColor(clWhite);
+  Page.Canvas().FillRect(TRect{0, 0, PageWidth, 400});
+  PlayMetafile(*Printer.Pages()[0], Page.Canvas(), TRect{0, 0, PageWidth, 400});
+  ExpectWholeRedPicture(Page);
+  std::string Texts;
+  for (const auto& [Text, Y] : DrawnTexts(*Printer.Pages()[0])) Texts += (Texts.empty() ? "" : " ") + Text;
+  EXPECT_EQ(Texts, "ab");
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #   widepicture a small picture shown larger than any bitmap may be is in the PDF as itself
 #   photo      a photograph larger than the page's text area is drawn whole within it, scaled
 #              down keeping its proportions, and the PDF keeps all its pixels
+#   cellfit    a table made wider than the page by a large picture in a cell, or by a wide table
+#              nested in one, fits the page: the picture is drawn whole within the page keeping
+#              its proportions, and the words of the other cells stay whole on their lines
 #   wwwlink    a "www." address links to the web page ("http://"), and shows as written
 #   wwwtarget  a hyperlink whose own target begins with "www." links to the web page; other
 #              targets (mail, a file beside the document, a place in it) keep theirs
@@ -174,6 +177,47 @@ ok = (abs(x - left) < 1 and x + w <= page_w - left + 1 and top >= 0 and top + h 
 sys.exit(0 if ok else 1)
 PY
   [ "$(pdftotext "$dir/photo.pdf" - | tr -s ' \n\f' '  ' | sed 's/ *$//')" = "Before After" ] || fail "the text"
+  ;;
+cellfit)
+  need pdftotext mutool
+  # 40 x 30 pixels shown 1800 x 1350 (1350 x 1012 pt) in a cell beside a cell of two words,
+  # then in a paragraph; a table 1500 pixels wide nested beside such a cell.
+  png "$dir/big.png" 40 30
+  printf '%s\n' '<html><body><p>before</p><table border="1"><tr><td>left cell</td>' \
+    '<td><img src="big.png" width="1800" height="1350"></td></tr></table><p>after</p>' \
+    '<p><img src="big.png" width="1800" height="1350"></p><p>end</p></body></html>' > "$dir/picture.html"
+  printf '%s\n' '<html><body><p>before</p><table border="1"><tr><td>left cell</td><td>' \
+    '<table border="1" width="1500"><tr><td>inner one</td><td>inner two</td></tr></table>' \
+    '</td></tr></table><p>after</p></body></html>' > "$dir/nested.html"
+  for name in picture nested; do
+    publish "$dir/$name.html" -o "$dir/$name.pdf"
+    pdftotext -bbox "$dir/$name.pdf" "$dir/words.html" || fail "$name: pdftotext -bbox"
+    mutool trace "$dir/$name.pdf" > "$dir/trace.xml" 2> /dev/null || fail "$name: mutool trace"
+    # Every picture (mutool's image matrix, from the page's top) and every word within the
+    # page, the pictures 4:3.
+    python3 - "$dir/words.html" "$dir/trace.xml" <<'PY' || fail "$name: not drawn within the page"
+import re, sys
+words = open(sys.argv[1]).read()
+page_w, page_h = (float(v) for v in re.search(r'<page width="([\d.]+)" height="([\d.]+)"', words).groups())
+bad = []
+for m in re.finditer(r'<fill_image [^>]*transform="([-\d.]+) [-\d.]+ [-\d.]+ ([-\d.]+) ([-\d.]+) ([-\d.]+)"',
+                     open(sys.argv[2]).read()):
+    w, h, x, y = (float(v) for v in m.groups())
+    top, h = min(y, y + h), abs(h)
+    if x < 0 or x + w > page_w + 0.01 or top < 0 or top + h > page_h + 0.01 or abs(w / h - 4 / 3) > 0.02:
+        bad.append(f"picture {w:.1f} x {h:.1f} at ({x:.1f}, {top:.1f})")
+for m in re.finditer(r'<word xMin="([\d.]+)"[^>]*xMax="([\d.]+)"[^>]*>([^<]*)<', words):
+    if float(m.group(1)) < 0 or float(m.group(2)) > page_w:
+        bad.append(f"'{m.group(3)}' from {m.group(1)} to {m.group(2)}")
+print(f"page {page_w} x {page_h}: " + ("; ".join(bad) or "all within"))
+sys.exit(1 if bad else 0)
+PY
+  done
+  [ "$(pdftotext "$dir/picture.pdf" - | tr -s ' \n\f' '  ' | sed 's/ *$//')" = "before left cell after end" ] ||
+    fail "picture: the words: $(pdftotext -layout "$dir/picture.pdf" -)"
+  [ "$(mutool trace "$dir/picture.pdf" 2> /dev/null | grep -c '<fill_image ')" = 2 ] || fail "picture: not two pictures"
+  pdftotext -layout "$dir/nested.pdf" - | grep -q 'left cell *inner one *inner two' ||
+    fail "nested: the words: $(pdftotext -layout "$dir/nested.pdf" -)"
   ;;
 wwwlink)
   need qpdf pdftotext

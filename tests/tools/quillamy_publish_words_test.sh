@@ -35,6 +35,7 @@ declare -A lines_once=(
   [tests/data/words/tall_nested.html]="in order"
   [tests/data/words/tall_nested_cell.html]="in order"
   [tests/data/words/tall_page_cell.rtf]="in order"
+  [tests/data/words/picture_in_cell.html]="in order"
   [tests/data/words/lo_merged_tall.rtf]="any order"
   [tests/data/words/abiword_merged_tall.rtf]="any order"
   [tests/data/words/pandoc_merged_tall.html]="any order"
