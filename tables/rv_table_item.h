@@ -259,8 +259,6 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   int32_t ResolveSoftPageBreakY(int32_t Row) const override;
   // False when there are no heading rows or a heading cell reaches below them.
   bool CanRepeatHeadingRows() const;
-  int GetLastRowOfGroup(int Row) const;
-  int GetFirstRowOfGroup(int Row) const;
 
   // ---- changes with undo (rv_table_props.cpp) ----
   // The integer properties by their published names.

@@ -181,4 +181,28 @@ class TRVTableRows {
   T* NewRecord(int ItemNo) const;
 };
 
+// The rows that merged cells bind together (a group of rows: a table is broken over pages only
+// between groups), found for every row at once from the cells' spans, so that a pagination asks
+// for each page at the cost of a look-up rather than of a walk over the grid. Made for a grid
+// that does not change while it is used. A grid that breaks the invariants (CheckGrid) is
+// walked slot by slot on each question instead, through GetMainCell.
+class TRVTableRowGroups {
+ public:
+  explicit TRVTableRowGroups(const TRVTableRows& Rows);
+  // From Row, while a cell covering the group's last row reaches further down, the group grows
+  // to that cell's last row: the last row of the group (Row itself past the last row).
+  int LastRowOfGroup(int Row) const;
+  // From Row, while a cell covering the group's first row starts above it, the group grows up
+  // to that cell's top row: the first row of the group.
+  int FirstRowOfGroup(int Row) const;
+  // No cell covering Row reaches into another row.
+  bool StandsAlone(int Row) const;
+
+ private:
+  // Null for a sound grid.
+  const TRVTableRows* Broken_ = nullptr;
+  std::vector<int32_t> Last_, First_;
+  std::vector<bool> Alone_;
+};
+
 }  // namespace quillamy
