@@ -75,8 +75,10 @@ const TRVTableRowGroups& TRVTablePrintInfo::Groups() const {
 bool TRVTablePrintInfo::StartPageSplit() {
   Parts.clear();
   Group_.clear();
-  // Found again for each pagination, when first asked for.
+  // Found again for each pagination that splits the table, before its parts are drawn (the
+  // pages may be drawn side by side).
   Groups_.reset();
+  Fmt.Groups = nullptr;
   // Pages of the cells' documents are made only for rows that go on over pages.
   for (const auto& Cell : Fmt.Rows)
     if (Cell) {
@@ -90,6 +92,7 @@ bool TRVTablePrintInfo::StartPageSplit() {
   if (RepeatHeadings && Table->HeadingRowCount >= Laid) return false;
   const int32_t Start = RepeatHeadings ? std::min(Table->HeadingRowCount, Laid) : 0;
   AddPart(Start, Laid - Start, Fmt.Height);
+  Fmt.Groups = &Groups();
   return true;
 }
 

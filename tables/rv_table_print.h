@@ -75,7 +75,8 @@ class TRVTablePrintInfo : public TRVMultiDrawItemInfo {
   int32_t PartBottom() const;
   int32_t RowBottom(int Row) const;
   TRVTablePrintPart& AddPart(int32_t StartRow, int32_t RowsInPart, int32_t Height);
-  // The groups of rows that merged cells bind together, found when first asked for.
+  // The groups of rows that merged cells bind together, found when first asked for (at the
+  // latest when the pagination starts splitting the table).
   const TRVTableRowGroups& Groups() const;
   mutable std::unique_ptr<TRVTableRowGroups> Groups_;
   // Ends the last part, whose first row is taller than the room left or goes on from an

@@ -176,6 +176,18 @@ TRVTableRowGroups::TRVTableRowGroups(const TRVTableRows& Rows) {
     const int32_t Far = Reach[static_cast<size_t>(R)];
     Last_[static_cast<size_t>(R)] = Far == R ? R : Last_[static_cast<size_t>(Far)];
   }
+  const int Cols = Rows.GetColCount();
+  ColumnStart_.assign(static_cast<size_t>(Cols) + 1, 0);
+  Rows.ForEachCell([&](int, int C, TRVTableCellData&) { ++ColumnStart_[static_cast<size_t>(C) + 1]; });
+  for (int C = 0; C < Cols; ++C) ColumnStart_[static_cast<size_t>(C) + 1] += ColumnStart_[static_cast<size_t>(C)];
+  CellRows_.resize(static_cast<size_t>(ColumnStart_.back()));
+  CellEnds_.resize(CellRows_.size());
+  std::vector<int32_t> Next(ColumnStart_.begin(), ColumnStart_.end() - 1);
+  Rows.ForEachCell([&](int R, int C, TRVTableCellData& Cell) {
+    const size_t At = static_cast<size_t>(Next[static_cast<size_t>(C)]++);
+    CellRows_[At] = R;
+    CellEnds_[At] = R + Cell.SpannedRows - 1;
+  });
   First_.resize(static_cast<size_t>(N));
   Alone_.resize(static_cast<size_t>(N));
   for (int R = 0; R < N; ++R) {
@@ -237,6 +249,30 @@ bool TRVTableRowGroups::StandsAlone(int Row) const {
     if (MR != Row || M.SpannedRows > 1) Alone = false;
   });
   return Alone;
+}
+
+std::vector<std::pair<int, int>> TRVTableRowGroups::CellsContinuedInto(int Row) const {
+  if (Broken_) return quillamy::CellsContinuedInto(*Broken_, Row);
+  std::vector<std::pair<int, int>> Cells;
+  for (size_t C = 0; C + 1 < ColumnStart_.size(); ++C) {
+    // The last cell of the column beginning at Row or above: a cell that covers the slot of
+    // Row in this column and begins in it is that one (the slots between are its own).
+    const auto First = CellRows_.begin() + ColumnStart_[C], Last = CellRows_.begin() + ColumnStart_[C + 1];
+    const auto After = std::upper_bound(First, Last, Row);
+    if (After == First) continue;
+    const size_t At = static_cast<size_t>(After - CellRows_.begin()) - 1;
+    if (CellRows_[At] < Row && CellEnds_[At] >= Row) Cells.emplace_back(CellRows_[At], static_cast<int>(C));
+  }
+  return Cells;
+}
+
+std::vector<std::pair<int, int>> CellsContinuedInto(const TRVTableRows& Rows, int Row) {
+  std::vector<std::pair<int, int>> Cells;
+  for (int C = 0; C < Rows.GetColCount(); ++C) {
+    int MR = 0, MC = 0;
+    if (Rows.GetMainCell(Row, C, MR, MC) && MR < Row && MC == C) Cells.emplace_back(MR, MC);
+  }
+  return Cells;
 }
 
 // ---- best width ----

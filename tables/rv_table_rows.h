@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tables/rv_table_cell.h"
@@ -197,12 +198,21 @@ class TRVTableRowGroups {
   int FirstRowOfGroup(int Row) const;
   // No cell covering Row reaches into another row.
   bool StandsAlone(int Row) const;
+  // The cells covering Row that begin above it, as CellsContinuedInto (Rows, Row) finds them.
+  std::vector<std::pair<int, int>> CellsContinuedInto(int Row) const;
 
  private:
   // Null for a sound grid.
   const TRVTableRows* Broken_ = nullptr;
   std::vector<int32_t> Last_, First_;
   std::vector<bool> Alone_;
+  // The cells of each column C, top down: CellRows_ and CellEnds_ (their first and last rows)
+  // from ColumnStart_[C] to ColumnStart_[C + 1].
+  std::vector<int32_t> ColumnStart_, CellRows_, CellEnds_;
 };
+
+// The cells covering the slots of row Row that begin above it, each once, left to right: their
+// own row and column (found through GetMainCell, slot by slot).
+std::vector<std::pair<int, int>> CellsContinuedInto(const TRVTableRows& Rows, int Row);
 
 }  // namespace quillamy
