@@ -13,8 +13,10 @@
 //   and lists one cell, so the reader refuses it at the second slot ("Wrong end of cells
 //   list"): the time is that of making the empty grid. With arg 1 the one cell covers a grid
 //   of 2 x 2,000 to 2 x 32,000 slots and the document is published.
-// - Merged cell paginated: an RVF document whose table is one cell over 2 x 25,000 to
-//   2 x 200,000 slots, published (the pagination finds the rows its cells bind together).
+// - Merged cells paginated: an RVF document whose table is one cell over 2 x 25,000 to
+//   2 x 200,000 slots, published (the pagination finds the rows its cells bind together); with
+//   arg 1, 256 cells side by side over 1,000 to 8,000 rows (each page draws the cells that go
+//   on from the page before).
 // - Dates in headers: 1,000 to 8,000 pages of text with "&d" in the header, against the same
 //   pages without a header (the header's cost a page).
 //
@@ -258,17 +260,23 @@ void BM_GrowthRvfTableGrid(benchmark::State& State) {
 
 BENCHMARK(BM_GrowthRvfTableGrid)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A merged cell paginated: one cell over 2 x 25,000 to 2 x 200,000 slots, whose table the
-// pagination asks which rows its cells bind together.
+// Merged cells paginated. Arg 0: one cell over 2 x 25,000 to 2 x 200,000 slots, whose table
+// the pagination asks which rows its cells bind together. Arg 1: 256 cells side by side, each
+// over all of 1,000 to 8,000 rows, shown a window of rows a page: each part draws the cells
+// continued into it from above.
 void BM_GrowthMergedCellPagination(benchmark::State& State) {
-  Series(State, {25000, 50000, 100000, 200000}, [](int Slots) {
-    const fs::path In = Work().Dir / ("merged-" + std::to_string(Slots) + ".rvf");
-    WriteFile(In, TableDocument(2, Slots, {TSpan{Slots, 2}}));
+  const bool Tall = State.range(0) != 0;
+  const std::vector<int> Sizes =
+      Tall ? std::vector<int>{1000, 2000, 4000, 8000} : std::vector<int>{25000, 50000, 100000, 200000};
+  Series(State, Sizes, [Tall](int N) {
+    const fs::path In = Work().Dir / ((Tall ? "merged-rows-" : "merged-") + std::to_string(N) + ".rvf");
+    WriteFile(In,
+              Tall ? TableDocument(N, 256, std::vector<TSpan>(256, TSpan{1, N})) : TableDocument(2, N, {TSpan{N, 2}}));
     return Publish(In);
   });
 }
 
-BENCHMARK(BM_GrowthMergedCellPagination)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrowthMergedCellPagination)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Text of about Pages pages (60 lines for each), published with Options.
 TCost PublishTextPages(int Pages, const std::vector<std::string>& Options) {
