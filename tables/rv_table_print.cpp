@@ -100,7 +100,7 @@ bool TRVTablePrintInfo::CanBreakAtHeight(int32_t AHeight) const {
   const int Laid = static_cast<int>(Fmt.RowTops.size());
   const int K = HeadingCount();
   if (K >= Laid) return false;
-  const int G = std::min(Groups().LastRowOfGroup(K), Laid - 1);
+  const int G = std::min(Groups().GetLastRowOfGroup(K), Laid - 1);
   return int64_t{RowBottom(G)} < int64_t{AHeight} - PartBottom();
 }
 
@@ -125,7 +125,7 @@ bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) {
   const int32_t Room32 = static_cast<int32_t>(std::clamp<int64_t>(Room, INT32_MIN, INT32_MAX));
   if (P.FirstRow.Window && !P.Placed) return BreakInsideGroup(AHeight, Room32);
   if (!P.FirstRow.Window && P.FirstRow.Page == 0 && AHeight < P.Height) {
-    const int L = std::min(Groups().LastRowOfGroup(F), Laid - 1);
+    const int L = std::min(Groups().GetLastRowOfGroup(F), Laid - 1);
     if (L > F && Span(L) >= Room) return BreakInsideGroup(AHeight, Room32);
   }
   // The rest of a row begun in an earlier part is placed on its page, whether or not all of it
@@ -140,9 +140,9 @@ bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) {
   int R = F + 1;
   while (R < Laid && Span(R) < Room) ++R;
   if (R > LastOfPart) throw EViruZoviError(errInternalPrinting);
-  int S = Groups().FirstRowOfGroup(R);
+  int S = Groups().GetFirstRowOfGroup(R);
   if (S <= F + 1) {
-    S = Groups().LastRowOfGroup(F) + 1;
+    S = Groups().GetLastRowOfGroup(F) + 1;
     // Rows that merged cells bind together stay on one page, unless they are taller than it:
     // then they part between rows like any others, instead of running off the page's end.
     if (S > R) S = R;
@@ -213,7 +213,7 @@ bool TRVTablePrintInfo::BreakInsideGroup(int32_t AHeight, int32_t Room) {
   const int32_t H = Room - 1;
   if (H < 1) return false;
   if (!P.FirstRow.Window) {
-    GroupLast_ = std::min(Groups().LastRowOfGroup(F), Laid - 1);
+    GroupLast_ = std::min(Groups().GetLastRowOfGroup(F), Laid - 1);
     Group_.clear();
     const int Cols = Table->ColCount();
     for (int R = F; R <= GroupLast_; ++R)

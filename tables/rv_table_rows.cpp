@@ -211,7 +211,7 @@ void WalkCovers(const TRVTableRows& Rows, const int& Row, F&& Fn) {
 
 }  // namespace
 
-int TRVTableRowGroups::LastRowOfGroup(int Row) const {
+int TRVTableRowGroups::GetLastRowOfGroup(int Row) const {
   if (!Broken_) return Row >= 0 && Row < static_cast<int>(Last_.size()) ? Last_[static_cast<size_t>(Row)] : Row;
   int Last = Row;
   for (bool Grew = true; Grew;) {
@@ -227,7 +227,7 @@ int TRVTableRowGroups::LastRowOfGroup(int Row) const {
   return Last;
 }
 
-int TRVTableRowGroups::FirstRowOfGroup(int Row) const {
+int TRVTableRowGroups::GetFirstRowOfGroup(int Row) const {
   if (!Broken_) return Row >= 0 && Row < static_cast<int>(First_.size()) ? First_[static_cast<size_t>(Row)] : Row;
   int First = Row;
   for (bool Grew = true; Grew;) {

@@ -192,10 +192,10 @@ class TRVTableRowGroups {
   explicit TRVTableRowGroups(const TRVTableRows& Rows);
   // From Row, while a cell covering the group's last row reaches further down, the group grows
   // to that cell's last row: the last row of the group (Row itself past the last row).
-  int LastRowOfGroup(int Row) const;
+  int GetLastRowOfGroup(int Row) const;
   // From Row, while a cell covering the group's first row starts above it, the group grows up
   // to that cell's top row: the first row of the group.
-  int FirstRowOfGroup(int Row) const;
+  int GetFirstRowOfGroup(int Row) const;
   // No cell covering Row reaches into another row.
   bool StandsAlone(int Row) const;
   // The cells covering Row that begin above it, as CellsContinuedInto (Rows, Row) finds them.
