@@ -273,37 +273,23 @@ TEST(TableGrid, BadIndexesRaiseBeforeAnythingChanges) {
   }
 }
 
-// The groups of rows that merged cells bind together, found by walking the grid slot by slot
-// from the row asked about, as a pagination defines them.
-int WalkedLastRowOfGroup(const TRVTableRows& G, int Row) {
-  int Last = Row;
+// The last (Down) or first row of the group of rows that merged cells bind together, found by
+// walking the grid slot by slot from the row asked about, as a pagination defines them.
+int WalkedEndOfGroup(const TRVTableRows& G, int Row, bool Down) {
+  int End = Row;
   for (bool Grew = true; Grew;) {
     Grew = false;
     for (int C = 0; C < G.GetColCount(); ++C) {
       int MR = 0, MC = 0;
-      const TRVTableCellData* M = G.GetMainCell(Last, C, MR, MC);
-      if (const int End = M ? std::min(MR + M->SpannedRows - 1, G.Count() - 1) : Last; End > Last) {
-        Last = End;
+      const TRVTableCellData* M = G.GetMainCell(End, C, MR, MC);
+      const int To = !M ? End : Down ? std::min(MR + M->SpannedRows - 1, G.Count() - 1) : MR;
+      if (Down ? To > End : To >= 0 && To < End) {
+        End = To;
         Grew = true;
       }
     }
   }
-  return Last;
-}
-
-int WalkedFirstRowOfGroup(const TRVTableRows& G, int Row) {
-  int First = Row;
-  for (bool Grew = true; Grew;) {
-    Grew = false;
-    for (int C = 0; C < G.GetColCount(); ++C) {
-      int MR = 0, MC = 0;
-      if (G.GetMainCell(First, C, MR, MC) && MR >= 0 && MR < First) {
-        First = MR;
-        Grew = true;
-      }
-    }
-  }
-  return First;
+  return End;
 }
 
 bool WalkedStandsAlone(const TRVTableRows& G, int Row) {
@@ -315,16 +301,18 @@ bool WalkedStandsAlone(const TRVTableRows& G, int Row) {
 }
 
 // Every row's group as "first-last" (with "!" for a row no cell binds to another), from the
-// groups found at once; fails on the first row where they differ from the walk.
+// groups found at once; fails where they, or the cells continued into a row from above, differ
+// from the walk.
 std::string GroupsOf(const TRVTableRows& G) {
   const TRVTableRowGroups Groups(G);
   std::string Out;
   for (int R = 0; R < G.Count(); ++R) {
-    EXPECT_EQ(Groups.LastRowOfGroup(R), WalkedLastRowOfGroup(G, R)) << "row " << R << ": " << GridShape(G);
-    EXPECT_EQ(Groups.FirstRowOfGroup(R), WalkedFirstRowOfGroup(G, R)) << "row " << R << ": " << GridShape(G);
+    EXPECT_EQ(Groups.GetLastRowOfGroup(R), WalkedEndOfGroup(G, R, true)) << "row " << R << ": " << GridShape(G);
+    EXPECT_EQ(Groups.GetFirstRowOfGroup(R), WalkedEndOfGroup(G, R, false)) << "row " << R << ": " << GridShape(G);
     EXPECT_EQ(Groups.StandsAlone(R), WalkedStandsAlone(G, R)) << "row " << R << ": " << GridShape(G);
-    Out += (Out.empty() ? "" : " ") + std::to_string(Groups.FirstRowOfGroup(R)) + "-" +
-           std::to_string(Groups.LastRowOfGroup(R)) + (Groups.StandsAlone(R) ? "!" : "");
+    EXPECT_EQ(Groups.CellsContinuedInto(R), CellsContinuedInto(G, R)) << "row " << R << ": " << GridShape(G);
+    Out += (Out.empty() ? "" : " ") + std::to_string(Groups.GetFirstRowOfGroup(R)) + "-" +
+           std::to_string(Groups.GetLastRowOfGroup(R)) + (Groups.StandsAlone(R) ? "!" : "");
   }
   return Out;
 }
@@ -360,6 +348,22 @@ TEST(TableGrid, RowGroupsAreFoundForEveryRowAtOnce) {
     ASSERT_EQ(G.CheckGrid(), "");
     EXPECT_EQ(GroupsOf(G), Case.Groups);
   }
+}
+
+// A part beginning at a row draws first the cells that begin above it and reach into it, each
+// once, left to right, at their own row and column.
+TEST(TableGrid, CellsContinuedIntoARowFromAbove) {
+  TTableDoc Doc;
+  TRVTableRows& G = Doc.AddTable(5, 4)->Rows();
+  ASSERT_TRUE(G.MergeCells(0, 0, 2, 4, true, false));
+  ASSERT_TRUE(G.MergeCells(2, 2, 1, 2, true, false));
+  ASSERT_TRUE(G.MergeCells(1, 3, 1, 3, true, false));
+  const TRVTableRowGroups Groups(G);
+  using TCells = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(Groups.CellsContinuedInto(0), TCells{});
+  EXPECT_EQ(Groups.CellsContinuedInto(2), (TCells{{0, 0}, {1, 3}}));
+  EXPECT_EQ(Groups.CellsContinuedInto(3), (TCells{{0, 0}, {2, 2}, {1, 3}}));
+  EXPECT_EQ(Groups.CellsContinuedInto(4), TCells{});
 }
 
 // Grids that random editing leaves (a fixed seed), and a grid broken by hand: the groups are
