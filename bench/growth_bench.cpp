@@ -13,6 +13,10 @@
 //   and lists one cell, so the reader refuses it at the second slot ("Wrong end of cells
 //   list"): the time is that of making the empty grid. With arg 1 the one cell covers a grid
 //   of 2 x 2,000 to 2 x 32,000 slots and the document is published.
+// - Merged cells paginated: an RVF document whose table is one cell over 2 x 25,000 to
+//   2 x 200,000 slots, published (the pagination finds the rows its cells bind together); with
+//   arg 1, 256 cells side by side over 1,000 to 8,000 rows (each page draws the cells that go
+//   on from the page before).
 // - Dates in headers: 1,000 to 8,000 pages of text with "&d" in the header, against the same
 //   pages without a header (the header's cost a page).
 //
@@ -192,9 +196,14 @@ void BM_GrowthLinks(benchmark::State& State) {
 
 BENCHMARK(BM_GrowthLinks)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A cell listed in a table's record: the slots it spans.
+struct TSpan {
+  int32_t Cols = 1, Rows = 1;
+};
+
 // The table's component stream as the RVF record carries it, in hexadecimal: a grid of Rows x
-// Cols slots with one cell listed, of SpannedCols x SpannedRows.
-std::string GridRecordHex(int32_t Rows, int32_t Cols, int32_t SpannedCols, int32_t SpannedRows) {
+// Cols slots with Cells listed (each at the first slot no earlier cell covers, row by row).
+std::string GridRecordHex(int32_t Rows, int32_t Cols, const std::vector<TSpan>& Cells) {
   std::string B = "TPF0";
   const auto Short = [&](const std::string& S) {
     B += static_cast<char>(S.size());
@@ -210,12 +219,14 @@ std::string GridRecordHex(int32_t Rows, int32_t Cols, int32_t SpannedCols, int32
   Int(Rows);
   Int(Cols);
   B += '\x01';  // the list of cells
-  Int(SpannedCols);
-  Int(SpannedRows);
-  B += '\x10';  // the cell's own component, with no properties
-  Short("TD");
-  Short("");
-  B += '\0';
+  for (const TSpan& Cell : Cells) {
+    Int(Cell.Cols);
+    Int(Cell.Rows);
+    B += '\x10';  // the cell's own component, with no properties
+    Short("TD");
+    Short("");
+    B += '\0';
+  }
   B += '\0';  // the list ends
   B += '\0';  // the wrapper's properties end
   std::string Hex;
@@ -227,6 +238,12 @@ std::string GridRecordHex(int32_t Rows, int32_t Cols, int32_t SpannedCols, int32
   return Hex;
 }
 
+// An RVF document of a paragraph, the table of Rows x Cols slots with Cells, and a paragraph.
+std::string TableDocument(int32_t Rows, int32_t Cols, const std::vector<TSpan>& Cells) {
+  return "-8 1 3\r\n0 1 0 0 0 0\r\nBefore the table\r\n-60 3 0 0 0 0 \r\n\r\n1\r\n" + GridRecordHex(Rows, Cols, Cells) +
+         "\r\n0 1 0 0 0 0\r\nAfter the table\r\n";
+}
+
 // Arg 0: one 1 x 1 cell listed, refused at the second slot. Arg 1: one cell merged over the
 // whole grid, read and published (the table's layout too).
 void BM_GrowthRvfTableGrid(benchmark::State& State) {
@@ -235,15 +252,31 @@ void BM_GrowthRvfTableGrid(benchmark::State& State) {
       Merged ? std::vector<int>{2000, 4000, 8000, 16000, 32000} : std::vector<int>{2000, 20000, 50000, 100000, 200000};
   Series(State, Sizes, [Merged](int Slots) {
     const fs::path In = Work().Dir / ("grid-" + std::to_string(Slots) + (Merged ? "-merged" : "") + ".rvf");
-    WriteFile(In, "-8 1 3\r\n0 1 0 0 0 0\r\nBefore the table\r\n-60 3 0 0 0 0 \r\n\r\n1\r\n" +
-                      GridRecordHex(2, Slots, Merged ? Slots : 1, Merged ? 2 : 1) +
-                      "\r\n0 1 0 0 0 0\r\nAfter the table\r\n");
+    WriteFile(In, TableDocument(2, Slots, {Merged ? TSpan{Slots, 2} : TSpan{}}));
     // Refused unless merged: the cells listed do not fill the grid.
     return Publish(In, {}, Merged ? 0 : 1);
   });
 }
 
 BENCHMARK(BM_GrowthRvfTableGrid)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Merged cells paginated. Arg 0: one cell over 2 x 25,000 to 2 x 200,000 slots, whose table
+// the pagination asks which rows its cells bind together. Arg 1: 256 cells side by side, each
+// over all of 1,000 to 8,000 rows, shown a window of rows a page: each part draws the cells
+// continued into it from above.
+void BM_GrowthMergedCellPagination(benchmark::State& State) {
+  const bool Tall = State.range(0) != 0;
+  const std::vector<int> Sizes =
+      Tall ? std::vector<int>{1000, 2000, 4000, 8000} : std::vector<int>{25000, 50000, 100000, 200000};
+  Series(State, Sizes, [Tall](int N) {
+    const fs::path In = Work().Dir / ((Tall ? "merged-rows-" : "merged-") + std::to_string(N) + ".rvf");
+    WriteFile(In,
+              Tall ? TableDocument(N, 256, std::vector<TSpan>(256, TSpan{1, N})) : TableDocument(2, N, {TSpan{N, 2}}));
+    return Publish(In);
+  });
+}
+
+BENCHMARK(BM_GrowthMergedCellPagination)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Text of about Pages pages (60 lines for each), published with Options.
 TCost PublishTextPages(int Pages, const std::vector<std::string>& Options) {

@@ -376,11 +376,8 @@ void TRVTablePainter::Paint(int X, int Y, const TRect& Clip, int FirstRow, int R
   // Merged cells that start above the first row painted (continued from an earlier part, or
   // scrolled partly out of view), then the heading rows.
   if (Start > 0)
-    for (int C = 0; C < Cols_; ++C) {
-      int MR = 0, MC = 0;
-      TRVTableCellData* M = T_.Rows().GetMainCell(Start, C, MR, MC);
-      if (M && MR < Start && MC == C) PaintCell(MR, MC, *M, X, Y - Shift, Clip);
-    }
+    for (const auto& [MR, MC] : I_.Groups ? I_.Groups->CellsContinuedInto(Start) : CellsContinuedInto(T_.Rows(), Start))
+      PaintCell(MR, MC, *T_.GetCell(MR, MC), X, Y - Shift, Clip);
   for (int R = 0; R < K; ++R) PaintRow(R, Y);
   for (int R = Start; R <= LastRow; ++R) {
     const int32_t RowY = Y - Shift + I_.RowTops[static_cast<size_t>(R)] + RowMove(R);

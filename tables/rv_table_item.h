@@ -412,8 +412,6 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   void RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVData* RVData, const TRVScreenDeviceRes& Res,
                       TRVColorMode ColorMode, TRVDrawLineInfo* DrawItem, int PartNo) override;
   int32_t ResolveSoftPageBreakY(int32_t Row) const override;
-  int GetLastRowOfGroup(int Row) const;
-  int GetFirstRowOfGroup(int Row) const;
 
   // Changes with undo (rv_table_props.cpp).
   // The editing data holding the table while it is in a document, else null.

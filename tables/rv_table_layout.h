@@ -9,6 +9,7 @@
 namespace quillamy {
 
 class TCellPtblRVData;
+class TRVTableRowGroups;
 
 struct TRVTableItemFormattingInfo {
   explicit TRVTableItemFormattingInfo(bool WithRows = false);
@@ -25,6 +26,8 @@ struct TRVTableItemFormattingInfo {
   // document is made.
   bool WithRows = false;
   std::vector<std::unique_ptr<TCellPtblRVData>> Rows;
+  // Printing only: the groups of rows of the pagination, found once for all its parts.
+  const TRVTableRowGroups* Groups = nullptr;
 
   void Clear();
   TCellPtblRVData* PrintCell(int Row, int Col, int ColCount) const;

@@ -20,40 +20,6 @@ constexpr const char* errInternalPrinting = "Internal printing error";
 TCellPtblRVData::TCellPtblRVData(TCustomPrintableRVData* Parent, TRVTableCellData* Cell)
     : TRectPtblRVData(Parent, Cell), Cell_(Cell) {}
 
-// ---- rows bound together by merged cells ----
-
-int TRVTableItemInfo::GetLastRowOfGroup(int Row) const {
-  int Last = Row;
-  for (bool Grew = true; Grew;) {
-    Grew = false;
-    for (int C = 0; C < ColCount(); ++C) {
-      int MR = 0, MC = 0;
-      const TRVTableCellData* M = Rows().GetMainCell(Last, C, MR, MC);
-      const int End = M ? std::min(MR + M->SpannedRows - 1, RowCount() - 1) : Last;
-      if (End > Last) {
-        Last = End;
-        Grew = true;
-      }
-    }
-  }
-  return Last;
-}
-
-int TRVTableItemInfo::GetFirstRowOfGroup(int Row) const {
-  int First = Row;
-  for (bool Grew = true; Grew;) {
-    Grew = false;
-    for (int C = 0; C < ColCount(); ++C) {
-      int MR = 0, MC = 0;
-      if (Rows().GetMainCell(First, C, MR, MC) && MR < First && MR >= 0) {
-        First = MR;
-        Grew = true;
-      }
-    }
-  }
-  return First;
-}
-
 bool TRVTableItemInfo::CanRepeatHeadingRows() const {
   if (HeadingRowCount <= 0 || RowCount() == 0) return false;
   const int K = std::min(HeadingRowCount, RowCount());
@@ -101,18 +67,18 @@ TRVTablePrintPart& TRVTablePrintInfo::AddPart(int32_t StartRow, int32_t RowsInPa
   return static_cast<TRVTablePrintPart&>(*Parts.back());
 }
 
-bool TRVTablePrintInfo::RowStandsAlone(int Row) const {
-  for (int C = 0; C < Table->ColCount(); ++C) {
-    int MR = 0, MC = 0;
-    const TRVTableCellData* M = Table->Rows().GetMainCell(Row, C, MR, MC);
-    if (M && (MR != Row || M->SpannedRows > 1)) return false;
-  }
-  return true;
+const TRVTableRowGroups& TRVTablePrintInfo::Groups() const {
+  if (!Groups_) Groups_ = std::make_unique<TRVTableRowGroups>(Table->Rows());
+  return *Groups_;
 }
 
 bool TRVTablePrintInfo::StartPageSplit() {
   Parts.clear();
   Group_.clear();
+  // Found again for each pagination that splits the table, before its parts are drawn (the
+  // pages may be drawn side by side).
+  Groups_.reset();
+  Fmt.Groups = nullptr;
   // Pages of the cells' documents are made only for rows that go on over pages.
   for (const auto& Cell : Fmt.Rows)
     if (Cell) {
@@ -126,6 +92,7 @@ bool TRVTablePrintInfo::StartPageSplit() {
   if (RepeatHeadings && Table->HeadingRowCount >= Laid) return false;
   const int32_t Start = RepeatHeadings ? std::min(Table->HeadingRowCount, Laid) : 0;
   AddPart(Start, Laid - Start, Fmt.Height);
+  Fmt.Groups = &Groups();
   return true;
 }
 
@@ -133,7 +100,7 @@ bool TRVTablePrintInfo::CanBreakAtHeight(int32_t AHeight) const {
   const int Laid = static_cast<int>(Fmt.RowTops.size());
   const int K = HeadingCount();
   if (K >= Laid) return false;
-  const int G = std::min(Table->GetLastRowOfGroup(K), Laid - 1);
+  const int G = std::min(Groups().GetLastRowOfGroup(K), Laid - 1);
   return int64_t{RowBottom(G)} < int64_t{AHeight} - PartBottom();
 }
 
@@ -158,7 +125,7 @@ bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) {
   const int32_t Room32 = static_cast<int32_t>(std::clamp<int64_t>(Room, INT32_MIN, INT32_MAX));
   if (P.FirstRow.Window && !P.Placed) return BreakInsideGroup(AHeight, Room32);
   if (!P.FirstRow.Window && P.FirstRow.Page == 0 && AHeight < P.Height) {
-    const int L = std::min(Table->GetLastRowOfGroup(F), Laid - 1);
+    const int L = std::min(Groups().GetLastRowOfGroup(F), Laid - 1);
     if (L > F && Span(L) >= Room) return BreakInsideGroup(AHeight, Room32);
   }
   // The rest of a row begun in an earlier part is placed on its page, whether or not all of it
@@ -167,15 +134,15 @@ bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) {
   if (AHeight >= P.Height) return false;
   // The part starts a page (the pagination moves a first group that does not fit to a new
   // page): a first row that does not fit even there goes on in the next part.
-  if (Span(F) >= Room && P.FirstRow.Page == 0 && RowStandsAlone(F)) return BreakInsideFirstRow(AHeight, Room32);
+  if (Span(F) >= Room && P.FirstRow.Page == 0 && Groups().StandsAlone(F)) return BreakInsideFirstRow(AHeight, Room32);
   if (P.RowsInPart <= 1) return false;
   const int LastOfPart = F + P.RowsInPart - 1;
   int R = F + 1;
   while (R < Laid && Span(R) < Room) ++R;
   if (R > LastOfPart) throw EViruZoviError(errInternalPrinting);
-  int S = Table->GetFirstRowOfGroup(R);
+  int S = Groups().GetFirstRowOfGroup(R);
   if (S <= F + 1) {
-    S = Table->GetLastRowOfGroup(F) + 1;
+    S = Groups().GetLastRowOfGroup(F) + 1;
     // Rows that merged cells bind together stay on one page, unless they are taller than it:
     // then they part between rows like any others, instead of running off the page's end.
     if (S > R) S = R;
@@ -246,7 +213,7 @@ bool TRVTablePrintInfo::BreakInsideGroup(int32_t AHeight, int32_t Room) {
   const int32_t H = Room - 1;
   if (H < 1) return false;
   if (!P.FirstRow.Window) {
-    GroupLast_ = std::min(Table->GetLastRowOfGroup(F), Laid - 1);
+    GroupLast_ = std::min(Groups().GetLastRowOfGroup(F), Laid - 1);
     Group_.clear();
     const int Cols = Table->ColCount();
     for (int R = F; R <= GroupLast_; ++R)

@@ -9,6 +9,7 @@
 #include "layout/rv_rect_ptbl_data.h"
 #include "model/rv_draw_lines.h"
 #include "tables/rv_table_layout.h"
+#include "tables/rv_table_rows.h"
 
 namespace quillamy {
 
@@ -74,8 +75,10 @@ class TRVTablePrintInfo : public TRVMultiDrawItemInfo {
   int32_t PartBottom() const;
   int32_t RowBottom(int Row) const;
   TRVTablePrintPart& AddPart(int32_t StartRow, int32_t RowsInPart, int32_t Height);
-  // No cell of the row reaches into another row.
-  bool RowStandsAlone(int Row) const;
+  // The groups of rows that merged cells bind together, found when first asked for (at the
+  // latest when the pagination starts splitting the table).
+  const TRVTableRowGroups& Groups() const;
+  mutable std::unique_ptr<TRVTableRowGroups> Groups_;
   // Ends the last part, whose first row is taller than the room left or goes on from an
   // earlier part, with as much of that row as Room holds (the cells' documents broken into
   // pages at line ends); when the row ends there, the rows after it follow.

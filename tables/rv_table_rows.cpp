@@ -145,6 +145,136 @@ std::string TRVTableRows::CheckGrid() const {
   return std::string();
 }
 
+// ---- rows bound together by merged cells ----
+
+TRVTableRowGroups::TRVTableRowGroups(const TRVTableRows& Rows) {
+  if (!Rows.CheckGrid().empty()) {
+    Broken_ = &Rows;
+    return;
+  }
+  const int N = Rows.Count();
+  // Reach[r]: the last row that a cell covering row r covers; Top[r]: the first. Every slot is
+  // covered once, so the cells begun at or above r that reach r or further are those covering r.
+  std::vector<int32_t> Reach(static_cast<size_t>(N)), Top(static_cast<size_t>(N));
+  for (int R = 0; R < N; ++R) Reach[static_cast<size_t>(R)] = Top[static_cast<size_t>(R)] = R;
+  Rows.ForEachCell([&](int R, int, TRVTableCellData& Cell) {
+    const int End = R + Cell.SpannedRows - 1;
+    int32_t& Far = Reach[static_cast<size_t>(R)];
+    Far = std::max(Far, End);
+    int32_t& Near = Top[static_cast<size_t>(End)];
+    Near = std::min(Near, R);
+  });
+  // A cell begun above r and reaching r or below covers r.
+  for (int R = 1; R < N; ++R)
+    Reach[static_cast<size_t>(R)] = std::max(Reach[static_cast<size_t>(R)], Reach[static_cast<size_t>(R - 1)]);
+  for (int R = N - 2; R >= 0; --R)
+    Top[static_cast<size_t>(R)] = std::min(Top[static_cast<size_t>(R)], Top[static_cast<size_t>(R + 1)]);
+  // The rows between r and the row a cell covering r reaches to are covered by that cell too:
+  // none of them ends a group, so the group of r ends where the group of that row ends.
+  Last_.resize(static_cast<size_t>(N));
+  for (int R = N - 1; R >= 0; --R) {
+    const int32_t Far = Reach[static_cast<size_t>(R)];
+    Last_[static_cast<size_t>(R)] = Far == R ? R : Last_[static_cast<size_t>(Far)];
+  }
+  const int Cols = Rows.GetColCount();
+  ColumnStart_.assign(static_cast<size_t>(Cols) + 1, 0);
+  Rows.ForEachCell([&](int, int C, TRVTableCellData&) { ++ColumnStart_[static_cast<size_t>(C) + 1]; });
+  for (int C = 0; C < Cols; ++C) ColumnStart_[static_cast<size_t>(C) + 1] += ColumnStart_[static_cast<size_t>(C)];
+  CellRows_.resize(static_cast<size_t>(ColumnStart_.back()));
+  CellEnds_.resize(CellRows_.size());
+  std::vector<int32_t> Next(ColumnStart_.begin(), ColumnStart_.end() - 1);
+  Rows.ForEachCell([&](int R, int C, TRVTableCellData& Cell) {
+    const size_t At = static_cast<size_t>(Next[static_cast<size_t>(C)]++);
+    CellRows_[At] = R;
+    CellEnds_[At] = R + Cell.SpannedRows - 1;
+  });
+  First_.resize(static_cast<size_t>(N));
+  Alone_.resize(static_cast<size_t>(N));
+  for (int R = 0; R < N; ++R) {
+    const int32_t Near = Top[static_cast<size_t>(R)];
+    First_[static_cast<size_t>(R)] = Near == R ? R : First_[static_cast<size_t>(Near)];
+    Alone_[static_cast<size_t>(R)] = Near == R && Reach[static_cast<size_t>(R)] == R;
+  }
+}
+
+namespace {
+
+// The cells covering the slots of row Row, slot by slot, through GetMainCell (a broken grid):
+// Fn(top row, cell) may move Row on, and the walk goes on in the row it names.
+template <class F>
+void WalkCovers(const TRVTableRows& Rows, const int& Row, F&& Fn) {
+  for (int C = 0; C < Rows.GetColCount(); ++C) {
+    int MR = 0, MC = 0;
+    if (const TRVTableCellData* M = Rows.GetMainCell(Row, C, MR, MC)) Fn(MR, *M);
+  }
+}
+
+}  // namespace
+
+int TRVTableRowGroups::GetLastRowOfGroup(int Row) const {
+  if (!Broken_) return Row >= 0 && Row < static_cast<int>(Last_.size()) ? Last_[static_cast<size_t>(Row)] : Row;
+  int Last = Row;
+  for (bool Grew = true; Grew;) {
+    Grew = false;
+    WalkCovers(*Broken_, Last, [&](int MR, const TRVTableCellData& M) {
+      const int End = std::min(MR + M.SpannedRows - 1, Broken_->Count() - 1);
+      if (End > Last) {
+        Last = End;
+        Grew = true;
+      }
+    });
+  }
+  return Last;
+}
+
+int TRVTableRowGroups::GetFirstRowOfGroup(int Row) const {
+  if (!Broken_) return Row >= 0 && Row < static_cast<int>(First_.size()) ? First_[static_cast<size_t>(Row)] : Row;
+  int First = Row;
+  for (bool Grew = true; Grew;) {
+    Grew = false;
+    WalkCovers(*Broken_, First, [&](int MR, const TRVTableCellData&) {
+      if (MR < First && MR >= 0) {
+        First = MR;
+        Grew = true;
+      }
+    });
+  }
+  return First;
+}
+
+bool TRVTableRowGroups::StandsAlone(int Row) const {
+  if (!Broken_) return Row < 0 || Row >= static_cast<int>(Alone_.size()) || Alone_[static_cast<size_t>(Row)];
+  bool Alone = true;
+  WalkCovers(*Broken_, Row, [&](int MR, const TRVTableCellData& M) {
+    if (MR != Row || M.SpannedRows > 1) Alone = false;
+  });
+  return Alone;
+}
+
+std::vector<std::pair<int, int>> TRVTableRowGroups::CellsContinuedInto(int Row) const {
+  if (Broken_) return quillamy::CellsContinuedInto(*Broken_, Row);
+  std::vector<std::pair<int, int>> Cells;
+  for (size_t C = 0; C + 1 < ColumnStart_.size(); ++C) {
+    // The last cell of the column beginning at Row or above: a cell that covers the slot of
+    // Row in this column and begins in it is that one (the slots between are its own).
+    const auto First = CellRows_.begin() + ColumnStart_[C], Last = CellRows_.begin() + ColumnStart_[C + 1];
+    const auto After = std::upper_bound(First, Last, Row);
+    if (After == First) continue;
+    const size_t At = static_cast<size_t>(After - CellRows_.begin()) - 1;
+    if (CellRows_[At] < Row && CellEnds_[At] >= Row) Cells.emplace_back(CellRows_[At], static_cast<int>(C));
+  }
+  return Cells;
+}
+
+std::vector<std::pair<int, int>> CellsContinuedInto(const TRVTableRows& Rows, int Row) {
+  std::vector<std::pair<int, int>> Cells;
+  for (int C = 0; C < Rows.GetColCount(); ++C) {
+    int MR = 0, MC = 0;
+    if (Rows.GetMainCell(Row, C, MR, MC) && MR < Row && MC == C) Cells.emplace_back(MR, MC);
+  }
+  return Cells;
+}
+
 // ---- best width ----
 
 int32_t TRVTableRows::GetBlockBestWidth(int TopRow, int LeftCol, int ColCount, int RowCount) const {

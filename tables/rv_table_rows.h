@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tables/rv_table_cell.h"
@@ -180,5 +181,38 @@ class TRVTableRows {
   template <class T>
   T* NewRecord(int ItemNo) const;
 };
+
+// The rows that merged cells bind together (a group of rows: a table is broken over pages only
+// between groups), found for every row at once from the cells' spans, so that a pagination asks
+// for each page at the cost of a look-up rather than of a walk over the grid. Made for a grid
+// that does not change while it is used. A grid that breaks the invariants (CheckGrid) is
+// walked slot by slot on each question instead, through GetMainCell.
+class TRVTableRowGroups {
+ public:
+  explicit TRVTableRowGroups(const TRVTableRows& Rows);
+  // From Row, while a cell covering the group's last row reaches further down, the group grows
+  // to that cell's last row: the last row of the group (Row itself past the last row).
+  int GetLastRowOfGroup(int Row) const;
+  // From Row, while a cell covering the group's first row starts above it, the group grows up
+  // to that cell's top row: the first row of the group.
+  int GetFirstRowOfGroup(int Row) const;
+  // No cell covering Row reaches into another row.
+  bool StandsAlone(int Row) const;
+  // The cells covering Row that begin above it, as CellsContinuedInto (Rows, Row) finds them.
+  std::vector<std::pair<int, int>> CellsContinuedInto(int Row) const;
+
+ private:
+  // Null for a sound grid.
+  const TRVTableRows* Broken_ = nullptr;
+  std::vector<int32_t> Last_, First_;
+  std::vector<bool> Alone_;
+  // The cells of each column C, top down: CellRows_ and CellEnds_ (their first and last rows)
+  // from ColumnStart_[C] to ColumnStart_[C + 1].
+  std::vector<int32_t> ColumnStart_, CellRows_, CellEnds_;
+};
+
+// The cells covering the slots of row Row that begin above it, each once, left to right: their
+// own row and column (found through GetMainCell, slot by slot).
+std::vector<std::pair<int, int>> CellsContinuedInto(const TRVTableRows& Rows, int Row);
 
 }  // namespace quillamy

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/base/exceptions.h"
 #include "tests/tables/table_test_support.h"
@@ -267,6 +271,134 @@ TEST(TableGrid, BadIndexesRaiseBeforeAnythingChanges) {
     EXPECT_THROW(F(), EViruZoviError);
     EXPECT_EQ(GridShape(T->Rows()), "1 1 / 1 1 / 1 1");
   }
+}
+
+// The last (Down) or first row of the group of rows that merged cells bind together, found by
+// walking the grid slot by slot from the row asked about, as a pagination defines them.
+int WalkedEndOfGroup(const TRVTableRows& G, int Row, bool Down) {
+  int End = Row;
+  for (bool Grew = true; Grew;) {
+    Grew = false;
+    for (int C = 0; C < G.GetColCount(); ++C) {
+      int MR = 0, MC = 0;
+      const TRVTableCellData* M = G.GetMainCell(End, C, MR, MC);
+      const int To = !M ? End : Down ? std::min(MR + M->SpannedRows - 1, G.Count() - 1) : MR;
+      if (Down ? To > End : To >= 0 && To < End) {
+        End = To;
+        Grew = true;
+      }
+    }
+  }
+  return End;
+}
+
+bool WalkedStandsAlone(const TRVTableRows& G, int Row) {
+  for (int C = 0; C < G.GetColCount(); ++C) {
+    int MR = 0, MC = 0;
+    if (const TRVTableCellData* M = G.GetMainCell(Row, C, MR, MC); M && (MR != Row || M->SpannedRows > 1)) return false;
+  }
+  return true;
+}
+
+// Every row's group as "first-last" (with "!" for a row no cell binds to another), from the
+// groups found at once; fails where they, or the cells continued into a row from above, differ
+// from the walk.
+std::string GroupsOf(const TRVTableRows& G) {
+  const TRVTableRowGroups Groups(G);
+  std::string Out;
+  for (int R = 0; R < G.Count(); ++R) {
+    EXPECT_EQ(Groups.GetLastRowOfGroup(R), WalkedEndOfGroup(G, R, true)) << "row " << R << ": " << GridShape(G);
+    EXPECT_EQ(Groups.GetFirstRowOfGroup(R), WalkedEndOfGroup(G, R, false)) << "row " << R << ": " << GridShape(G);
+    EXPECT_EQ(Groups.StandsAlone(R), WalkedStandsAlone(G, R)) << "row " << R << ": " << GridShape(G);
+    EXPECT_EQ(Groups.CellsContinuedInto(R), CellsContinuedInto(G, R)) << "row " << R << ": " << GridShape(G);
+    Out += (Out.empty() ? "" : " ") + std::to_string(Groups.GetFirstRowOfGroup(R)) + "-" +
+           std::to_string(Groups.GetLastRowOfGroup(R)) + (Groups.StandsAlone(R) ? "!" : "");
+  }
+  return Out;
+}
+
+struct TGroupCase {
+  const char* What;
+  int Rows, Cols;
+  // Blocks merged in turn: top row, left column, columns, rows.
+  std::vector<std::array<int, 4>> Merges;
+  const char* Groups;
+};
+
+TEST(TableGrid, RowGroupsAreFoundForEveryRowAtOnce) {
+  const TGroupCase Cases[] = {
+      {"rows without merged cells", 3, 3, {}, "0-0! 1-1! 2-2!"},
+      {"one cell over the whole grid", 2, 5, {{0, 0, 5, 2}}, "0-1 0-1"},
+      {"cells side by side over the same two rows", 3, 4, {{0, 0, 1, 2}, {0, 1, 1, 2}, {0, 3, 1, 2}}, "0-1 0-1 2-2!"},
+      {"a cell over one row and two columns binds no rows", 2, 3, {{0, 0, 2, 1}}, "0-0! 1-1!"},
+      {"a staircase of two-row cells binds every row",
+       5,
+       2,
+       {{0, 0, 1, 2}, {1, 1, 1, 2}, {2, 0, 1, 2}, {3, 1, 1, 2}},
+       "0-4 0-4 0-4 0-4 0-4"},
+      {"a tall cell with shorter ones beside it", 6, 2, {{1, 0, 1, 4}, {2, 1, 1, 2}}, "0-0! 1-4 1-4 1-4 1-4 5-5!"},
+      {"groups one after another", 6, 1, {{0, 0, 1, 2}, {2, 0, 1, 3}}, "0-1 0-1 2-4 2-4 2-4 5-5!"},
+  };
+  for (const TGroupCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    TTableDoc Doc;
+    TRVTableRows& G = Doc.AddTable(Case.Rows, Case.Cols)->Rows();
+    for (const auto& [Top, Left, Cols, Rows] : Case.Merges)
+      ASSERT_TRUE(G.MergeCells(Top, Left, Cols, Rows, true, false));
+    ASSERT_EQ(G.CheckGrid(), "");
+    EXPECT_EQ(GroupsOf(G), Case.Groups);
+  }
+}
+
+// A part beginning at a row draws first the cells that begin above it and reach into it, each
+// once, left to right, at their own row and column.
+TEST(TableGrid, CellsContinuedIntoARowFromAbove) {
+  TTableDoc Doc;
+  TRVTableRows& G = Doc.AddTable(5, 4)->Rows();
+  ASSERT_TRUE(G.MergeCells(0, 0, 2, 4, true, false));
+  ASSERT_TRUE(G.MergeCells(2, 2, 1, 2, true, false));
+  ASSERT_TRUE(G.MergeCells(1, 3, 1, 3, true, false));
+  const TRVTableRowGroups Groups(G);
+  using TCells = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(Groups.CellsContinuedInto(0), TCells{});
+  EXPECT_EQ(Groups.CellsContinuedInto(2), (TCells{{0, 0}, {1, 3}}));
+  EXPECT_EQ(Groups.CellsContinuedInto(3), (TCells{{0, 0}, {2, 2}, {1, 3}}));
+  EXPECT_EQ(Groups.CellsContinuedInto(4), TCells{});
+}
+
+// Grids that random editing leaves (a fixed seed), and a grid broken by hand: the groups are
+// those of the walk over the grid.
+TEST(TableGrid, RowGroupsAreThoseOfTheWalkOverTheGrid) {
+  TTableDoc Doc;
+  TRVTableRows& G = Doc.AddTable(6, 4)->Rows();
+  uint32_t State = 777;
+  const auto Next = [&](int N) {
+    State = State * 1103515245u + 12345u;
+    return static_cast<int>((State >> 8) % static_cast<uint32_t>(N));
+  };
+  for (int Step = 0; Step < 300; ++Step) {
+    const int R = Next(G.Count()), C = Next(G.GetColCount());
+    switch (Next(4)) {
+      case 0:
+        if (G.Count() < 12) G.InsertRows(Next(G.Count() + 1), 1, Next(G.Count() + 1) - 1, false);
+        break;
+      case 1:
+        G.UnmergeCell(R, C, Next(2), Next(2));
+        break;
+      default:
+        G.MergeCells(R, C, 1 + Next(2), 1 + Next(4), true, false);
+        break;
+    }
+    ASSERT_EQ(G.CheckGrid(), "");
+    GroupsOf(G);
+    if (HasFailure()) return;
+  }
+  TTableDoc Broken;
+  TRVTableRows& B = Broken.AddTable(3, 2)->Rows();
+  ASSERT_TRUE(B.MergeCells(0, 1, 1, 2, true, false));
+  B.GetRow(1)->ReleaseCell(0);
+  ASSERT_NE(B.CheckGrid(), "");
+  EXPECT_EQ(GroupsOf(B), "0-1 0-1 2-2!");
 }
 
 }  // namespace
