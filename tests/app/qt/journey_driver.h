@@ -514,15 +514,20 @@ class TJourney : public TMainWindowEnv {
     QAction* A = Form_->Action(Item);
     if (!A) throw std::runtime_error("no action " + Item);
     if (!Menu.actions().contains(A)) throw std::runtime_error("the menu has no item " + Item);
-    EXPECT_TRUE(A->isEnabled()) << Item << " is disabled on its menu";
+    EXPECT_TRUE(ItemComesEnabled(Item)) << Item << " is disabled on its menu";
     QTest::mouseClick(&Menu, Qt::LeftButton, {}, Menu.actionGeometry(A).center());
     QtSettle();
   }
   void MenuItem(const std::string& Menu, const std::string& Item, TOpen How = TOpen::ByMouse) {
     ChooseItem(OpenMenu(Menu, How), Item);
   }
-  // Whether the item is enabled as the open menu shows it.
-  bool ItemEnabled(const std::string& Item) const { return Form_->Action(Item)->isEnabled(); }
+  // Whether the item is enabled as the open menu shows it, once the commands' update after the
+  // last input has run: the window updates them when its event loop is idle, in its own time.
+  bool ItemComesEnabled(const std::string& Item) const {
+    QAction* A = Form_->Action(Item);
+    if (!A) throw std::runtime_error("no action " + Item);
+    return QtWaitUntil([A] { return A->isEnabled(); }, Item + " to be enabled by the commands' update");
+  }
   void CloseMenus() {
     while (QWidget* P = QApplication::activePopupWidget()) {
       QTest::keyClick(P, Qt::Key_Escape);
@@ -569,7 +574,7 @@ class TJourney : public TMainWindowEnv {
     if (!Bar || !A) throw std::runtime_error("no toolbar item " + Toolbar + "/" + Item);
     QWidget* Button = Bar->widgetForAction(A);
     if (!Button || !Button->isVisible()) throw std::runtime_error("no visible button " + Item);
-    EXPECT_TRUE(A->isEnabled()) << Item << " is disabled on " << Toolbar;
+    EXPECT_TRUE(ItemComesEnabled(Item)) << Item << " is disabled on " << Toolbar;
     QTest::mouseClick(Button, Qt::LeftButton, {}, QPoint(Button->width() / 4, Button->height() / 2));
     QtSettle();
   }
