@@ -428,9 +428,23 @@ class TJourney : public TMainWindowEnv {
     }
     QtSettle();
   }
+  // A key, once the commands' update after the last input has run (a command's shortcut works
+  // only while the update leaves it enabled).
   void Key(Qt::Key K, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+    CommandsUpdated();
     QTest::keyClick(Focused(), K, Mods);
     QtSettle();
+  }
+  // The window updates its commands from a zero-interval timer that the last input started and
+  // that runs when its event loop is idle, in its own time: a zero-interval timer started now
+  // runs after it.
+  static void CommandsUpdated() {
+    bool Ran = false;
+    QTimer After;
+    After.setSingleShot(true);
+    QObject::connect(&After, &QTimer::timeout, [&Ran] { Ran = true; });
+    After.start(0);
+    QtWaitUntil([&Ran] { return Ran; }, "the commands' update after the last input");
   }
 
   // --- Mouse in the editor -----------------------------------------------------------------
@@ -545,6 +559,7 @@ class TJourney : public TMainWindowEnv {
       case Shortcut: {
         const QKeySequence K = A->shortcut();
         if (K.isEmpty()) throw std::runtime_error(Item + " has no shortcut");
+        EXPECT_TRUE(ItemComesEnabled(Item)) << Item << " is disabled for its shortcut";
         Key(K[0].key(), K[0].keyboardModifiers());
         break;
       }
