@@ -11,7 +11,8 @@
 //   Type(u"text")                types into the focused widget (one key press per character).
 //   Key(Qt::Key_Home, Qt::ShiftModifier)
 //                                a key press with its modifiers to the focused widget (shortcuts
-//                                of the menus and the window take it as they would a real one).
+//                                of the menus and the window take it as they would a real one),
+//                                once the commands' update after the last input has run.
 //   Click(Point) / DoubleClick(Point)
 //                                the left mouse button in the document window's editor, at a
 //                                point of its viewport.
