@@ -92,17 +92,14 @@ TEST_F(TQtActionAdapterTest, EnabledAndCheckedFollowTheFocusAfterTheIdleUpdate) 
   Left->setFocus();
   // The focus comes once the window system has made the window active.
   ASSERT_TRUE(QtWaitUntil([&] { return QApplication::focusWidget() == Left; }, "the focus in the left box"));
-  // The wait runs no events when the focus is there already: the idle update is queued still.
-  QtSettle();
-  EXPECT_TRUE(Action->isEnabled());
-  EXPECT_TRUE(Action->isChecked());
+  // The idle update runs when the event loop has nothing else to do, in its own time.
+  EXPECT_TRUE(QtWaitUntil([Action] { return Action->isEnabled() && Action->isChecked(); },
+                          "the idle update to enable and check the command for the left box"));
   Right->setFocus();
-  QtSettle();
-  EXPECT_FALSE(Action->isEnabled()) << "the right editor is read-only";
-  EXPECT_FALSE(Action->isChecked());
+  EXPECT_TRUE(QtWaitUntil([Action] { return !Action->isEnabled() && !Action->isChecked(); },
+                          "the idle update to disable the command: the right editor is read-only"));
   Left->setFocus();
-  QtSettle();
-  EXPECT_TRUE(Action->isEnabled());
+  EXPECT_TRUE(QtWaitUntil([Action] { return Action->isEnabled(); }, "the idle update to enable the command again"));
   Action->trigger();
   QtSettle();
 }
@@ -140,6 +137,8 @@ TEST_F(TQtActionAdapterTest, AKeyUpdatesTheCommandsOnce) {
   TUpdateCounter Command;
   TQtActionAdapter Adapter;
   Adapter.Bind(Command);
+  // The binding's own update, which the idle pass runs in its own time.
+  ASSERT_TRUE(QtWaitUntil([&Command] { return Command.Updates > 0; }, "the command's first idle update"));
   QtSettle();
   const int Before = Command.Updates;
   QKeyEvent Override(QEvent::ShortcutOverride, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
@@ -147,7 +146,7 @@ TEST_F(TQtActionAdapterTest, AKeyUpdatesTheCommandsOnce) {
   QKeyEvent Release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
   QApplication::sendEvent(Host, &Override);
   QApplication::sendEvent(Host, &Press);
-  QtSettle();
+  ASSERT_TRUE(QtWaitUntil([&] { return Command.Updates > Before; }, "the idle update after the key's press"));
   QApplication::sendEvent(Host, &Release);
   QtSettle();
   EXPECT_EQ(Command.Updates - Before, 1);

@@ -370,15 +370,15 @@ TEST_F(TQtDialogViewTest, TheSymbolGridIsClickedScrolledAndReachedByKeys) {
   const int H = Grid->height() / TfrmRVInsertSymbol::VisibleRows;
   // A click on the cell of column 3, row 2 (code 32 + 2 x 28 + 3 = 91).
   Press(*Grid, QPoint(3 * W + W / 2, 2 * H + H / 2));
-  QtSettle();
   EXPECT_EQ(TfrmRVInsertSymbol::CellCode(Form.Col, Form.Row), 91);
   EXPECT_EQ(Form.Label1->Caption, "Character code: 91");
+  // The magnifier shows once the grid has the focus, over the cell, and lets clicks through. The
+  // focus comes once the window system has made the dialog active.
+  EXPECT_TRUE(QtWaitUntil([&Form] { return Form.ZoomPanel->Visible; }, "the magnifier once the grid has the focus"));
   EXPECT_TRUE(Grid->hasFocus() || QApplication::focusWidget() == nullptr);
-  // The magnifier shows once the grid has the focus, over the cell, and lets clicks through.
   QWidget* Zoom = View.WidgetOf("ZoomPanel");
   ASSERT_NE(Zoom, nullptr);
   EXPECT_TRUE(Zoom->testAttribute(Qt::WA_TransparentForMouseEvents));
-  EXPECT_TRUE(Form.ZoomPanel->Visible);
   EXPECT_EQ(Zoom->geometry().center(), Grid->geometry().topLeft() + QPoint(3 * W + W / 2, 2 * H + H / 2));
   // Keys move the focus.
   struct TCase {

@@ -44,6 +44,9 @@ TEST(QtEditor, TheCaretIsCreatedShownBlinkedAndMovedInTheWidget) {
   Widget.resize(300, 120);
   Widget.AttachOwned(std::move(Owned));
   Widget.show();
+  // The window system makes the window active (and gives it the focus) in its own time: that is
+  // over before the focus events below are sent.
+  QtWaitUntil([&Widget] { return Widget.isActiveWindow(); }, "the window to be active");
   Settle();
   Editor->Format();
   QFocusEvent Out(QEvent::FocusOut, Qt::OtherFocusReason);
@@ -237,6 +240,8 @@ struct TEditorWindow {
     Settle();
     Editor->Format();
     Widget.setFocus();
+    // The focus comes once the window system has made the window active.
+    QtWaitUntil([this] { return Widget.hasFocus(); }, "the focus in the editor's window");
     Settle();
   }
   QApplication& App = QtTestApp();

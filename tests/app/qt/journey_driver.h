@@ -11,7 +11,8 @@
 //   Type(u"text")                types into the focused widget (one key press per character).
 //   Key(Qt::Key_Home, Qt::ShiftModifier)
 //                                a key press with its modifiers to the focused widget (shortcuts
-//                                of the menus and the window take it as they would a real one).
+//                                of the menus and the window take it as they would a real one),
+//                                once the commands' update after the last input has run.
 //   Click(Point) / DoubleClick(Point)
 //                                the left mouse button in the document window's editor, at a
 //                                point of its viewport.
@@ -428,9 +429,23 @@ class TJourney : public TMainWindowEnv {
     }
     QtSettle();
   }
+  // A key, once the commands' update after the last input has run (a command's shortcut works
+  // only while the update leaves it enabled).
   void Key(Qt::Key K, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+    CommandsUpdated();
     QTest::keyClick(Focused(), K, Mods);
     QtSettle();
+  }
+  // The window updates its commands from a zero-interval timer that the last input started and
+  // that runs when its event loop is idle, in its own time: a zero-interval timer started now
+  // runs after it.
+  static void CommandsUpdated() {
+    bool Ran = false;
+    QTimer After;
+    After.setSingleShot(true);
+    QObject::connect(&After, &QTimer::timeout, [&Ran] { Ran = true; });
+    After.start(0);
+    QtWaitUntil([&Ran] { return Ran; }, "the commands' update after the last input");
   }
 
   // --- Mouse in the editor -----------------------------------------------------------------
@@ -514,15 +529,20 @@ class TJourney : public TMainWindowEnv {
     QAction* A = Form_->Action(Item);
     if (!A) throw std::runtime_error("no action " + Item);
     if (!Menu.actions().contains(A)) throw std::runtime_error("the menu has no item " + Item);
-    EXPECT_TRUE(A->isEnabled()) << Item << " is disabled on its menu";
+    EXPECT_TRUE(ItemComesEnabled(Item)) << Item << " is disabled on its menu";
     QTest::mouseClick(&Menu, Qt::LeftButton, {}, Menu.actionGeometry(A).center());
     QtSettle();
   }
   void MenuItem(const std::string& Menu, const std::string& Item, TOpen How = TOpen::ByMouse) {
     ChooseItem(OpenMenu(Menu, How), Item);
   }
-  // Whether the item is enabled as the open menu shows it.
-  bool ItemEnabled(const std::string& Item) const { return Form_->Action(Item)->isEnabled(); }
+  // Whether the item is enabled as the open menu shows it, once the commands' update after the
+  // last input has run: the window updates them when its event loop is idle, in its own time.
+  bool ItemComesEnabled(const std::string& Item) const {
+    QAction* A = Form_->Action(Item);
+    if (!A) throw std::runtime_error("no action " + Item);
+    return QtWaitUntil([A] { return A->isEnabled(); }, Item + " to be enabled by the commands' update");
+  }
   void CloseMenus() {
     while (QWidget* P = QApplication::activePopupWidget()) {
       QTest::keyClick(P, Qt::Key_Escape);
@@ -540,6 +560,7 @@ class TJourney : public TMainWindowEnv {
       case Shortcut: {
         const QKeySequence K = A->shortcut();
         if (K.isEmpty()) throw std::runtime_error(Item + " has no shortcut");
+        EXPECT_TRUE(ItemComesEnabled(Item)) << Item << " is disabled for its shortcut";
         Key(K[0].key(), K[0].keyboardModifiers());
         break;
       }
@@ -569,7 +590,7 @@ class TJourney : public TMainWindowEnv {
     if (!Bar || !A) throw std::runtime_error("no toolbar item " + Toolbar + "/" + Item);
     QWidget* Button = Bar->widgetForAction(A);
     if (!Button || !Button->isVisible()) throw std::runtime_error("no visible button " + Item);
-    EXPECT_TRUE(A->isEnabled()) << Item << " is disabled on " << Toolbar;
+    EXPECT_TRUE(ItemComesEnabled(Item)) << Item << " is disabled on " << Toolbar;
     QTest::mouseClick(Button, Qt::LeftButton, {}, QPoint(Button->width() / 4, Button->height() / 2));
     QtSettle();
   }

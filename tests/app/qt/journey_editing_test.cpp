@@ -143,9 +143,9 @@ TEST_F(EditingJourney, TheEditMenuOpenedByAltActsOnTheDocument) {
   Start();
   Type(u"twice");
   QMenu& Edit = OpenMenu("mEdit", TOpen::ByKeyboard);
-  EXPECT_TRUE(ItemEnabled("rvActionUndo1"));
-  EXPECT_TRUE(ItemEnabled("rvActionSelectAll1"));
-  EXPECT_TRUE(ItemEnabled("rvActionFind1"));
+  EXPECT_TRUE(ItemComesEnabled("rvActionUndo1"));
+  EXPECT_TRUE(ItemComesEnabled("rvActionSelectAll1"));
+  EXPECT_TRUE(ItemComesEnabled("rvActionFind1"));
   ChooseItem(Edit, "rvActionSelectAll1");
   MenuItem("mEdit", "rvActionCopy1", TOpen::ByKeyboard);
   EXPECT_EQ(ClipboardText(), "twice");

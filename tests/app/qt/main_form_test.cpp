@@ -818,7 +818,10 @@ TEST_F(MainForm, ATableCommandThatClosesTheCellEditorLeavesTheKeyboardInTheDocum
   ASSERT_NE(Cell, nullptr);
   ASSERT_NE(Cell, &E->Host());
   ASSERT_TRUE(E->Host().isAncestorOf(Cell));
-  F.Action("rvActionTableDeleteTable1")->trigger();
+  // The command is enabled for the cell by the commands' update, which runs in its own time.
+  QAction* Delete = F.Action("rvActionTableDeleteTable1");
+  ASSERT_TRUE(QtWaitUntil([Delete] { return Delete->isEnabled(); }, "Delete Table to be enabled in the cell"));
+  Delete->trigger();
   QtSettle();
   EXPECT_EQ(QApplication::focusWidget(), &E->Host());
   // Typing reaches the document without a click.

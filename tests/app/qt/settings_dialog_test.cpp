@@ -272,10 +272,10 @@ TEST_F(SettingsDialog, InTheWindowASetLoadsOnEnterNotOnEachKeyAndTheReminderFocu
   Form.ShowAsReminder();
   TQtDialogView View(Form);
   View.show();
-  QtSettle();
   auto* Author = qobject_cast<QLineEdit*>(View.WidgetOf("pdfAuthor"));
   ASSERT_TRUE(Author);
-  EXPECT_TRUE(Author->hasFocus());
+  // The focus comes once the window system has made the dialog active.
+  EXPECT_TRUE(QtWaitUntil([Author] { return Author->hasFocus(); }, "the focus in the author's box"));
   EXPECT_TRUE(View.WidgetOf("cbPDFReminder")->isVisible());
   auto* Sets = qobject_cast<QComboBox*>(View.WidgetOf("cbPDFSettings"));
   ASSERT_TRUE(Sets && Sets->isEditable());

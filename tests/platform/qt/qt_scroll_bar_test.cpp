@@ -10,7 +10,9 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/support/qt_test_app.h"
@@ -41,6 +43,10 @@ TEST(QtScrollBar, RepaintsOnlyWhatChangedAndShowsWhatAWholeRepaintShows) {
   Bar.setPageStep(100);
   Bar.setValue(100);
   Window.show();
+  // The window's first paint comes once the window system shows it; what its showing queued
+  // after that is handled before the paints are noted.
+  ASSERT_TRUE(test::QtWaitUntil([&Window] { return Window.windowHandle() && Window.windowHandle()->isExposed(); },
+                                "the window on the screen"));
   test::QtSettle();
   TPaintLog Log(Bar);
   const auto Shown = [&] { return Window.screen()->grabWindow(Window.winId()).toImage().copy(Bar.geometry()); };
@@ -67,7 +73,8 @@ TEST(QtScrollBar, RepaintsOnlyWhatChangedAndShowsWhatAWholeRepaintShows) {
     if (!C.Repaints) {
       EXPECT_TRUE(Log.Regions.empty()) << C.What;
     } else {
-      ASSERT_FALSE(Log.Regions.empty()) << C.What;
+      // The repaint comes when the window is next drawn, in its own time.
+      ASSERT_TRUE(test::QtWaitUntil([&Log] { return !Log.Regions.empty(); }, std::string(C.What) + ": its repaint"));
       QRegion Painted;
       for (const QRegion& R : Log.Regions) Painted += R;
       EXPECT_NE(Painted.boundingRect(), Bar.rect()) << C.What << ": not the whole bar";

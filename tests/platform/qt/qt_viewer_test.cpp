@@ -130,8 +130,8 @@ TEST(QtViewer, TabsOutsideTheViewersNavigationMoveTheFocusOn) {
     Form.show();
     Q.Viewer->SetTabNavigation(C.Mode);
     Q.Widget.setFocus();
-    QtViewer::Settle();
-    ASSERT_TRUE(Q.Widget.hasFocus());
+    // The focus comes once the window system has made the window active.
+    ASSERT_TRUE(test::QtWaitUntil([&Q] { return Q.Widget.hasFocus(); }, "the focus in the viewer"));
     QKeyEvent Tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(&Q.Widget, &Tab);
     QtViewer::Settle();
