@@ -289,7 +289,7 @@ TEST(Selection, ItemNumbersAreRangeChecked) {
 
 TEST(HitTest, WordsEndAtDelimitersAndAtTheItem) {
   MouseViewer T;
-  T.Viewer.AddTextSamePara("s", 0, TRVTag());  // "text" goes on in another item
+  T.Viewer.AddTextTag("s", 0, -1, TRVTag());  // "text" goes on in another item
   T.Viewer.Format();
   struct Case {
     int Item, Char;

@@ -423,7 +423,7 @@ TEST(ReportHelper, PageBackgroundFollowsTheColourMode) {
         TCase{clBtnFace, rvcmGrayScale, RGB(192, 192, 192)}, TCase{clBtnFace, rvcmColor, clBtnFace}}) {
     TReport R;
     R.Helper.GetViruZovi().Color = C.Color;
-    R.Helper.SetColorMode(C.Mode);
+    R.Helper.PrintableData().ColorMode = C.Mode;
     R.Lines(1);
     TBitmap Page(200, 200);
     DrawOnePageOnBlue(R, Page);
