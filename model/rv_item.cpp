@@ -219,15 +219,6 @@ bool TCustomRVItemInfo::FindWordPainterAt(int Pos, int& StartOffs, int& Length) 
   return false;
 }
 
-bool TCustomRVItemInfo::HasWordPainterAt(int Pos) const {
-  if (!WordPainters) return false;
-  for (int I = 0; I < WordPainters->Count(); ++I) {
-    const TRVWordPainter* P = WordPainters->Items(I);
-    if (P->StartOffs <= Pos && Pos < P->StartOffs + P->Length) return true;
-  }
-  return false;
-}
-
 bool TCustomRVItemInfo::RemoveMisspellingsOfWord(const std::u16string& ItemText, const std::u16string& Word) {
   bool Result = false;
   if (!WordPainters) return Result;
