@@ -257,6 +257,9 @@ bool TCustomRVItemInfo::TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle
 
 bool TRVTextItemInfo::TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle* RVStyle) const {
   if (Trait == stJump) return RVStyle && RVStyle->TextStyles().GetItem(ResolveStyleNo(RVStyle))->Jump;
+  // A link is drawn again under the mouse when its style shows a hover colour.
+  if (Trait == stHoverRedraw)
+    return TestStyledTrait(stJump, RVStyle) && RVStyle->StyleHoverSensitive(ResolveStyleNo(RVStyle));
   return TCustomRVItemInfo::TestStyledTrait(Trait, RVStyle);
 }
 

@@ -130,7 +130,7 @@ void TRVStyle::DrawStyleText(const std::string& s, TCanvas& Canvas, int32_t Item
                                         Printing, FitToWidth, ColorMode, DefBiDiMode);
 }
 
-bool TRVStyle::StyleHoverSensitive(int32_t StyleNo) {
+bool TRVStyle::StyleHoverSensitive(int32_t StyleNo) const {
   const TFontInfo* F = TextStyles_->GetItem(StyleNo);
   bool Sensitive = !(GetHoverColor(F->HoverColor) == clNone && F->HoverBackColor == F->BackColor);
   if (OnStyleHoverSensitive) OnStyleHoverSensitive(this, StyleNo, Sensitive);

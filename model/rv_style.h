@@ -44,7 +44,7 @@ using TRVApplyStyleColorEvent = std::function<void(TRVStyle* Sender, TCanvas& Ca
 using TRVDrawStyleTextEvent = std::function<void(
     TRVStyle* Sender, const std::string& s, TCanvas& Canvas, int32_t StyleNo, int32_t SpaceBefore, int32_t Left,
     int32_t Top, int32_t Width, int32_t Height, TRVTextDrawStates DrawState, bool& DoDefault)>;
-using TRVStyleHoverSensitiveEvent = std::function<void(TRVStyle* Sender, int32_t StyleNo, bool& Sensitive)>;
+using TRVStyleHoverSensitiveEvent = std::function<void(const TRVStyle* Sender, int32_t StyleNo, bool& Sensitive)>;
 using TRVDrawTextBackEvent =
     std::function<void(TRVStyle* Sender, TCanvas& Canvas, int32_t StyleNo, int32_t Left, int32_t Top, int32_t Width,
                        int32_t Height, TRVTextDrawStates DrawState, bool& DoDefault)>;
@@ -105,7 +105,8 @@ class TRVStyle : public TPersistent {
                      TCustomRVData* RVData, int32_t SpaceBefore, int32_t Left, int32_t Top, int32_t Width,
                      int32_t Height, TRVTextDrawStates DrawState, bool Printing, bool FitToWidth,
                      TRVColorMode ColorMode, TRVBiDiMode DefBiDiMode);
-  bool StyleHoverSensitive(int32_t StyleNo);
+  // Whether text of style StyleNo is drawn otherwise under the mouse (a hover colour).
+  bool StyleHoverSensitive(int32_t StyleNo) const;
   void DrawTextBack(TCanvas& Canvas, int32_t ItemNo, int32_t StyleNo, TCustomRVData* RVData, int32_t Left, int32_t Top,
                     int32_t Width, int32_t Height, TRVTextDrawStates DrawState);
   void DrawCheckpoint(TCanvas& Canvas, int32_t X, int32_t Y, int32_t Left, int32_t Width, TCustomRVData* RVData,

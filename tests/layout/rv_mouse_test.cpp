@@ -10,6 +10,7 @@
 #include "layout/rv_viewer_data.h"
 #include "layout_test_doc.h"
 #include "model/rv_graphic_item.h"
+#include "model/rv_state_bits.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/host/headless_window_host.h"
 
@@ -239,6 +240,20 @@ TEST(Mouse, HoverEntersAndLeavesHyperlinks) {
   T.Down(T.At(1, 1));
   T.Up(T.At(1, 1));
   EXPECT_EQ(T.Jumps, std::vector<int>{10});
+}
+
+// A link whose style shows a hover colour is drawn again, highlighted, while the mouse is over
+// it; one without stays as it is.
+TEST(Mouse, AHyperlinkWithAHoverColourIsHighlightedUnderTheMouse) {
+  for (const TColor Hover : {clNone, clRed}) {
+    SCOPED_TRACE(Hover);
+    MouseViewer T;
+    T.Style->TextStyles().Items(2)->HoverColor = Hover;
+    T.Move(T.At(1, 1), 0);
+    EXPECT_EQ((T.D().StateFlags & rvstJumpHighlighted) != 0, Hover != clNone);
+    T.Move(T.At(2, 1), 0);
+    EXPECT_EQ(T.D().StateFlags & rvstJumpHighlighted, 0u);
+  }
 }
 
 TEST(Mouse, PressingInsideTheSelectionDragsItOut) {

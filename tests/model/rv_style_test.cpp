@@ -211,7 +211,7 @@ TEST(Sheet, HoverSensitivity) {
   EXPECT_FALSE(S.StyleHoverSensitive(4));
   S.TextStyles().Items(4)->HoverBackColor = clYellow;
   EXPECT_TRUE(S.StyleHoverSensitive(4));
-  S.OnStyleHoverSensitive = [](TRVStyle*, int32_t, bool& Sensitive) { Sensitive = false; };
+  S.OnStyleHoverSensitive = [](const TRVStyle*, int32_t, bool& Sensitive) { Sensitive = false; };
   EXPECT_FALSE(S.StyleHoverSensitive(4));
 }
 
