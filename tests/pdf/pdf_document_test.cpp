@@ -101,7 +101,7 @@ TEST_F(PdfDocument, DocInfoAssignCopiesAllButProducer) {
   I.Producer = "P";
   I.CreationDate = 5;
   TPDFDocument D;
-  D.SetDocumentInfo(I);
+  D.DocumentInfo().Assign(&I);
   EXPECT_EQ(D.DocumentInfo().Title, "T");
   EXPECT_EQ(D.DocumentInfo().CreationDate, 5);
   EXPECT_EQ(D.DocumentInfo().Producer, "Vellumkit 3.x");
