@@ -332,7 +332,8 @@ void TRVRuler::DoMarginChanged() {
   TCustomViruZoviEdit* E = Editor_.Get();
   if (!E || Updating_) return;
   const bool SaveLayout = (E->GetRVFOptions() & rvfoSaveLayout) != 0;
-  if (SaveLayout && !E->BeforeChange(false)) return;
+  // An item holding the mouse (a table border being dragged) does not stop the margins.
+  if (SaveLayout && !E->CanChangeWhileCaptured()) return;
   // Every value is converted and checked before any is written.
   const int32_t NewLeft = MarginFromRuler(LeftMargin);
   const int32_t NewRight = MarginFromRuler(RightMargin);

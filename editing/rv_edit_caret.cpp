@@ -610,10 +610,6 @@ bool ValidStop(const TRVEditRVData& D) { return D.CaretOffs >= 0 && D.CaretOffs 
 
 }  // namespace
 
-bool TRVEditRVData::CaretAtScreenLineStart() { return CaretOffs == 0; }
-
-bool TRVEditRVData::CaretAtScreenLineEnd() { return ValidStop(*this) && CaretOffs == CharPositions.Count() - 1; }
-
 bool TRVEditRVData::CaretInLastLine() {
   if (CharPositions.Count() == 0) return false;
   return CharPositions.GetItem(CharPositions.Count() - 1)->DrawItemNo == DrawItems.Count() - 1;

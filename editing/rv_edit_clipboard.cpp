@@ -167,12 +167,6 @@ bool TCustomViruZoviEdit::PasteRTFFrom(const TDataObject& Data, const std::files
   return true;
 }
 
-std::filesystem::path TCustomViruZoviEdit::GetBasePathFromHTMLClipboard() {
-  const TDataObject Data = ClipboardData();
-  const std::string* Html = Data.Get(RVClipboardFormatHTML);
-  return Html ? BasePathFromHTMLPayload(*Html) : std::filesystem::path();
-}
-
 void TCustomViruZoviEdit::PasteTextW() { PasteTextWFrom(ClipboardData()); }
 
 void TCustomViruZoviEdit::PasteTextWFrom(const TDataObject& Data) {

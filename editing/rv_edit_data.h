@@ -165,8 +165,6 @@ class TRVEditRVData : public TViruZoviRVData {
   virtual void DisableJumps();
 
   // Caret predicates and adjusters.
-  bool CaretAtScreenLineStart();
-  bool CaretAtScreenLineEnd();
   bool CaretInLastLine();
   bool CaretAtLineStart();
   bool CaretAtLineEnd();

@@ -416,13 +416,6 @@ void TCustomViruZoviEdit::DoCaretMove() {
   if (!IsDestroying() && OnCaretMove) OnCaretMove(this);
 }
 
-int TCustomViruZoviEdit::GetDlgCode() {
-  int Code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-  if (!(EditorOptions & rvoDoNotWantReturns)) Code |= DLGC_WANTALLKEYS;
-  if (EditorOptions & rvoWantTabs) Code |= DLGC_WANTTAB;
-  return Code;
-}
-
 bool TCustomViruZoviEdit::HostWantsTab(TShiftState Shift) {
   return (EditorOptions & rvoWantTabs) != 0 || TCustomViruZovi::HostWantsTab(Shift);
 }

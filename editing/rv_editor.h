@@ -57,12 +57,6 @@ class TRVEditorMessageData : public TDeferredEvent {
   int32_t WParam;
 };
 
-// Answers of GetDlgCode: the keys the editor wants from the dialog it sits in.
-constexpr int DLGC_WANTARROWS = 1;
-constexpr int DLGC_WANTTAB = 2;
-constexpr int DLGC_WANTALLKEYS = 4;
-constexpr int DLGC_WANTCHARS = 128;
-
 constexpr TCursor crIBeam = -4;
 
 // The editor control's public part is its surface for the floors above (commands/, app/ and
@@ -228,7 +222,6 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   int GetCaretOffset() { return EditData().GetCaretOffset(); }
 
   // The window messages the editor answers, as plain calls.
-  int GetDlgCode();
   virtual bool WMUndo();
   virtual bool EMCanUndo() { return GetUndoGroupType() != rvugNone; }
   virtual bool EMRedo();
@@ -254,10 +247,6 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   void PasteText();
   void PasteBitmap(bool TextAsName);
   void PasteMetafile(bool TextAsName);
-  // The local folder of the HTML payload's "SourceURL:" (a file: address), where an RTF
-  // payload's relative pictures are looked for; empty otherwise. Web addresses give nothing:
-  // a paste never fetches from the network.
-  std::filesystem::path GetBasePathFromHTMLClipboard();
   // EM_CANPASTE: Format 0 asks CanPaste, another format whether the clipboard holds it.
   bool EMCanPaste(uint32_t Format);
 

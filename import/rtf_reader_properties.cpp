@@ -202,11 +202,6 @@ void TRVRTFReaderPropertiesImpl::Assign(const TPersistent* Source) {
   TRVRTFReaderProperties::Assign(Source);
 }
 
-void TRVRTFReaderPropertiesImpl::SetTextStyleNo(int32_t Value) {
-  if (Value < 0) throw Exception("Value must not be negative");
-  TextStyleNo_ = Value;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Entry points
 

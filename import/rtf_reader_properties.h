@@ -64,8 +64,6 @@ class TRVRTFReaderPropertiesImpl : public TRVRTFReaderProperties {
   TCustomRVData* HeaderTarget = nullptr;
   TCustomRVData* FooterTarget = nullptr;
   int32_t GetTextStyleNo() const { return TextStyleNo_; }
-  // "Value must not be negative" for a negative value; the old one stays.
-  void SetTextStyleNo(int32_t Value);
 
   // Results of the last import.
   // Distance of the header and footer from the page edge in pixels (-1: none read).

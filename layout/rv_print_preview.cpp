@@ -129,11 +129,6 @@ void TCustomRVPrintPreview::UpdateZoom() {
 
 // Mouse and cursor.
 
-void TCustomRVPrintPreview::SetClickMode(TRVClickMode Value) {
-  ClickMode_ = Value;
-  UpdateCursor();
-}
-
 void TCustomRVPrintPreview::SetCursor(TCursor Value) {
   Cursor_ = Value;
   if (GetHost()) GetHost()->SetCursor(Value);

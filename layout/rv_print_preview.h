@@ -72,7 +72,6 @@ class TCustomRVPrintPreview : public TRVScroller {
 
   // Test seam: the tests read state that the program keeps for its own use.
   TRVClickMode GetClickMode() const { return ClickMode_; }
-  void SetClickMode(TRVClickMode Value);
   // The cursor shown over the control (set by UpdateCursor in switch-zoom mode).
   TCursor GetCursor() const { return Cursor_; }
   void SetCursor(TCursor Value);

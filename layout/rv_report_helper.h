@@ -60,7 +60,6 @@ class TCustomRVPrint {
   // Where the content ends on the last page (device pixels from that page's top).
   int32_t LastPageEnd() { return PrintableData().LastPageEnd; }
   TRVColorMode GetColorMode() { return PrintableData().ColorMode; }
-  void SetColorMode(TRVColorMode Value) { PrintableData().ColorMode = Value; }
 
   // Where page PageNo starts: its first item, the offset in it (before the draw item's first
   // character for text, 0 for another item), and -1 or, for a page that starts with a later

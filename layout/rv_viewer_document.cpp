@@ -20,9 +20,6 @@ void TRVViewerDocument::AddTextTag(const std::string& Text, int32_t StyleNo, int
 void TRVViewerDocument::AddText(const std::string& Text, int32_t StyleNo, int32_t ParaNo) {
   GetRVData()->AddText(Text, StyleNo, ParaNo);
 }
-void TRVViewerDocument::AddTextSamePara(const std::string& Text, int32_t StyleNo, const TRVTag& Tag) {
-  GetRVData()->AddTextTag(Text, StyleNo, -1, Tag);
-}
 void TRVViewerDocument::AddAnsiTextTag(const std::string& Text, int32_t StyleNo, int32_t ParaNo, const TRVTag& Tag) {
   GetRVData()->AddAnsiTextTag(Text, StyleNo, ParaNo, Tag);
 }
@@ -177,11 +174,6 @@ bool TRVViewerDocument::SaveTextW(const std::filesystem::path& FileName, int Lin
 bool TRVViewerDocument::SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly,
                                          bool TextOnly) {
   return GetRVData()->SaveTextToStream(Path, Stream, LineWidth, SelectionOnly, TextOnly, false, false);
-}
-
-bool TRVViewerDocument::SaveTextToStreamW(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly,
-                                          bool TextOnly) {
-  return GetRVData()->SaveTextToStream(Path, Stream, LineWidth, SelectionOnly, TextOnly, true, false);
 }
 
 void TRVViewerDocument::AssignDocumentEvents(const TRVViewerEvents& Source) {

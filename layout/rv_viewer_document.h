@@ -30,7 +30,6 @@ class TRVViewerDocument : public TRVViewerOwner {
   void AddItem(const std::string& Name, std::unique_ptr<TCustomRVItemInfo> Item);
   void AddTextTag(const std::string& Text, int32_t StyleNo, int32_t ParaNo, const TRVTag& Tag);
   void AddText(const std::string& Text, int32_t StyleNo, int32_t ParaNo);
-  void AddTextSamePara(const std::string& Text, int32_t StyleNo, const TRVTag& Tag);
   void AddAnsiTextTag(const std::string& Text, int32_t StyleNo, int32_t ParaNo, const TRVTag& Tag);
   void SetAddAsParagraphs(bool Value);
   int SetListMarker(int ItemNo, int32_t ListNo, int32_t ListLevel, int32_t StartFrom, int32_t ParaNo,
@@ -88,13 +87,10 @@ class TRVViewerDocument : public TRVViewerOwner {
   [[nodiscard]] bool SaveTextW(const std::filesystem::path& FileName, int LineWidth);
   [[nodiscard]] bool SaveTextToStream(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly,
                                       bool TextOnly);
-  [[nodiscard]] bool SaveTextToStreamW(const std::string& Path, TStream& Stream, int LineWidth, bool SelectionOnly,
-                                       bool TextOnly);
 
   // The RTF reader properties: made on first use; a null value frees them.
   TRVRTFReaderProperties* GetRTFReadProperties() override;
   void SetRTFReadProperties(const TRVRTFReaderProperties* Value);
-  virtual bool RTFReadPropertiesAssigned() { return RTFReadProperties_ != nullptr; }
   TStringList* GetDocProperties() override { return DocProperties_.get(); }
   TStringList& DocProperties() { return *DocProperties_; }
 

@@ -1007,16 +1007,6 @@ void TCustomRVData::JoinRunProperties(TCustomRVItemInfo* Item1, bool Empty1, TCu
   }
 }
 
-void TCustomRVData::MergeTextItems(int ItemNo, TCustomRVItemInfo* Item1, TCustomRVItemInfo* Item2) {
-  CheckItemNo(ItemNo + 1);
-  const std::string& Text1 = Items_->Text(ItemNo);
-  const std::string& Text2 = Items_->Text(ItemNo + 1);
-  JoinRunProperties(Item1, Text1.empty(), Item2, Text2.empty());
-  Items_->SetText(ItemNo, Text1 + Text2);
-  FreeItem(Items_->ReleaseItem(ItemNo + 1), false);
-  Items_->Delete(ItemNo + 1);
-}
-
 void TCustomRVData::AppendFrom(TCustomRVData* Source) {
   if (!Source || Source == this) return;
   if (TagsArePChars() != Source->TagsArePChars()) throw EViruZoviError(errRVTagsTypesMismatch);

@@ -308,13 +308,12 @@ class TCustomRVData : public TPersistent {
   static void ReplaceNullChars(std::string& Text);
 
   // Plain text in and out (text_io.cpp). Loaders answer False on failure, keeping what they
-  // added; AddTextBlockW raises instead (its stream loader turns that into False).
+  // added; AddTextBlockW raises instead (LoadTextW turns that into False).
   bool AddTextBlock(const std::string& Text, int32_t StyleNo, int32_t FirstParaNo, int32_t NextParaNo,
                     bool AsSingleParagraph, bool AnsiText, const TRVTag& Tag);
   [[nodiscard]] bool LoadTextFromStream(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
   void AddTextBlockW(const std::string& Text, int32_t StyleNo, int32_t FirstParaNo, int32_t NextParaNo,
                      bool AsSingleParagraph);
-  [[nodiscard]] bool LoadTextFromStreamW(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph);
   [[nodiscard]] bool LoadTextW(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo,
                                bool AsSingleParagraph);
   // A text file of any kind: UTF-16 (with a byte-order mark, or zero bytes as GetTextFileKind
@@ -403,7 +402,6 @@ class TCustomRVData : public TPersistent {
   void NormalizeSubDocuments(int ItemNo);
   bool CanMergeTextItems(int ItemNo, const TCustomRVItemInfo* Item1, bool IgnoreParagraphs,
                          const TCustomRVItemInfo* Item2) const;
-  void MergeTextItems(int ItemNo, TCustomRVItemInfo* Item1, TCustomRVItemInfo* Item2);
   // The two halves of a join, for items whose texts are not (yet) where CanMergeTextItems
   // looks: whether the runs may join, and the join of everything but the text (which is
   // the first run's text followed by the second's).
@@ -455,7 +453,6 @@ class TCustomRVData : public TPersistent {
                                        const TRVBackground* Background, const TRVLayoutInfo* Layout);
   // A 4-byte length and the whole document's RVF, without background and layout.
   void WriteDocumentBinary(TStream& Stream);
-  void ReadDocumentBinary(TStream& Stream);
   // The item range of a save; the base answers the whole document for both ranges.
   virtual void GetSaveLimits(TRVSaveRange Range, int& StartItemNo, int& EndItemNo, int& StartOffs, int& EndOffs);
   [[nodiscard]] bool LoadRVF(const std::filesystem::path& FileName, TColor& Color, TRVBackground* Background,

@@ -19,13 +19,6 @@ void TRVDrawLineInfo::InitAt(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_
   SetExtent(AWidth, AHeight);
 }
 
-std::unique_ptr<TRVDrawLineInfo> TRVDrawLineInfo::CreateAt(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight,
-                                                           int32_t AItemNo, bool AFromNewLine) {
-  auto Result = std::make_unique<TRVDrawLineInfo>();
-  Result->InitAt(ALeft, ATop, AWidth, AHeight, AItemNo, AFromNewLine);
-  return Result;
-}
-
 void TRVDrawLineInfo::SetPlace(int32_t ALeft, int32_t ATop, int32_t AItemNo, bool AFromNewLine) {
   Left = ALeft;
   Top = ATop;

@@ -22,8 +22,6 @@ class TRVDrawLineInfo : public TObject {
   std::string ClassName() const override { return "TRVDrawLineInfo"; }
   // Sets the place and size through the (overridable) setters.
   void InitAt(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight, int32_t AItemNo, bool AFromNewLine);
-  static std::unique_ptr<TRVDrawLineInfo> CreateAt(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight,
-                                                   int32_t AItemNo, bool AFromNewLine);
 
   virtual void SetPlace(int32_t ALeft, int32_t ATop, int32_t AItemNo, bool AFromNewLine);
   virtual void SetExtent(int32_t AWidth, int32_t AHeight);

@@ -71,32 +71,6 @@ void AssignStyleToFont(const TCustomRVFontInfo& Style, TFont& Font) {
   Font.SetCharset(Style.Charset);
 }
 
-void TCustomRVFontInfo::AssignSelectedProperties(const TCustomRVFontInfo& Source, TRVFontInfoProperties Props) {
-  auto Has = [&](TRVFontInfoProperty P) { return Props.Contains(P); };
-  if (Has(rvfiFontName)) FontName = Source.FontName;
-  if (Has(rvfiSize)) Size = Source.Size;
-  if (Has(rvfiCharset)) Charset = Source.Charset;
-  if (Has(rvfiBold)) SetStyleBit(Style, fsBold, StyleHas(Source.Style, fsBold));
-  if (Has(rvfiItalic)) SetStyleBit(Style, fsItalic, StyleHas(Source.Style, fsItalic));
-  if (Has(rvfiUnderline)) SetStyleBit(Style, fsUnderline, StyleHas(Source.Style, fsUnderline));
-  if (Has(rvfiStrikeout)) SetStyleBit(Style, fsStrikeOut, StyleHas(Source.Style, fsStrikeOut));
-  if (Has(rvfiOverline)) SetBit(StyleEx, rvfsOverline, (Source.StyleEx & rvfsOverline) != 0);
-  if (Has(rvfiAllCaps)) SetBit(StyleEx, rvfsAllCaps, (Source.StyleEx & rvfsAllCaps) != 0);
-  if (Has(rvfiVShift)) VShift = Source.VShift;
-  if (Has(rvfiColor)) Color = Source.Color;
-  if (Has(rvfiBackColor)) BackColor = Source.BackColor;
-  if (Has(rvfiJump)) Jump = Source.Jump;
-  if (Has(rvfiHoverBackColor)) HoverBackColor = Source.HoverBackColor;
-  if (Has(rvfiHoverColor)) HoverColor = Source.HoverColor;
-  if (Has(rvfiJumpCursor)) JumpCursor = Source.JumpCursor;
-  if (Has(rvfiProtection)) Protection = Source.Protection;
-  if (Has(rvfiCharScale)) CharScale = Source.CharScale;
-  if (Has(rvfiBiDiMode)) BiDiMode = Source.BiDiMode;
-  if (Has(rvfiCharSpacing)) CharSpacing = Source.CharSpacing;
-  if (Has(rvfiHTMLCode)) SetBit(Options, rvteoHTMLCode, (Source.Options & rvteoHTMLCode) != 0);
-  if (Has(rvfiRTFCode)) SetBit(Options, rvteoRTFCode, (Source.Options & rvteoRTFCode) != 0);
-}
-
 bool TCustomRVFontInfo::IsEqualStyle(const TCustomRVInfo& Value, bool, bool) const {
   const auto* V = dynamic_cast<const TCustomRVFontInfo*>(&Value);
   if (!V) return false;
@@ -333,16 +307,6 @@ int32_t TFontInfos::FindMatchingStyle(int32_t BaseStyle, const TFontInfo& Style,
   if (Style.IsEqualIgnoring(*GetItem(BaseStyle), Ignore)) return BaseStyle;
   for (int I = 0; I < Count(); ++I)
     if (I != BaseStyle && Style.IsEqualIgnoring(*Items(I), Ignore)) return I;
-  return -1;
-}
-
-int32_t TFontInfos::FindStyleWithCharset(int32_t BaseStyle, uint8_t Charset) const {
-  const TFontInfo* Base = GetItem(BaseStyle);
-  if (Base->Charset == Charset && !Base->Unicode) return BaseStyle;
-  for (int I = 0; I < Count(); ++I)
-    if (I != BaseStyle && Items(I)->Charset == Charset && !Items(I)->Unicode &&
-        Base->IsEqualIgnoring(*Items(I), {rvfiCharset, rvfiUnicode}))
-      return I;
   return -1;
 }
 

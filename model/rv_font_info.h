@@ -91,7 +91,6 @@ class TCustomRVFontInfo : public TCustomRVInfo {
   std::string ClassName() const override { return "TCustomRVFontInfo"; }
   // From a text style every property; from a TFont name, size, colour, style and charset.
   void Assign(const TPersistent* Source) override;
-  void AssignSelectedProperties(const TCustomRVFontInfo& Source, TRVFontInfoProperties Props);
 
   bool IsEqualStyle(const TCustomRVInfo& Value, bool IgnoreReferences, bool IgnoreID) const override;
   bool IsEqualStyleMapped(const TCustomRVInfo& Value, const TRVIntegerList& Mapping,
@@ -192,7 +191,6 @@ class TFontInfos : public TCustomRVInfos {
   bool IsValidIndex(int Index) const { return Index >= 0 && Index < Count(); }
 
   int32_t FindMatchingStyle(int32_t BaseStyle, const TFontInfo& Style, TRVFontInfoProperties Mask) const;
-  int32_t FindStyleWithCharset(int32_t BaseStyle, uint8_t Charset) const;
 
   // A resolution font sizes may be computed for instead of the canvas's; 0 = the canvas's.
   int32_t PixelsPerInch = 0;

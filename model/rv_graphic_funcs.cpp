@@ -31,19 +31,4 @@ void AfterGraphicImport(TGraphic& Graphic) {
   if (Hook()) Hook()(Graphic);
 }
 
-void InitScreenDeviceRes(TRVScreenDeviceRes& Res, const TCanvas& Canvas) {
-  Res.DevicePpiX = Canvas.GetDeviceCaps(LOGPIXELSX);
-  Res.DevicePpiY = Canvas.GetDeviceCaps(LOGPIXELSY);
-  const TDeviceCaps Screen = ScreenDeviceCaps();
-  Res.ScreenPpiX = Screen.Get(LOGPIXELSX);
-  Res.ScreenPpiY = Screen.Get(LOGPIXELSY);
-}
-
-void DeviceToScreenRect(TRect& R, const TRVScreenDeviceRes& Res) {
-  R.Left = DeviceToScreenX(R.Left, Res);
-  R.Right = DeviceToScreenX(R.Right, Res);
-  R.Top = DeviceToScreenY(R.Top, Res);
-  R.Bottom = DeviceToScreenY(R.Bottom, Res);
-}
-
 }  // namespace quillamy

@@ -24,8 +24,4 @@ using TAfterGraphicImportHook = std::function<void(TGraphic& Graphic)>;
 void SetAfterGraphicImportHook(TAfterGraphicImportHook Hook);
 void AfterGraphicImport(TGraphic& Graphic);
 
-// Device resolution from the canvas, screen resolution from the screen.
-void InitScreenDeviceRes(TRVScreenDeviceRes& Res, const TCanvas& Canvas);
-void DeviceToScreenRect(TRect& R, const TRVScreenDeviceRes& Res);
-
 }  // namespace quillamy

@@ -219,15 +219,6 @@ bool TCustomRVItemInfo::FindWordPainterAt(int Pos, int& StartOffs, int& Length) 
   return false;
 }
 
-bool TCustomRVItemInfo::HasWordPainterAt(int Pos) const {
-  if (!WordPainters) return false;
-  for (int I = 0; I < WordPainters->Count(); ++I) {
-    const TRVWordPainter* P = WordPainters->Items(I);
-    if (P->StartOffs <= Pos && Pos < P->StartOffs + P->Length) return true;
-  }
-  return false;
-}
-
 bool TCustomRVItemInfo::RemoveMisspellingsOfWord(const std::u16string& ItemText, const std::u16string& Word) {
   bool Result = false;
   if (!WordPainters) return Result;
@@ -266,6 +257,9 @@ bool TCustomRVItemInfo::TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle
 
 bool TRVTextItemInfo::TestStyledTrait(TRVItemStyledTrait Trait, const TRVStyle* RVStyle) const {
   if (Trait == stJump) return RVStyle && RVStyle->TextStyles().GetItem(ResolveStyleNo(RVStyle))->Jump;
+  // A link is drawn again under the mouse when its style shows a hover colour.
+  if (Trait == stHoverRedraw)
+    return TestStyledTrait(stJump, RVStyle) && RVStyle->StyleHoverSensitive(ResolveStyleNo(RVStyle));
   return TCustomRVItemInfo::TestStyledTrait(Trait, RVStyle);
 }
 

@@ -173,7 +173,6 @@ class TCustomRVItemInfo : public TPersistent {
   bool AdjustWordPaintersForInsertedChar(int Pos, char16_t Ch, const TCustomRVData* RVData);
   bool AdjustWordPaintersForDeletion(int Pos, int Count);
   bool FindWordPainterAt(int Pos, int& StartOffs, int& Length) const;
-  bool HasWordPainterAt(int Pos) const;
   bool RemoveMisspellingsOfWord(const std::u16string& ItemText, const std::u16string& Word);
 
   // First group of overridable operations.

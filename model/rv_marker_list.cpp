@@ -4,8 +4,6 @@
 #include <climits>
 
 #include "model/rv_style.h"
-#include "model/rvf_funcs.h"
-#include "model/rvf_lines.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/streams.h"
@@ -18,13 +16,6 @@ constexpr int64_t MarkerRecordSize = 17;
 
 // Counters come from files too: they saturate instead of overflowing.
 int32_t NextNumber(int32_t N) { return N == INT32_MAX ? N : N + 1; }
-
-void WriteInt32(TStream& Stream, int32_t Value) {
-  const auto V = static_cast<uint32_t>(Value);
-  const uint8_t B[4] = {static_cast<uint8_t>(V), static_cast<uint8_t>(V >> 8), static_cast<uint8_t>(V >> 16),
-                        static_cast<uint8_t>(V >> 24)};
-  Stream.WriteBuffer(B, 4);
-}
 
 int32_t ReadInt32(TStream& Stream) {
   uint8_t B[4];
@@ -205,22 +196,6 @@ void TRVMarkerList::MoveFrom(TRVMarkerList& Source) {
   Source.Owned_.clear();
 }
 
-void TRVMarkerList::SaveBinary(TStream& Stream, int ACount, bool IncludeSize) const {
-  ACount = std::clamp(ACount, 0, Count());
-  if (IncludeSize) WriteInt32(Stream, static_cast<int32_t>(8 + MarkerRecordSize * ACount));
-  WriteInt32(Stream, 0);
-  WriteInt32(Stream, ACount);
-  for (int I = 0; I < ACount; ++I) {
-    const TRVMarkerItemInfo* M = Items_[static_cast<size_t>(I)];
-    WriteInt32(Stream, M->ListNo);
-    WriteInt32(Stream, M->Level);
-    const uint8_t R = M->Reset ? 1 : 0;
-    Stream.WriteBuffer(&R, 1);
-    WriteInt32(Stream, M->StartFrom);
-    WriteInt32(Stream, M->Counter);
-  }
-}
-
 void TRVMarkerList::LoadBinary(TStream& Stream, TCustomRVData* RVData, bool SkipSize) {
   Clear();
   try {
@@ -252,23 +227,6 @@ void TRVMarkerList::LoadBinary(TStream& Stream, TCustomRVData* RVData, bool Skip
 void TRVMarkerList::LoadFromRawString(const std::string& Bytes, TCustomRVData* RVData) {
   TReadOnlyMemoryStream S(Bytes.data(), static_cast<int64_t>(Bytes.size()));
   LoadBinary(S, RVData, false);
-}
-
-void TRVMarkerList::LoadFromHexString(const std::string& Hex, TCustomRVData* RVData) {
-  std::string Bytes;
-  if (!RVFHexToString(Hex, Bytes)) {
-    Clear();
-    throw EReadError(SReadError);
-  }
-  LoadFromRawString(Bytes, RVData);
-}
-
-void TRVMarkerList::SaveToRVFLine(TStream& Stream, int ACount) const {
-  TMemoryStream M;
-  SaveBinary(M, ACount, false);
-  std::string Hex;
-  RVFStreamToHex(M, Hex);
-  RVFWriteLine(Stream, Hex);
 }
 
 TRVMarkerList* TRVRootMarkers::Get(bool AllowCreate, TRVMarkerList* Preceding) {

@@ -64,17 +64,13 @@ class TRVMarkerList {
   // Takes Source's markers (and the ownership of those it owns), emptying Source.
   void MoveFrom(TRVMarkerList& Source);
 
-  // Binary form: [int32 8 + 17 * Count,] int32 0, int32 Count, then per marker int32 ListNo,
-  // int32 Level, uint8 Reset, int32 StartFrom, int32 Counter (little-endian).
-  void SaveBinary(TStream& Stream, int ACount, bool IncludeSize) const;
-  // Replaces the list by the markers read. A count that the data cannot hold, or data that
-  // ends early, raises EReadError and leaves the list empty.
+  // Binary form (read only: the list-context record of other programs): [int32 8 + 17 *
+  // Count,] int32 0, int32 Count, then per marker int32 ListNo, int32 Level, uint8 Reset, int32
+  // StartFrom, int32 Counter (little-endian). Replaces the list by the markers read. A count
+  // that the data cannot hold, or data that ends early, raises EReadError and leaves the list
+  // empty.
   void LoadBinary(TStream& Stream, TCustomRVData* RVData, bool SkipSize);
   void LoadFromRawString(const std::string& Bytes, TCustomRVData* RVData);
-  // Raises EReadError for text that is not hexadecimal.
-  void LoadFromHexString(const std::string& Hex, TCustomRVData* RVData);
-  // The binary form without the size as one hexadecimal RVF line.
-  void SaveToRVFLine(TStream& Stream, int ACount) const;
 
   // The markers that precede this list's (the pages before a printed part); not owned.
   TRVMarkerList* PrecedingMarkers = nullptr;

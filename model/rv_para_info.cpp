@@ -71,23 +71,6 @@ void TCustomRVParaInfo::Assign(const TPersistent* Source) {
   TCustomRVInfo::Assign(Source);
 }
 
-void TCustomRVParaInfo::AssignSelectedProperties(const TCustomRVParaInfo& S, TRVParaInfoProperties P) {
-  if (P.Contains(rvpiFirstIndent)) FirstIndent = S.FirstIndent;
-  if (P.Contains(rvpiLeftIndent)) LeftIndent = S.LeftIndent;
-  if (P.Contains(rvpiRightIndent)) RightIndent = S.RightIndent;
-  if (P.Contains(rvpiSpaceBefore)) SpaceBefore = S.SpaceBefore;
-  if (P.Contains(rvpiSpaceAfter)) SpaceAfter = S.SpaceAfter;
-  if (P.Contains(rvpiAlignment)) Alignment = S.Alignment;
-  if (P.Contains(rvpiLineSpacing)) LineSpacing = S.LineSpacing;
-  if (P.Contains(rvpiLineSpacingType)) LineSpacingType = S.LineSpacingType;
-  Background_.AssignValidProperties(S.Background_, P);
-  Border_.AssignValidProperties(S.Border_, P);
-  for (const TOptionKey& O : OptionKeys)
-    if (P.Contains(O.Property)) Options = static_cast<TRVParaOptions>((Options & ~O.Option) | (S.Options & O.Option));
-  if (P.Contains(rvpiTabs)) Tabs_->Assign(S.Tabs_.get());
-  if (P.Contains(rvpiBiDiMode)) BiDiMode = S.BiDiMode;
-}
-
 bool TCustomRVParaInfo::IsEqualStyle(const TCustomRVInfo& Value, bool, bool) const {
   const auto* V = dynamic_cast<const TCustomRVParaInfo*>(&Value);
   if (!V) return false;

@@ -32,7 +32,6 @@ class TCustomRVParaInfo : public TCustomRVInfo {
   TCustomRVParaInfo();
   std::string ClassName() const override { return "TCustomRVParaInfo"; }
   void Assign(const TPersistent* Source) override;
-  void AssignSelectedProperties(const TCustomRVParaInfo& Source, TRVParaInfoProperties Props);
 
   TRVBorder& Border() { return Border_; }
   const TRVBorder& Border() const { return Border_; }

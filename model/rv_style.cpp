@@ -84,16 +84,10 @@ void TRVStyle::SetParaStyles(const TParaInfos& Value) {
 void TRVStyle::SetListStyles(const TRVListInfos& Value) {
   if (&Value != ListStyles_.get()) ListStyles_->Assign(&Value);
 }
-void TRVStyle::SetStyleTemplates(const TRVStyleTemplateCollection& Value) {
-  if (&Value != StyleTemplates_.get()) StyleTemplates_->Assign(&Value);
-}
-
 const TGraphic& TRVStyle::GetInvalidPicture() const {
   if (!InvalidPicture_) InvalidPicture_ = CreateBadPicture();
   return *InvalidPicture_;
 }
-
-void TRVStyle::SetInvalidPicture(std::shared_ptr<TGraphic> Value) { InvalidPicture_ = std::move(Value); }
 
 void TRVStyle::Loaded() {
   Loading_ = false;
@@ -136,7 +130,7 @@ void TRVStyle::DrawStyleText(const std::string& s, TCanvas& Canvas, int32_t Item
                                         Printing, FitToWidth, ColorMode, DefBiDiMode);
 }
 
-bool TRVStyle::StyleHoverSensitive(int32_t StyleNo) {
+bool TRVStyle::StyleHoverSensitive(int32_t StyleNo) const {
   const TFontInfo* F = TextStyles_->GetItem(StyleNo);
   bool Sensitive = !(GetHoverColor(F->HoverColor) == clNone && F->HoverBackColor == F->BackColor);
   if (OnStyleHoverSensitive) OnStyleHoverSensitive(this, StyleNo, Sensitive);
@@ -230,18 +224,6 @@ void TRVStyle::GetNextTab(int32_t ParaNo, int32_t X, const TRVScreenDeviceRes& R
   // At small device resolutions the converted width can come out 0 (or a bad resolution -1).
   const int32_t W = std::max<int32_t>(D(std::max<int32_t>(DefTabWidth, 1)), 1);
   Finish(((X + W) / W) * W + M, "", rvtaLeft);
-}
-
-bool TRVStyle::SaveCSS(const std::filesystem::path& FileName, TRVSaveCSSOptions Options) const {
-  LastFileError_.clear();
-  try {
-    WriteFileAtomically(FileName, [&](TStream& Stream) { SaveCSSToStream(Stream, Options); });
-    return true;
-  } catch (const std::exception& E) {
-    ReportSwallowed(std::current_exception(), "save");
-    LastFileError_ = E.what();
-    return false;
-  }
 }
 
 void TRVStyle::SaveCSSToStream(TStream& Stream, TRVSaveCSSOptions Options) const {

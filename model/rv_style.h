@@ -44,7 +44,7 @@ using TRVApplyStyleColorEvent = std::function<void(TRVStyle* Sender, TCanvas& Ca
 using TRVDrawStyleTextEvent = std::function<void(
     TRVStyle* Sender, const std::string& s, TCanvas& Canvas, int32_t StyleNo, int32_t SpaceBefore, int32_t Left,
     int32_t Top, int32_t Width, int32_t Height, TRVTextDrawStates DrawState, bool& DoDefault)>;
-using TRVStyleHoverSensitiveEvent = std::function<void(TRVStyle* Sender, int32_t StyleNo, bool& Sensitive)>;
+using TRVStyleHoverSensitiveEvent = std::function<void(const TRVStyle* Sender, int32_t StyleNo, bool& Sensitive)>;
 using TRVDrawTextBackEvent =
     std::function<void(TRVStyle* Sender, TCanvas& Canvas, int32_t StyleNo, int32_t Left, int32_t Top, int32_t Width,
                        int32_t Height, TRVTextDrawStates DrawState, bool& DoDefault)>;
@@ -85,16 +85,13 @@ class TRVStyle : public TPersistent {
   void SetTextStyles(const TFontInfos& Value);
   void SetParaStyles(const TParaInfos& Value);
   void SetListStyles(const TRVListInfos& Value);
-  void SetStyleTemplates(const TRVStyleTemplateCollection& Value);
 
-  // The picture drawn for pictures that cannot be shown; the default one after null is set.
+  // The picture drawn for pictures that cannot be shown.
   const TGraphic& GetInvalidPicture() const;
-  void SetInvalidPicture(std::shared_ptr<TGraphic> Value);
 
   // While the sheet is read from a stream, templates keep parent numbers without links;
   // Loaded makes the links.
   bool IsLoading() const { return Loading_; }
-  void SetLoading(bool Value) { Loading_ = Value; }
   void Loaded();
   // An image list goes away: list levels drop their references to it.
   void ImageListRemoved(const TCustomImageList* ImageList) { ListStyles_->ImageListRemoved(ImageList); }
@@ -108,7 +105,8 @@ class TRVStyle : public TPersistent {
                      TCustomRVData* RVData, int32_t SpaceBefore, int32_t Left, int32_t Top, int32_t Width,
                      int32_t Height, TRVTextDrawStates DrawState, bool Printing, bool FitToWidth,
                      TRVColorMode ColorMode, TRVBiDiMode DefBiDiMode);
-  bool StyleHoverSensitive(int32_t StyleNo);
+  // Whether text of style StyleNo is drawn otherwise under the mouse (a hover colour).
+  bool StyleHoverSensitive(int32_t StyleNo) const;
   void DrawTextBack(TCanvas& Canvas, int32_t ItemNo, int32_t StyleNo, TCustomRVData* RVData, int32_t Left, int32_t Top,
                     int32_t Width, int32_t Height, TRVTextDrawStates DrawState);
   void DrawCheckpoint(TCanvas& Canvas, int32_t X, int32_t Y, int32_t Left, int32_t Width, TCustomRVData* RVData,
@@ -124,11 +122,8 @@ class TRVStyle : public TPersistent {
   void GetNextTab(int32_t ParaNo, int32_t X, const TRVScreenDeviceRes& Res, int32_t& Position, std::string& Leader,
                   TRVTabAlign& Align, TRVBiDiMode BiDiMode, int32_t LeftIndent, int32_t RightIndent) const;
 
-  // The whole sheet as CSS; SaveCSS answers false when the file cannot be written, and keeps
-  // why in GetLastFileError (empty after a success), as the document's savers do.
-  [[nodiscard]] bool SaveCSS(const std::filesystem::path& FileName, TRVSaveCSSOptions Options) const;
+  // The whole sheet as CSS.
   void SaveCSSToStream(TStream& Stream, TRVSaveCSSOptions Options) const;
-  const std::string& GetLastFileError() const { return LastFileError_; }
 
   // Editing and display settings.
   int32_t SpacesInTab = 0;
@@ -178,7 +173,6 @@ class TRVStyle : public TPersistent {
   std::unique_ptr<TRVListInfos> ListStyles_;
   std::unique_ptr<TRVStyleTemplateCollection> StyleTemplates_;
   mutable std::shared_ptr<TGraphic> InvalidPicture_;
-  mutable std::string LastFileError_;
   bool Loading_ = false;
 };
 

@@ -19,9 +19,4 @@ void WriteStyleCollection(TStream& Stream, const TCustomRVInfos& Styles);
 // starting with the collection byte 14, cut short, hostile lengths) raises EReadError.
 bool ReadStyleCollection(const std::string& Data, TCustomRVInfos& Styles);
 
-void WriteStyleTemplates(TStream& Stream, const TRVStyleTemplateCollection& Templates);
-// As ReadStyleCollection; parent links that would close a cycle are dropped (and reported as
-// skipped properties).
-bool ReadStyleTemplates(const std::string& Data, TRVStyleTemplateCollection& Templates);
-
 }  // namespace quillamy

@@ -16,36 +16,6 @@ constexpr const char* SCircular = "Circular references are not allowed";
 
 [[noreturn]] void NotValidHere() { throw EViruZoviError(SNotValidHere); }
 
-TRVFontInfoProperties Minus(TRVFontInfoProperties A, TRVFontInfoProperties B) {
-  return TRVFontInfoProperties::FromBits(A.Bits() & ~B.Bits());
-}
-TRVParaInfoProperties Minus(TRVParaInfoProperties A, TRVParaInfoProperties B) {
-  return TRVParaInfoProperties::FromBits(A.Bits() & ~B.Bits());
-}
-template <class TSet>
-TSet And(TSet A, TSet B) {
-  return TSet::FromBits(A.Bits() & B.Bits());
-}
-template <class TSet>
-TSet Or(TSet A, TSet B) {
-  return TSet::FromBits(A.Bits() | B.Bits());
-}
-
-// Walks T and its ancestors (each once), copying the wanted properties each marks valid and
-// not applied yet.
-template <class TSet, class FValid, class FCopy>
-void ApplyChain(const TRVStyleTemplate* T, TSet Wanted, TSet& Applied, FValid Valid, FCopy Copy) {
-  std::vector<const TRVStyleTemplate*> Visited;
-  for (; T && std::find(Visited.begin(), Visited.end(), T) == Visited.end(); T = T->Parent()) {
-    Visited.push_back(T);
-    const TSet P = Minus(And(Valid(*T), Wanted), Applied);
-    if (!P.Empty()) {
-      Copy(*T, P);
-      Applied = Or(Applied, P);
-    }
-  }
-}
-
 }  // namespace
 
 void TRVSTFontInfo::SetStyleName(const std::string&) { NotValidHere(); }
@@ -76,7 +46,6 @@ TRVStyleTemplate::~TRVStyleTemplate() {
     C->Parent_ = nullptr;
     C->ParentId_ = -1;
   }
-  if (Owner_->Normal_ == this) Owner_->Normal_ = nullptr;
 }
 
 void TRVStyleTemplate::RemoveChild(TRVStyleTemplate* Child) { std::erase(Children_, Child); }
@@ -99,11 +68,7 @@ void TRVStyleTemplate::Assign(const TPersistent* Source) {
   TCollectionItem::Assign(Source);
 }
 
-void TRVStyleTemplate::SetName(const TRVStyleTemplateName& Value) {
-  if (Owner_ && Name_ == "Normal" && Owner_->Normal_ == this) Owner_->Normal_ = nullptr;
-  Name_ = Value;
-  if (Owner_ && Collection() == Owner_ && Name_ == "Normal") Owner_->Normal_ = this;
-}
+void TRVStyleTemplate::SetName(const TRVStyleTemplateName& Value) { Name_ = Value; }
 
 TRVStyleTemplateId TRVStyleTemplate::GetId() const {
   while (Id_ <= 0) {
@@ -140,60 +105,6 @@ void TRVStyleTemplate::SetParentId(TRVStyleTemplateId Value) {
   }
   Parent_ = P;
   P->Children_.push_back(this);
-}
-
-void TRVStyleTemplate::ApplyToTextStyle(TCustomRVFontInfo& Style, bool OverrideModified) const {
-  auto* FI = dynamic_cast<TFontInfo*>(&Style);
-  TRVFontInfoProperties Wanted = RVAllFontInfoProperties;
-  if (!OverrideModified && FI) Wanted = Minus(Wanted, FI->ModifiedProperties);
-  TRVFontInfoProperties Applied;
-  auto Valid = [](const TRVStyleTemplate& T) { return T.ValidTextProperties; };
-  auto Copy = [&](const TRVStyleTemplate& T, TRVFontInfoProperties P) {
-    Style.AssignSelectedProperties(*T.TextStyle_, P);
-  };
-  ApplyChain(this, Wanted, Applied, Valid, Copy);
-  if (!FI) return;
-  if (OverrideModified) FI->ModifiedProperties = Minus(FI->ModifiedProperties, Applied);
-  const TRVFontInfoProperties Rest = Minus(Minus(RVAllFontInfoProperties, Applied), FI->ModifiedProperties);
-  if (Rest.Empty() || !Owner_) return;
-  if (Owner_->NormalStyleTemplate()) {
-    TRVFontInfoProperties NormalApplied;
-    ApplyChain(Owner_->NormalStyleTemplate(), Rest, NormalApplied, Valid, Copy);
-  } else if (Owner_->Sheet() && Owner_->Sheet()->TextStyles().Count() > 0) {
-    Style.AssignSelectedProperties(*Owner_->Sheet()->TextStyles().Items(0), Rest);
-  }
-}
-
-void TRVStyleTemplate::ApplyToParaStyle(TCustomRVParaInfo& Style, bool OverrideModified) const {
-  auto* PI = dynamic_cast<TParaInfo*>(&Style);
-  TRVParaInfoProperties Wanted = RVAllParaInfoProperties;
-  if (!OverrideModified && PI) Wanted = Minus(Wanted, Or(PI->ModifiedProperties1, PI->ModifiedProperties2));
-  TRVParaInfoProperties Applied;
-  auto Valid = [](const TRVStyleTemplate& T) { return Or(T.ValidParaProperties1, T.ValidParaProperties2); };
-  auto Copy = [&](const TRVStyleTemplate& T, TRVParaInfoProperties P) {
-    Style.AssignSelectedProperties(*T.ParaStyle_, P);
-  };
-  ApplyChain(this, Wanted, Applied, Valid, Copy);
-  if (!PI) return;
-  if (OverrideModified) {
-    PI->ModifiedProperties1 = Minus(PI->ModifiedProperties1, Applied);
-    PI->ModifiedProperties2 = Minus(PI->ModifiedProperties2, Applied);
-  }
-  const TRVParaInfoProperties Rest =
-      Minus(Minus(RVAllParaInfoProperties, Applied), Or(PI->ModifiedProperties1, PI->ModifiedProperties2));
-  if (Rest.Empty() || !Owner_) return;
-  if (Owner_->NormalStyleTemplate()) {
-    TRVParaInfoProperties NormalApplied;
-    ApplyChain(Owner_->NormalStyleTemplate(), Rest, NormalApplied, Valid, Copy);
-  } else if (Owner_->Sheet() && Owner_->Sheet()->ParaStyles().Count() > 0) {
-    Style.AssignSelectedProperties(*Owner_->Sheet()->ParaStyles().Items(0), Rest);
-  }
-}
-
-void TRVStyleTemplate::AssignToStyle(TCustomRVInfo& Dest) const {
-  if (auto* F = dynamic_cast<TCustomRVFontInfo*>(&Dest)) return ApplyToTextStyle(*F, true);
-  if (auto* P = dynamic_cast<TCustomRVParaInfo*>(&Dest)) return ApplyToParaStyle(*P, true);
-  AssignTo(&Dest);
 }
 
 // TRVStyleTemplateCollection
@@ -245,7 +156,6 @@ void TRVStyleTemplateCollection::AssignStyleTemplates(const TRVStyleTemplateColl
   if (&Source == this) return;
   BeginUpdate();
   Clear();
-  Normal_ = nullptr;
   for (int I = 0; I < Source.Count(); ++I) TCollection::Add()->Assign(Source.Items(I));
   if (CopyIds) {
     for (int I = 0; I < Count(); ++I) Items(I)->Id_ = Source.Items(I)->GetId();

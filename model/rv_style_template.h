@@ -1,6 +1,5 @@
-// Style templates: named bundles of text and paragraph properties in a parent chain, applied
-// to text and paragraph styles; and their collection with unique names, ids and the "Normal"
-// template.
+// Style templates: named bundles of text and paragraph properties in a parent chain; and their
+// collection with unique names and ids.
 #pragma once
 
 #include <cstdint>
@@ -66,19 +65,12 @@ class TRVStyleTemplate : public TCollectionItem {
   void SetName(const TRVStyleTemplateName& Value);
   // Drawn from the random generator on first need, unique in the collection.
   TRVStyleTemplateId GetId() const;
-  void SetId(TRVStyleTemplateId Value) { Id_ = Value; }
   TRVStyleTemplateId GetParentId() const { return ParentId_; }
   // Raises EViruZoviError "Circular references are not allowed" for a parent link that would
   // close a cycle; the template is then left without a parent.
   void SetParentId(TRVStyleTemplateId Value);
   TRVStyleTemplate* Parent() const { return Parent_; }
   const std::vector<TRVStyleTemplate*>& Children() const { return Children_; }
-
-  // Applies the template (then its ancestors, then "Normal" or style 0 of the sheet).
-  void ApplyToTextStyle(TCustomRVFontInfo& Style, bool OverrideModified) const;
-  void ApplyToParaStyle(TCustomRVParaInfo& Style, bool OverrideModified) const;
-  // To a text or paragraph style: applies the template with OverrideModified.
-  void AssignToStyle(TCustomRVInfo& Dest) const;
 
   TRVFontInfoProperties ValidTextProperties;
   TRVParaInfoProperties ValidParaProperties1;
@@ -119,14 +111,12 @@ class TRVStyleTemplateCollection : public TCollection {
   void MakeUniqueName(TRVStyleTemplate& Template);
 
   TRVStyle* Sheet() const { return Sheet_; }
-  TRVStyleTemplate* NormalStyleTemplate() const { return Normal_; }
 
   std::string DefStyleName = "Style %d";
 
  private:
   friend class TRVStyleTemplate;
   TRVStyle* Sheet_;
-  TRVStyleTemplate* Normal_ = nullptr;
   int32_t NameCounter_ = 0;
   bool Destroying_ = false;
 };

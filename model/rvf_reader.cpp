@@ -954,19 +954,4 @@ bool TCustomRVData::LoadRVF(const std::filesystem::path& FileName, TColor& Color
   }
 }
 
-void TCustomRVData::ReadDocumentBinary(TStream& Stream) {
-  uint8_t B[4];
-  Stream.ReadBuffer(B, 4);
-  const uint32_t L = B[0] | (B[1] << 8) | (B[2] << 16) | (static_cast<uint32_t>(B[3]) << 24);
-  if (L > Stream.GetSize() - Stream.GetPosition()) throw EReadError("Stream read error");
-  TMemoryStream M(Stream.ReadString(L));
-  const uint32_t Was = StateFlags & rvstLoadingAsPartOfComponent;
-  StateFlags |= rvstLoadingAsPartOfComponent;
-  TColor Color = clNone;
-  const bool Loaded = LoadRVFFromStream(M, Color, nullptr, nullptr);
-  StateFlags = (StateFlags & ~rvstLoadingAsPartOfComponent) | Was;
-  // A block that does not read fails the read, as one that does not write fails the write.
-  if (!Loaded) throw EInput<EViruZoviError>(GetLastFileError());
-}
-
 }  // namespace quillamy

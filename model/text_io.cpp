@@ -259,17 +259,6 @@ void TCustomRVData::AddTextBlockW(const std::string& Text, int32_t StyleNo, int3
   AddChunk();
 }
 
-bool TCustomRVData::LoadTextFromStreamW(TStream& Stream, int32_t StyleNo, int32_t ParaNo, bool AsSingleParagraph) {
-  try {
-    const std::string Text = ReadStreamRest(Stream);
-    CheckUnicodeTextLength(Text.size());
-    AddTextBlockW(Text, StyleNo, ParaNo, ParaNo, AsSingleParagraph);
-  } catch (const EInputError&) {
-    return false;
-  }
-  return true;
-}
-
 bool TCustomRVData::LoadTextW(const std::filesystem::path& FileName, int32_t StyleNo, int32_t ParaNo,
                               bool AsSingleParagraph) {
   // A file that cannot be opened answers False like every other file-level load.

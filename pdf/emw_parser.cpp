@@ -179,12 +179,6 @@ std::string TEMWParser::TakeData() {
   return Data;
 }
 
-void TEMWParser::GetMetafileSize(int& Width, int& Height) const {
-  if (FData.empty()) throw TPDFException("Metafile not loaded");
-  Width = FWidth;
-  Height = FHeight;
-}
-
 // ---------------------------------------------------------------- coordinates
 
 void TEMWParser::Mapping(double& A, double& B, double& C, double& D, double& E, double& F) const {

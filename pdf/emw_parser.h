@@ -82,10 +82,9 @@ class TEMWParser : private TMetafileSink {
   // The loaded bytes handed back (their memory serves the next page); nothing is loaded after.
   std::string TakeData();
   // The size of the drawing in drawing units from the header bounds, plus 1; 0 before a
-  // load. TPDFException "Metafile not loaded" from GetMetafileSize when nothing is loaded.
+  // load.
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
-  void GetMetafileSize(int& Width, int& Height) const;
   // Writes the operators. Every record is checked before anything is written, so a damaged
   // metafile raises EInvalidGraphic and leaves the page as it was.
   void Execute();

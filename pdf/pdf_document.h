@@ -63,7 +63,6 @@ class TPDFDocument {
   void SetFileName(const std::filesystem::path& Value);
   TCompressionType Compression = ctNone;
   TPDFDocInfo& DocumentInfo() { return *FDocumentInfo; }
-  void SetDocumentInfo(const TPDFDocInfo& Value) { FDocumentInfo->Assign(&Value); }
   TPageLayout PageLayout = plSinglePage;
   TPageMode PageMode = pmUseNone;
   bool ProtectionEnabled() const { return FProtectionEnabled; }

@@ -285,10 +285,4 @@ std::string TAnsiFontSubset::BuildPost() const {
   return Post;
 }
 
-void MakeAnsiSubset(const std::string& FontName, TFontStyles Style, TStream& Stream, int Count, const uint16_t* Codes) {
-  if (Count <= 0) return;
-  TAnsiFontSubset Subset(FaceTableSource(FaceForStyle(FontName, Style)));
-  Stream.WriteString(Subset.Build(std::vector<uint16_t>(Codes, Codes + Count)));
-}
-
 }  // namespace quillamy

@@ -46,8 +46,4 @@ class TAnsiFontSubset : public TObject {
   std::vector<TEntry> FEntries;
 };
 
-// Writes the subset of face FontName with Style for the Count code units of Codes; Count 0
-// writes nothing.
-void MakeAnsiSubset(const std::string& FontName, TFontStyles Style, TStream& Stream, int Count, const uint16_t* Codes);
-
 }  // namespace quillamy

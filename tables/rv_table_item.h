@@ -176,10 +176,6 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   // best widths for a width of 600 pixels.
   std::vector<int32_t> GetOutputColumnRightEdges() const;
 
-  // The record of one printed part: the heading rows the part repeats, then the part's own
-  // rows, written as a table of their own.
-  void WritePrintedPartRVF(TStream& Stream, TCustomRVData* RVData, int ParaNo, const std::string& Name,
-                           const TRVTablePrintPart& Part);
   // The rows a printed part writes, in their order.
   std::vector<int> PrintedPartRows(const TRVTablePrintPart& Part) const;
   // The component stream of the table, or of one printed part (what the record's last line

@@ -208,11 +208,6 @@ void TRVTableItemInfo::WriteRVF(TStream& Stream, TCustomRVData* RVData, int, int
   WriteRVFRecord(Stream, RVData, ParaNo, Name, nullptr);
 }
 
-void TRVTableItemInfo::WritePrintedPartRVF(TStream& Stream, TCustomRVData* RVData, int ParaNo, const std::string& Name,
-                                           const TRVTablePrintPart& Part) {
-  WriteRVFRecord(Stream, RVData, ParaNo, Name, &Part);
-}
-
 void TRVTableItemInfo::WriteRVFRecord(TStream& Stream, TCustomRVData* RVData, int ParaNo, const std::string& Name,
                                       const TRVTablePrintPart* Part) {
   const bool Binary = RVData && (RVData->GetRVFOptions() & rvfoSaveBinary);

@@ -13,11 +13,6 @@ int TCollectionItem::Index() const {
   return -1;
 }
 
-void TCollectionItem::SetIndex(int Value) {
-  const int Cur = Index();
-  if (Cur >= 0 && Cur != Value) Collection_->Move(Cur, Value);
-}
-
 void TCollectionItem::Changed(bool AllItems) {
   if (Collection_) Collection_->Changed(AllItems ? nullptr : this);
 }
@@ -83,12 +78,6 @@ void TCollection::Move(int From, int To) {
   Items_.erase(Items_.begin() + From);
   Items_.insert(Items_.begin() + To, std::move(Item));
   Changed(nullptr);
-}
-
-TCollectionItem* TCollection::FindItemID(int ID) const {
-  for (const auto& I : Items_)
-    if (I->ID_ == ID) return I.get();
-  return nullptr;
 }
 
 void TCollection::Assign(const TPersistent* Source) {

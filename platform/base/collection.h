@@ -20,9 +20,8 @@ class TCollectionItem : public TPersistent {
   TCollectionItem() = default;
   std::string ClassName() const override { return "TCollectionItem"; }
   TCollection* Collection() const { return Collection_; }
-  // Position in the collection (-1 when not in one); setting it moves the item.
+  // Position in the collection (-1 when not in one).
   int Index() const;
-  void SetIndex(int Value);
   int ID() const { return ID_; }
   virtual std::string DisplayName() const { return ClassName(); }
 
@@ -62,7 +61,6 @@ class TCollection : public TPersistent {
   std::unique_ptr<TCollectionItem> Extract(int Index);
   void Clear();
   void Move(int From, int To);
-  TCollectionItem* FindItemID(int ID) const;
 
   // Clear, then one new item per source item, each Assign-ed from it.
   void Assign(const TPersistent* Source) override;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <ctime>
 #include <mutex>
-#include <optional>
 
 #include "platform/base/exceptions.h"
 
@@ -55,7 +54,6 @@ const int64_t DaysTo1899 = DaysFromCivil(1899, 12, 30);
 
 std::mutex ClockLock;
 std::function<TDateTime()> InstalledClock;
-std::optional<int> OffsetOverride;
 
 TDateTimeParts LocalParts(std::time_t T, int MilliSecond) {
   std::tm Tm{};
@@ -120,32 +118,6 @@ TDateTime Now() {
 void SetClock(std::function<TDateTime()> Clock) {
   std::lock_guard Lock(ClockLock);
   InstalledClock = std::move(Clock);
-}
-
-int LocalUtcOffsetMinutes(TDateTime Value) {
-  {
-    std::lock_guard Lock(ClockLock);
-    if (OffsetOverride) return *OffsetOverride;
-  }
-  const TDateTimeParts P = DecodeDateTime(Value);
-  std::tm Tm{};
-  Tm.tm_year = P.Year - 1900;
-  Tm.tm_mon = P.Month - 1;
-  Tm.tm_mday = P.Day;
-  Tm.tm_hour = P.Hour;
-  Tm.tm_min = P.Minute;
-  Tm.tm_sec = P.Second;
-  Tm.tm_isdst = -1;
-  const std::time_t T = std::mktime(&Tm);
-  if (T == static_cast<std::time_t>(-1)) return 0;
-  std::tm Local{};
-  localtime_r(&T, &Local);
-  return static_cast<int>(Local.tm_gmtoff / 60);
-}
-
-void SetUtcOffsetOverride(const int* Minutes) {
-  std::lock_guard Lock(ClockLock);
-  OffsetOverride = Minutes ? std::optional<int>(*Minutes) : std::nullopt;
 }
 
 namespace {

@@ -24,10 +24,6 @@ TDateTimeParts DecodeDateTime(TDateTime Value);
 // Now answers local time.
 TDateTime Now();
 void SetClock(std::function<TDateTime()> Clock);  // empty restores the system clock
-// The local offset from UTC in minutes at Value (east positive), for PDF date strings.
-int LocalUtcOffsetMinutes(TDateTime Value);
-// Test seam: the tests pin what the system would answer.
-void SetUtcOffsetOverride(const int* Minutes);  // nullptr restores the system answer
 
 // Patterns, letters in either case: yyyy yy (year), m mm mmm mmmm (month; minutes
 // when right after an hour, as in "hh:mm"), d dd ddd dddd (day, day name), h hh (12-hour when

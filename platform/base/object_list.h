@@ -39,13 +39,6 @@ class TObjectList {
     Items_.push_back(std::move(Item));
     return Count() - 1;
   }
-  template <class U, class... Args>
-  U* AddNew(Args&&... A) {
-    auto P = std::make_unique<U>(std::forward<Args>(A)...);
-    U* Raw = P.get();
-    Add(std::move(P));
-    return Raw;
-  }
   void Insert(int Index, std::unique_ptr<T> Item) {
     if (Index < 0 || Index > Count()) RaiseListIndexError(Index);
     Items_.insert(Items_.begin() + Index, std::move(Item));

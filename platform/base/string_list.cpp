@@ -40,8 +40,8 @@ void TStringList::Assign(const TPersistent* Source) {
     if (Other == this) return;
     BeginUpdate();
     Clear();
-    // Objects are shared references: a list that owns its objects cannot share them.
-    for (const auto& E : Other->Items_) AddObject(E.S, OwnsObjects_ ? nullptr : E.Obj);
+    // Objects are shared references.
+    for (const auto& E : Other->Items_) AddObject(E.S, E.Obj);
     EndUpdate();
     return;
   }
@@ -60,21 +60,9 @@ void TStringList::Changed() {
   if (UpdateCount_ == 0 && OnChange) OnChange(this);
 }
 
-void TStringList::FreeObject(TObject* Obj) {
-  if (OwnsObjects_) delete Obj;  // the list's own code owns what it was given
-}
-
 const std::string& TStringList::Strings(int Index) const {
   Check(Index);
   return Items_[static_cast<size_t>(Index)].S;
-}
-
-void TStringList::SetStrings(int Index, const std::string& S) {
-  if (Sorted_) throw EStringListError("Operation not allowed on sorted list");
-  Check(Index);
-  Changing();
-  Items_[static_cast<size_t>(Index)].S = S;
-  Changed();
 }
 
 TObject* TStringList::Objects(int Index) const {
@@ -82,45 +70,17 @@ TObject* TStringList::Objects(int Index) const {
   return Items_[static_cast<size_t>(Index)].Obj;
 }
 
-void TStringList::SetObjects(int Index, TObject* Obj) {
-  Check(Index);
-  Changing();
-  TObject*& Slot = Items_[static_cast<size_t>(Index)].Obj;
-  if (Slot != Obj) FreeObject(Slot);
-  Slot = Obj;
-  Changed();
-}
-
 int TStringList::Add(const std::string& S) { return AddObject(S, nullptr); }
 
 int TStringList::AddObject(const std::string& S, TObject* Obj) {
-  int Index = Count();
-  if (Sorted_) {
-    if (Find(S, Index)) {
-      if (Duplicates_ == dupIgnore) {
-        if (Obj != Items_[static_cast<size_t>(Index)].Obj) FreeObject(Obj);
-        return Index;
-      }
-      if (Duplicates_ == dupError) {
-        FreeObject(Obj);
-        throw EStringListError("String list does not allow duplicates");
-      }
-    }
-  }
+  const int Index = Count();
   InsertItem(Index, S, Obj);
   return Index;
-}
-
-void TStringList::AddStrings(const TStringList& Other) {
-  BeginUpdate();
-  for (const auto& E : Other.Items_) AddObject(E.S, OwnsObjects_ ? nullptr : E.Obj);
-  EndUpdate();
 }
 
 void TStringList::Insert(int Index, const std::string& S) { InsertObject(Index, S, nullptr); }
 
 void TStringList::InsertObject(int Index, const std::string& S, TObject* Obj) {
-  if (Sorted_) throw EStringListError("Operation not allowed on sorted list");
   if (Index < 0 || Index > Count()) throw EStringListError(Format(SListIndexError, {int64_t(Index)}));
   InsertItem(Index, S, Obj);
 }
@@ -134,18 +94,14 @@ void TStringList::InsertItem(int Index, const std::string& S, TObject* Obj) {
 void TStringList::Delete(int Index) {
   Check(Index);
   Changing();
-  TObject* Obj = Items_[static_cast<size_t>(Index)].Obj;
   Items_.erase(Items_.begin() + Index);
-  FreeObject(Obj);
   Changed();
 }
 
 void TStringList::Clear() {
   if (Items_.empty()) return;
   Changing();
-  std::vector<TEntry> Old;
-  Old.swap(Items_);
-  for (auto& E : Old) FreeObject(E.Obj);
+  Items_.clear();
   Changed();
 }
 
@@ -160,58 +116,10 @@ void TStringList::Move(int From, int To) {
   Changed();
 }
 
-int TStringList::CompareStrings(const std::string& A, const std::string& B) const {
-  if (CaseSensitive_) return A.compare(B) < 0 ? -1 : (A == B ? 0 : 1);
-  return CompareText(A, B);
-}
-
 int TStringList::IndexOf(const std::string& S) const {
-  if (Sorted_) {
-    int Index;
-    return Find(S, Index) ? Index : -1;
-  }
   for (int I = 0; I < Count(); ++I)
-    if (CompareStrings(Items_[static_cast<size_t>(I)].S, S) == 0) return I;
+    if (SameText(Items_[static_cast<size_t>(I)].S, S)) return I;
   return -1;
-}
-
-bool TStringList::Find(const std::string& S, int& Index) const {
-  int L = 0, H = Count() - 1;
-  bool Found = false;
-  while (L <= H) {
-    const int I = (L + H) / 2;
-    const int C = CompareStrings(Items_[static_cast<size_t>(I)].S, S);
-    if (C < 0) {
-      L = I + 1;
-    } else {
-      H = I - 1;
-      if (C == 0) {
-        Found = true;
-        if (Duplicates_ != dupAccept) L = I;
-      }
-    }
-  }
-  Index = L;
-  return Found;
-}
-
-void TStringList::SetSorted(bool Value) {
-  if (Value == Sorted_) return;
-  if (Value) Sort();
-  Sorted_ = Value;
-}
-
-void TStringList::SetCaseSensitive(bool Value) {
-  if (Value == CaseSensitive_) return;
-  CaseSensitive_ = Value;
-  if (Sorted_) Sort();
-}
-
-void TStringList::Sort() {
-  Changing();
-  std::stable_sort(Items_.begin(), Items_.end(),
-                   [this](const TEntry& A, const TEntry& B) { return CompareStrings(A.S, B.S) < 0; });
-  Changed();
 }
 
 std::string TStringList::Names(int Index) const {
@@ -230,7 +138,7 @@ int TStringList::IndexOfName(const std::string& Name) const {
   for (int I = 0; I < Count(); ++I) {
     const std::string& S = Items_[static_cast<size_t>(I)].S;
     const size_t P = S.find('=');
-    if (P != std::string::npos && CompareStrings(S.substr(0, P), Name) == 0) return I;
+    if (P != std::string::npos && SameText(S.substr(0, P), Name)) return I;
   }
   return -1;
 }

@@ -1,31 +1,8 @@
 #include "platform/fonts/char_placement.h"
 
-#include <unicode/ubidi.h>
-
-#include <memory>
-
 #include "platform/fonts/text_shaper.h"
 
 namespace quillamy {
-
-std::vector<uint32_t> BidiVisualOrder(const std::u16string& Text, bool RightToLeft) {
-  std::vector<uint32_t> Order(Text.size());
-  for (size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<uint32_t>(I);
-  if (Text.empty()) return Order;
-  UErrorCode Err = U_ZERO_ERROR;
-  std::unique_ptr<UBiDi, void (*)(UBiDi*)> Bidi(ubidi_openSized(static_cast<int32_t>(Text.size()), 0, &Err),
-                                                ubidi_close);
-  if (U_FAILURE(Err)) return Order;
-  ubidi_setPara(Bidi.get(), reinterpret_cast<const UChar*>(Text.data()), static_cast<int32_t>(Text.size()),
-                RightToLeft ? UBIDI_RTL : UBIDI_LTR, nullptr, &Err);
-  if (U_FAILURE(Err)) return Order;
-  std::vector<int32_t> Map(Text.size());
-  ubidi_getLogicalMap(Bidi.get(), Map.data(), &Err);
-  if (U_FAILURE(Err)) return Order;
-  for (size_t I = 0; I < Map.size(); ++I)
-    if (Map[I] >= 0) Order[I] = static_cast<uint32_t>(Map[I]);
-  return Order;
-}
 
 bool GetCharacterPlacement(const TSizedFont& Font, const std::u16string& Text, uint32_t Flags, bool RightToLeft,
                            int32_t CharExtra, TGCPResults& Results) {

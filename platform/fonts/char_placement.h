@@ -41,7 +41,4 @@ struct TGCPResults {
 bool GetCharacterPlacement(const TSizedFont& Font, const std::u16string& Text, uint32_t Flags, bool RightToLeft,
                            int32_t CharExtra, TGCPResults& Results);
 
-// The visual order (logical index -> visual position) of a run under the bidirectional algorithm.
-std::vector<uint32_t> BidiVisualOrder(const std::u16string& Text, bool RightToLeft);
-
 }  // namespace quillamy

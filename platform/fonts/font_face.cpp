@@ -194,16 +194,6 @@ uint32_t TFontFace::LookUpGlyph(char32_t Code) const {
 
 int TFontFace::GlyphAdvance(uint32_t Glyph) const { return Glyph < Advances_.size() ? Advances_[Glyph] : 0; }
 
-void TFontFace::GlyphHorizontalBox(uint32_t Glyph, int& LeftBearing, int& Width) const {
-  std::lock_guard<std::mutex> G(Lock_);
-  LeftBearing = Width = 0;
-  FT_Face F = Impl_->Face;
-  if (FT_Load_Glyph(F, Glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) return;
-  if (F->glyph->format == FT_GLYPH_FORMAT_OUTLINE && F->glyph->outline.n_points == 0) return;
-  LeftBearing = static_cast<int>(F->glyph->metrics.horiBearingX);
-  Width = static_cast<int>(F->glyph->metrics.width);
-}
-
 namespace {
 
 // Tags arrive packed first-letter-low; FreeType and the table directory have first-letter-high.

@@ -20,7 +20,7 @@ struct hb_font_t;
 namespace quillamy {
 
 // A four-letter table tag as the platform packs it: 'h','e','a','d' -> 0x64616568 (first
-// letter in the low byte), the way GetFontData receives it.
+// letter in the low byte), the way the tables are asked for.
 constexpr uint32_t MakeTableTag(char A, char B, char C, char D) {
   return static_cast<uint32_t>(static_cast<uint8_t>(A)) | (static_cast<uint32_t>(static_cast<uint8_t>(B)) << 8) |
          (static_cast<uint32_t>(static_cast<uint8_t>(C)) << 16) |
@@ -93,8 +93,6 @@ class TFontFace {
   uint32_t GlyphIndex(char32_t Code) const;
   // Advance of a glyph in font units, unhinted.
   int GlyphAdvance(uint32_t Glyph) const;
-  // Left bearing and width of a glyph's outline box in font units (both 0 for an empty glyph).
-  void GlyphHorizontalBox(uint32_t Glyph, int& LeftBearing, int& Width) const;
 
   // A raw table by tag (MakeTableTag), or the whole font file (collections: the whole file)
   // for tag 0. False when the face has no such table.

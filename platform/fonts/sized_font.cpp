@@ -250,18 +250,6 @@ int32_t TSizedFont::MeasureCharAdvance(char32_t Code) const {
   return Measure(Code);
 }
 
-TABC TSizedFont::CharABC(char32_t Code) const {
-  uint32_t Glyph = GlyphIndex(Code);
-  int Lsb = 0, Width = 0;
-  Face_->GlyphHorizontalBox(Glyph, Lsb, Width);
-  TABC R;
-  int32_t Adv = GlyphAdvance(Glyph);
-  R.abcA = Scale(Lsb);
-  R.abcB = static_cast<uint32_t>(std::max(0, Scale(Width)));
-  R.abcC = Adv - R.abcA - static_cast<int32_t>(R.abcB);
-  return R;
-}
-
 namespace {
 // Calls Fn(index, advance) for every unit; a surrogate pair's advance sits on its first unit.
 template <class Fn, class RestartFn>

@@ -55,7 +55,6 @@ class TSizedFont {
     return MeasureCharAdvance(Code);
   }
   int32_t GlyphAdvance(uint32_t Glyph) const;
-  TABC CharABC(char32_t Code) const;
 
   // UTF-16 text. Every character gets CharExtra added to its advance. A surrogate pair counts
   // as one character whose advance sits on its first unit; the second unit advances 0.

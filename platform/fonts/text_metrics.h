@@ -67,12 +67,4 @@ struct TOutlineTextMetric {
   std::string PostScriptName;
 };
 
-// Advance split into leading bearing, black box and trailing bearing (pixels).
-struct TABC {
-  int32_t abcA = 0;
-  uint32_t abcB = 0;
-  int32_t abcC = 0;
-  int32_t Total() const { return abcA + static_cast<int32_t>(abcB) + abcC; }
-};
-
 }  // namespace quillamy

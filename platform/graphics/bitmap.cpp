@@ -83,32 +83,6 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
   SetPixels(Pixels().Converted(Value));
 }
 
-bool TBitmap::GetMonochrome() const {
-  const TPixelBuffer& P = Pixels();
-  return P.PixelFormat() == pf1bit && P.Palette.size() == 2 &&
-         ((P.Palette[0] == TRGBQuad{0, 0, 0, 0} && P.Palette[1] == TRGBQuad{255, 255, 255, 0}) ||
-          (P.Palette[1] == TRGBQuad{0, 0, 0, 0} && P.Palette[0] == TRGBQuad{255, 255, 255, 0}));
-}
-
-void TBitmap::SetMonochrome(bool Value) {
-  if (Value == GetMonochrome()) return;
-  if (Value) {
-    TPixelBuffer Mono(GetWidth(), GetHeight(), pf1bit);
-    Mono.Palette = {{0, 0, 0, 0}, {255, 255, 255, 0}};
-    const TPixelBuffer& P = Pixels();
-    // Light pixels become white, dark ones black.
-    for (int Y = 0; Y < P.Height(); ++Y)
-      for (int X = 0; X < P.Width(); ++X) {
-        TColorRef C = P.GetPixel(X, Y);
-        int Luma = (GetRValue(C) * 299 + GetGValue(C) * 587 + GetBValue(C) * 114) / 1000;
-        Mono.SetPaletteIndex(X, Y, Luma >= 128 ? 1 : 0);
-      }
-    SetPixels(std::move(Mono));
-  } else {
-    SetPixels(Pixels().Converted(pf24bit));
-  }
-}
-
 uint8_t* TBitmap::ScanLine(int32_t Row) {
   if (Row < 0 || Row >= GetHeight()) throw EInvalidGraphic("Scan line index out of range");
   return Pixels().ScanLine(Row);

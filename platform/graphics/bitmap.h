@@ -36,9 +36,6 @@ class TBitmap : public TGraphic {
   TPixelFormat GetPixelFormat() const { return Pixels_.PixelFormat(); }
   // Converts the pixels; pfDevice, pf15bit and pf16bit become 24 bits.
   void SetPixelFormat(TPixelFormat Value);
-  // A 1-bit black-and-white picture.
-  bool GetMonochrome() const;
-  void SetMonochrome(bool Value);
   // Kept for the palette handling of documents; pixels here are never palette-relative.
   // Test seam: the tests read state that the program keeps for its own use.
   bool GetIgnorePalette() const { return IgnorePalette_; }

@@ -873,45 +873,11 @@ bool TCanvas::GetTextExtentExPointA(const std::string& Text, int32_t MaxExtent, 
   return GetTextExtentExPointW(DecodeText(Text), MaxExtent, Fit, Dx, Size);
 }
 
-bool TCanvas::GetCharABCWidthsA(uint32_t First, uint32_t Last, std::vector<TABC>& Widths) const {
-  Widths.clear();
-  if (Last < First || Last > 255) return false;
-  for (uint32_t C = First; C <= Last; ++C) {
-    std::u16string U = DecodeText(std::string(1, static_cast<char>(C)));
-    Widths.push_back(CurrentFont().CharABC(U.empty() ? 0 : U[0]));
-  }
-  return true;
-}
-
-int64_t TCanvas::GetFontData(uint32_t Table, uint32_t Offset, std::string& Data) const {
-  Data.clear();
-  if (!CurrentFont().Face().IsTrueType()) return -1;
-  std::string All;
-  if (!CurrentFont().Face().GetTable(Table, All)) return -1;
-  if (Offset > All.size()) return -1;
-  Data = All.substr(Offset);
-  return static_cast<int64_t>(Data.size());
-}
-
-std::vector<uint16_t> TCanvas::GetGlyphIndicesW(const std::u16string& Text, bool MarkNonexisting) const {
-  std::vector<uint16_t> R;
-  R.reserve(Text.size());
-  for (char16_t C : Text) {
-    uint32_t G = CurrentFont().GlyphIndex(C);
-    R.push_back(G == 0 && MarkNonexisting ? 0xFFFF : static_cast<uint16_t>(G));
-  }
-  return R;
-}
-
 uint32_t TCanvas::GetCharacterPlacementW(const std::u16string& Text, uint32_t Flags, TGCPResults& Results) const {
   if (!GetCharacterPlacement(CurrentFont(), Text, Flags, (State_.TextAlign & TA_RTLREADING) != 0, State_.CharExtra,
                              Results))
     return 0;
   return (Results.Height << 16) | (Results.Width & 0xFFFF);
-}
-
-uint32_t TCanvas::GetCharacterPlacementA(const std::string& Text, uint32_t Flags, TGCPResults& Results) const {
-  return GetCharacterPlacementW(DecodeText(Text), Flags, Results);
 }
 
 }  // namespace quillamy

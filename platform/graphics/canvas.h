@@ -218,17 +218,8 @@ class TCanvas : public TObject {
                              TSize& Size) const;
   bool GetTextExtentExPointA(const std::string& Text, int32_t MaxExtent, int* Fit, std::vector<int32_t>* Dx,
                              TSize& Size) const;
-  // Codes First..Last: bytes of the charset's code page.
-  bool GetCharABCWidthsA(uint32_t First, uint32_t Last, std::vector<TABC>& Widths) const;
-  // Raw TrueType table (tag from MakeTableTag; 0 for the whole file) from Offset on.
-  // Answers the byte count, or -1 (GDI_ERROR) when the table is missing or not TrueType.
-  int64_t GetFontData(uint32_t Table, uint32_t Offset, std::string& Data) const;
-  // Glyph indexes; missing glyphs give 0xFFFF when MarkNonexisting is set, else 0.
-  std::vector<uint16_t> GetGlyphIndicesW(const std::u16string& Text, bool MarkNonexisting) const;
   // Placement with the canvas's reading order (TA_RTLREADING) and character extra.
   uint32_t GetCharacterPlacementW(const std::u16string& Text, uint32_t Flags, TGCPResults& Results) const;
-  // 8-bit text through the font's code page; results are per decoded character.
-  uint32_t GetCharacterPlacementA(const std::string& Text, uint32_t Flags, TGCPResults& Results) const;
 
  protected:
   // Hooks for the implementations. Coordinates are logical, as the caller gave them; the

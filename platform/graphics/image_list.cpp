@@ -42,18 +42,6 @@ int TCustomImageList::Add(const TBitmap& Image, const TBitmap* Mask) {
   return First;
 }
 
-int TCustomImageList::AddMasked(const TBitmap& Image, TColor MaskColor) {
-  if (Image.GetEmpty()) return -1;
-  const TColorRef Key = ColorToRGB(MaskColor) & 0xFFFFFF;
-  const TPixelBuffer& Src = Image.Pixels();
-  TBitmap Mask(Src.Width(), Src.Height(), pf24bit);
-  TPixelBuffer& MP = Mask.Pixels();
-  for (int Y = 0; Y < Src.Height(); ++Y)
-    for (int X = 0; X < Src.Width(); ++X)
-      if ((Src.GetPixel(X, Y) & 0xFFFFFF) == Key) MP.SetPixel(X, Y, 0xFFFFFF);
-  return Add(Image, &Mask);
-}
-
 void TCustomImageList::Delete(int Index) {
   if (!Valid(Index)) throw EListError(Format("List index out of bounds (%d)", {int64_t{Index}}));
   Images_.erase(Images_.begin() + Index);

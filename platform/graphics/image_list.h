@@ -42,8 +42,6 @@ class TCustomImageList : public TPersistent {
   // gives one, padded with black). Mask (when given) is cut the same way: its white pixels
   // are transparent. Answers the index of the first image added, -1 when none was.
   int Add(const TBitmap& Image, const TBitmap* Mask = nullptr);
-  // Pixels of MaskColor become transparent (and black in the image).
-  int AddMasked(const TBitmap& Image, TColor MaskColor);
   void Delete(int Index);
   void Clear() { Images_.clear(); }
 

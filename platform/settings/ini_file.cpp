@@ -22,11 +22,11 @@ void TCustomIniFile::WriteBool(const std::string& Section, const std::string& Ke
   WriteString(Section, Key, Value ? "1" : "0");
 }
 
-TMemIniFile::TMemIniFile(std::filesystem::path FileName) : FileName_(std::move(FileName)) {
+TMemIniFile::TMemIniFile(const std::filesystem::path& FileName) {
   std::error_code Ec;
-  if (!FileName_.empty() && std::filesystem::exists(FileName_, Ec)) {
+  if (!FileName.empty() && std::filesystem::exists(FileName, Ec)) {
     TMemoryStream M;
-    M.LoadFromFile(FileName_);
+    M.LoadFromFile(FileName);
     SetText(M.DataString());
   }
 }
@@ -73,10 +73,6 @@ bool TMemIniFile::ValueExists(const std::string& Section, const std::string& Key
 void TMemIniFile::DeleteKey(const std::string& Section, const std::string& Key) {
   if (TSection* S = FindSection(Section))
     std::erase_if(S->Entries, [&](const TEntry& E) { return SameText(E.Key, Key); });
-}
-
-void TMemIniFile::EraseSection(const std::string& Section) {
-  std::erase_if(Sections_, [&](const TSection& S) { return SameText(S.Name, Section); });
 }
 
 std::vector<std::string> TMemIniFile::ReadSection(const std::string& Section) const {
@@ -126,7 +122,5 @@ void TMemIniFile::SetText(const std::string& Text) {
     Current = FindSection(Current->Name);
   }
 }
-
-void TMemIniFile::UpdateFile() const { WriteFileAtomically(FileName_, GetText()); }
 
 }  // namespace quillamy

@@ -19,7 +19,6 @@ class TCustomIniFile {
   virtual void WriteString(const std::string& Section, const std::string& Key, const std::string& Value) = 0;
   virtual bool ValueExists(const std::string& Section, const std::string& Key) const = 0;
   virtual void DeleteKey(const std::string& Section, const std::string& Key) = 0;
-  virtual void EraseSection(const std::string& Section) = 0;
 
   // A value that is not a decimal integer (or "$" hexadecimal) reads as Default.
   int32_t ReadInteger(const std::string& Section, const std::string& Key, int32_t Default) const;
@@ -32,22 +31,19 @@ class TCustomIniFile {
 class TMemIniFile : public TCustomIniFile {
  public:
   TMemIniFile() = default;
-  // Loads FileName when it exists; UpdateFile writes back to it.
-  explicit TMemIniFile(std::filesystem::path FileName);
+  // Loads FileName when it exists.
+  explicit TMemIniFile(const std::filesystem::path& FileName);
 
   std::string ReadString(const std::string& Section, const std::string& Key, const std::string& Default) const override;
   void WriteString(const std::string& Section, const std::string& Key, const std::string& Value) override;
   bool ValueExists(const std::string& Section, const std::string& Key) const override;
   void DeleteKey(const std::string& Section, const std::string& Key) override;
-  void EraseSection(const std::string& Section) override;
   std::vector<std::string> ReadSection(const std::string& Section) const;
 
   // The whole store as INI text (CR LF line ends) and back. Lines that are neither a section
   // header nor "Key=Value" are skipped; values keep everything after the first "=".
   std::string GetText() const;
   void SetText(const std::string& Text);
-  // Writes the file atomically; raises when the disk refuses.
-  void UpdateFile() const;
 
  private:
   struct TEntry {
@@ -60,7 +56,6 @@ class TMemIniFile : public TCustomIniFile {
   const TSection* FindSection(const std::string& Name) const;
   TSection* FindSection(const std::string& Name);
 
-  std::filesystem::path FileName_;
   std::vector<TSection> Sections_;
 };
 

@@ -596,10 +596,6 @@ void TRegistry::OpenKeyForWriting(const std::string& Key) {
   throw ESystem<ERegistryException>(Format("Failed to create key %s", {Name}));
 }
 
-bool TRegistry::KeyExists(const std::string& Key) {
-  return Impl_->Resolve(AbsoluteParts(CurrentPath_, Key), false) != nullptr;
-}
-
 bool TRegistry::DeleteKey(const std::string& Key) {
   if (ReadOnly_) return false;
   const std::vector<std::string> Parts = AbsoluteParts(CurrentPath_, Key);

@@ -59,7 +59,6 @@ class TRegistry {
   // OpenKey(Key, true) for the writes that follow; raises ESystem<ERegistryException> "Failed to
   // create key <Key>" when the key cannot be opened, so nothing is written under another key.
   void OpenKeyForWriting(const std::string& Key);
-  bool KeyExists(const std::string& Key);
   bool DeleteKey(const std::string& Key);
   void CloseKey();
   const std::string& CurrentPath() const { return CurrentPath_; }

@@ -213,14 +213,14 @@ TEST_F(ToolbarEditForm, ResetDeletesOnlyTheResetToolbarsLayout) {
   F->DropOnAvailable(false);
   F->ApplyClick();
   TRegistry R;
-  EXPECT_TRUE(R.KeyExists("\\Software\\Ostrabel\\Quillamy\\MainForm\\tbFile\\Buttons"));
+  EXPECT_TRUE(R.OpenKeyReadOnly("\\Software\\Ostrabel\\Quillamy\\MainForm\\tbFile\\Buttons"));
   // Choosing another toolbar ends a reset that was not applied.
   F->ResetClick();
   Runner.PushMessage(mrYes);
   F->CheckListBox1Click(1);
   EXPECT_FALSE(F->ResetFlag());
   F->ApplyClick();
-  EXPECT_TRUE(R.KeyExists("\\Software\\Ostrabel\\Quillamy\\MainForm\\tbEdit\\Buttons"));
+  EXPECT_TRUE(R.OpenKeyReadOnly("\\Software\\Ostrabel\\Quillamy\\MainForm\\tbEdit\\Buttons"));
 }
 
 TEST_F(ToolbarEditForm, FontSizeTakesEffectWhenTheGroupIsLeft) {
@@ -246,7 +246,7 @@ TEST_F(ToolbarEditForm, SizeOutOfRangeIsRefusedBeforeAnythingChanges) {
   EXPECT_TRUE(F->ApplyEnabled());
   EXPECT_EQ(Layout(*File), (Strings{"Open", "Save", "Print"}));
   TRegistry R;
-  EXPECT_FALSE(R.KeyExists("\\Software\\Ostrabel\\Quillamy\\MainForm\\tbFile"));
+  EXPECT_FALSE(R.OpenKeyReadOnly("\\Software\\Ostrabel\\Quillamy\\MainForm\\tbFile"));
 }
 
 TEST_F(ToolbarEditForm, TicksShowAndHideAtOnce) {

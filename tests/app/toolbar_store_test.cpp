@@ -52,7 +52,7 @@ class ToolbarStore : public TScratch {
   }
   static bool KeyExists(const std::string& Key) {
     TRegistry R;
-    return R.KeyExists(FormKeyPath + "\\" + Key);
+    return R.OpenKeyReadOnly(FormKeyPath + "\\" + Key);
   }
   // Applies Names to the toolbar with the dialog's settings and saves it.
   static void ApplyAndSave(TStartedWindow& W, TToolbar& T, const Strings& Names, int Mode = 1) {

@@ -177,8 +177,9 @@ TEST_F(TControlPanelTest, PicturesOfADocumentAreLocalFilesBesideItOrTheFramedInv
     Pic.SaveToFile(Dir / "pics" / "p.bmp");
   }
   TCommandDoc Doc;
-  auto Invalid = std::make_shared<TBitmap>(8, 6);
-  Doc.Style.SetInvalidPicture(Invalid);
+  // The sheet's picture for pictures that cannot be shown is 32 x 32.
+  ASSERT_EQ(Doc.Style.GetInvalidPicture().GetWidth(), 32);
+  ASSERT_EQ(Doc.Style.GetInvalidPicture().GetHeight(), 32);
   TRVRTFReaderProperties* Props = Doc.D().GetRTFReadProperties();
   ASSERT_NE(Props, nullptr);
   Props->BasePath = Dir;
@@ -192,10 +193,10 @@ TEST_F(TControlPanelTest, PicturesOfADocumentAreLocalFilesBesideItOrTheFramedInv
   const TCase Cases[] = {
       {"relative, beside the document", "pics/p.bmp", 0, 0, 5, 4, false},
       {"absolute local file", (Dir / "pics" / "p.bmp").string(), 0, 0, 5, 4, false},
-      {"backslashes are not separators", "pics\\p.bmp", 0, 0, 8, 6, true},
-      {"a URL is never fetched", "http://example.com/p.bmp", 0, 0, 8, 6, true},
-      {"a file URL neither", "file://" + (Dir / "pics" / "p.bmp").string(), 0, 0, 8, 6, true},
-      {"missing, no size: the invalid picture", "pics/none.bmp", 0, 0, 8, 6, true},
+      {"backslashes are not separators", "pics\\p.bmp", 0, 0, 32, 32, true},
+      {"a URL is never fetched", "http://example.com/p.bmp", 0, 0, 32, 32, true},
+      {"a file URL neither", "file://" + (Dir / "pics" / "p.bmp").string(), 0, 0, 32, 32, true},
+      {"missing, no size: the invalid picture", "pics/none.bmp", 0, 0, 32, 32, true},
       {"missing, with a size: a framed bitmap", "pics/none.bmp", 40, 30, 40, 30, true},
   };
   for (const TCase& C : Cases) {
@@ -215,7 +216,7 @@ TEST_F(TControlPanelTest, PicturesOfADocumentAreLocalFilesBesideItOrTheFramedInv
   ASSERT_NE(B, nullptr);
   EXPECT_EQ(B->GetPixel(0, 0), ColorToRGB(clGray));
   EXPECT_EQ(B->GetPixel(39, 29), ColorToRGB(clGray));
-  EXPECT_EQ(B->GetPixel(20, 20), ColorToRGB(clWhite));
+  EXPECT_EQ(B->GetPixel(36, 20), ColorToRGB(clWhite));  // right of the framed invalid picture
   Props->BasePath.clear();
   fs::remove_all(Dir);
 }

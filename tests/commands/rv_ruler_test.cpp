@@ -107,6 +107,18 @@ TEST_F(TRulerTest, TheBindingsEdgeCases) {
          R.Doc.D().GetSelectionBounds(SI, SO, EI, EO, true);
          EXPECT_EQ(std::vector<int>({SI, SO, EI, EO}), std::vector<int>({1, 2, 1, 5}));
        }},
+      {"with the layout saved, a margin changes while an item holds the mouse",
+       [] {
+         TRulerRig R;
+         R.Doc.Text({"one"});
+         R.Doc.Doc->SetRVFOptions(R.Doc.Doc->GetRVFOptions() | rvfoSaveLayout);
+         R.Bind();
+         R.Doc.D().CaptureMouseItem = R.Doc.D().GetItem(0);
+         R.Ruler.LeftMargin = 2;
+         R.Ruler.DoMarginChanged();
+         R.Doc.D().CaptureMouseItem = nullptr;
+         EXPECT_EQ(R.Doc.Doc->LeftMargin, 76);
+       }},
       {"margins in millimetres: 10 shows 1 cm, 2 cm stores 20",
        [] {
          TRulerRig R;

@@ -197,11 +197,9 @@ TEST(Caret, PredicatesOfLineStartAndEnd) {
   TRVEditRVData& D = T.D();
   D.SetCaretAtItem(4, 1, false, false);
   EXPECT_TRUE(D.CaretAtLineStart());
-  EXPECT_TRUE(D.CaretAtScreenLineStart());
   EXPECT_FALSE(D.CaretAtLineEnd());
   D.SetCaretAtItem(4, 16, false, false);
   EXPECT_TRUE(D.CaretAtLineEnd());
-  EXPECT_TRUE(D.CaretAtScreenLineEnd());
   D.SetCaretAtItem(6, 1, false, false);  // "six" continues "five": not a line start
   EXPECT_FALSE(D.CaretAtLineStart());
   D.SetCaretAtItem(10, 5, false, false);

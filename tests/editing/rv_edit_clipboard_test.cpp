@@ -355,7 +355,6 @@ TEST(EditorClipboard, RTFPicturesResolveAgainstTheLocalFolderOfTheHTMLPayload) {
   Data.Set(RVClipboardFormatRTF, "{\\rtf1\\ansi a{\\field{\\*\\fldinst INCLUDEPICTURE \"pic.png\"}{\\fldrslt}}b}");
   Data.Set(RVClipboardFormatHTML, "SourceURL:file://" + (Dir / "page.html").string() + "\r\n");
   E.Offer(Data);
-  EXPECT_EQ(E.Editor.GetBasePathFromHTMLClipboard(), Dir);
   E.Editor.Paste();
   EXPECT_EQ(E.Text().substr(0, 1), "a");
   std::filesystem::remove_all(Dir);

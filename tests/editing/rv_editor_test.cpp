@@ -77,9 +77,6 @@ TEST(Editor, Defaults) {
   EXPECT_FALSE(E.GetModified());
   EXPECT_EQ(E.GetFlags() & (rvflUseJumps | rvflUseExternalLeading), 0);
   EXPECT_NE(E.GetFlags() & rvflSaveBuildsJumps, 0);
-  EXPECT_EQ(E.GetDlgCode(), 133 + 2);
-  E.EditorOptions = rvoDoNotWantReturns;
-  EXPECT_EQ(E.GetDlgCode(), 129);
   TCustomViruZovi& Viewer = E;
   EXPECT_THROW(Viewer.SetTabNavigation(rvtnTab), EViruZoviError);
   Viewer.SetTabNavigation(rvtnNone);

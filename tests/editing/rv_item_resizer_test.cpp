@@ -14,9 +14,15 @@
 namespace quillamy::test {
 namespace {
 
+// A line of W x H at (100, 50), as the formatting makes one.
+std::unique_ptr<TRVDrawLineInfo> LineOf(int32_t W, int32_t H) {
+  auto D = std::make_unique<TRVDrawLineInfo>();
+  D->InitAt(100, 50, W, H, 0, false);
+  return D;
+}
+
 struct TResizerAt {
-  TResizerAt(int32_t W, int32_t H, TCustomRVItemInfo* Item = nullptr)
-      : Draw(TRVDrawLineInfo::CreateAt(100, 50, W, H, 0, false)), R(Draw.get(), 0, Item) {}
+  TResizerAt(int32_t W, int32_t H, TCustomRVItemInfo* Item = nullptr) : Draw(LineOf(W, H)), R(Draw.get(), 0, Item) {}
   std::unique_ptr<TRVDrawLineInfo> Draw;
   TRVItemResizer R;
 };

@@ -19,10 +19,7 @@ TEST(ViewerRTF, TheControlLoadsAnotherProgramsRTFAndShowsIt) {
   auto Style = NewStyle();
   TViruZovi Viewer;
   Viewer.SetStyle(Style.get());
-  EXPECT_FALSE(Viewer.RTFReadPropertiesAssigned());
   ASSERT_TRUE(Viewer.LoadRTF(Data / "libreoffice_from_odt.rtf"));
-  // The reader's settings were made for the load and stay with the control.
-  EXPECT_TRUE(Viewer.RTFReadPropertiesAssigned());
   const std::u16string Text = DocText(*Viewer.RVData());
   EXPECT_NE(Text.find(u"Heading One"), std::u16string::npos) << Utf16ToUtf8(Text);
   THeadlessWindowHost Host(400, 300);

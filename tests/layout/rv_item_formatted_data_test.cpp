@@ -11,6 +11,7 @@
 
 #include "layout_test_doc.h"
 #include "platform/base/exceptions.h"
+#include "tests/support/object_list_add.h"
 
 namespace quillamy::test {
 namespace {
@@ -56,7 +57,7 @@ TEST(ItemFormattedData, FlagsBelongToTheOwningList) {
   TLayoutDoc D;
   TTestList List;
   EXPECT_EQ(List.Flags, 0x0412);
-  TTestSubData* Sub = List.AddNew<TTestSubData>(&List, D.Style.get(), D.Canvas.get());
+  TTestSubData* Sub = AddNewTo<TTestSubData>(List, &List, D.Style.get(), D.Canvas.get());
   EXPECT_EQ(Sub->GetFlags(), 0x0412);
   List.Flags = rvflTrim;
   EXPECT_EQ(Sub->GetFlags(), rvflTrim);
@@ -102,11 +103,11 @@ TEST(ItemFormattedData, TheRootShowsRectanglesMovedByTheOrigin) {
   TShowingRoot Root(D.Style.get(), D.Canvas.get());
   TTestList Outer;
   Outer.Holder = &Root;
-  TTestSubData* Cell = Outer.AddNew<TTestSubData>(&Outer, D.Style.get(), D.Canvas.get());
+  TTestSubData* Cell = AddNewTo<TTestSubData>(Outer, &Outer, D.Style.get(), D.Canvas.get());
   // A cell of a table inside that cell.
   TTestList Inner;
   Inner.Holder = Cell;
-  TTestSubData* InnerCell = Inner.AddNew<TTestSubData>(&Inner, D.Style.get(), D.Canvas.get());
+  TTestSubData* InnerCell = AddNewTo<TTestSubData>(Inner, &Inner, D.Style.get(), D.Canvas.get());
   InnerCell->OriginX = 100;
   InnerCell->OriginY = 250;
   EXPECT_EQ(InnerCell->GetParentData(), Cell);
@@ -156,10 +157,10 @@ TEST(ItemFormattedData, EventsAndDraggingGoToTheAbsoluteRoot) {
   TRecordingRoot Root(D.Style.get(), D.Canvas.get());
   TTestList Outer;
   Outer.Holder = &Root;
-  TTestSubData* Cell = Outer.AddNew<TTestSubData>(&Outer, D.Style.get(), D.Canvas.get());
+  TTestSubData* Cell = AddNewTo<TTestSubData>(Outer, &Outer, D.Style.get(), D.Canvas.get());
   TTestList Inner;
   Inner.Holder = Cell;
-  TTestSubData* Nested = Inner.AddNew<TTestSubData>(&Inner, D.Style.get(), D.Canvas.get());
+  TTestSubData* Nested = AddNewTo<TTestSubData>(Inner, &Inner, D.Style.get(), D.Canvas.get());
   struct Case {
     const char* Name;
     std::function<void(TCustomRVFormattedData&)> Call;

@@ -10,6 +10,7 @@
 #include "layout/rv_viewer_data.h"
 #include "layout_test_doc.h"
 #include "model/rv_graphic_item.h"
+#include "model/rv_state_bits.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/host/headless_window_host.h"
 
@@ -241,6 +242,20 @@ TEST(Mouse, HoverEntersAndLeavesHyperlinks) {
   EXPECT_EQ(T.Jumps, std::vector<int>{10});
 }
 
+// A link whose style shows a hover colour is drawn again, highlighted, while the mouse is over
+// it; one without stays as it is.
+TEST(Mouse, AHyperlinkWithAHoverColourIsHighlightedUnderTheMouse) {
+  for (const TColor Hover : {clNone, clRed}) {
+    SCOPED_TRACE(Hover);
+    MouseViewer T;
+    T.Style->TextStyles().Items(2)->HoverColor = Hover;
+    T.Move(T.At(1, 1), 0);
+    EXPECT_EQ((T.D().StateFlags & rvstJumpHighlighted) != 0, Hover != clNone);
+    T.Move(T.At(2, 1), 0);
+    EXPECT_EQ(T.D().StateFlags & rvstJumpHighlighted, 0u);
+  }
+}
+
 TEST(Mouse, PressingInsideTheSelectionDragsItOut) {
   MouseViewer T;
   T.Viewer.RVData()->SetSelectionBounds(0, 1, 0, 12);
@@ -289,7 +304,7 @@ TEST(Selection, ItemNumbersAreRangeChecked) {
 
 TEST(HitTest, WordsEndAtDelimitersAndAtTheItem) {
   MouseViewer T;
-  T.Viewer.AddTextSamePara("s", 0, TRVTag());  // "text" goes on in another item
+  T.Viewer.AddTextTag("s", 0, -1, TRVTag());  // "text" goes on in another item
   T.Viewer.Format();
   struct Case {
     int Item, Char;

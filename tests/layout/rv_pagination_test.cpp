@@ -21,6 +21,7 @@
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/measuring_canvas.h"
+#include "tests/model/marker_list_bytes.h"
 
 namespace quillamy::test {
 namespace {
@@ -423,7 +424,7 @@ TEST(ReportHelper, PageBackgroundFollowsTheColourMode) {
         TCase{clBtnFace, rvcmGrayScale, RGB(192, 192, 192)}, TCase{clBtnFace, rvcmColor, clBtnFace}}) {
     TReport R;
     R.Helper.GetViruZovi().Color = C.Color;
-    R.Helper.SetColorMode(C.Mode);
+    R.Helper.PrintableData().ColorMode = C.Mode;
     R.Lines(1);
     TBitmap Page(200, 200);
     DrawOnePageOnBlue(R, Page);
@@ -658,10 +659,8 @@ TEST(ReportHelper, APartContinuesTheNumberingOfThePagesBeforeIt) {
     Own.back()->Counter = Counter;
     Before.Add(Own.back().get());
   }
-  TMemoryStream Context;
-  Before.SaveToRVFLine(Context, Before.Count());
   // A list context record, then a second-level list paragraph that starts its level anew.
-  TMemoryStream M("-8 1 3\r\n-9 2 0 0 0 0 6\r\n\r\n" + Context.DataString() +
+  TMemoryStream M("-8 1 3\r\n-9 2 0 0 0 0 6\r\n\r\n" + MarkerListHexLine(Before) +
                   "-11 0 0 0 0 0 0 1 0 0\r\n0 1 -1 1 0 0\r\nnext\r\n");
   ASSERT_TRUE(R.Helper.GetViruZovi().LoadRVFFromStream(M));
   ASSERT_EQ(R.Data().GetItemCount(), 2);

@@ -193,18 +193,6 @@ TEST(PrintPreview, TheSwitchZoomClickAndItsCursors) {
     W.Host.Client()->HostMouseUp(mbLeft, 0, 500, 5);
     EXPECT_EQ(W.Preview.GetZoomPercent(), 116);
   }
-  {
-    SCOPED_TRACE("clicks do nothing");
-    TPreviewWindow W(&D.Print, 400, 300);
-    int Clicks = 0;
-    W.Preview.OnClick = [&](TObject*) { ++Clicks; };
-    W.Preview.SetClickMode(rvcmNone);
-    EXPECT_EQ(W.Host.Cursor, crDefault);
-    W.Click();
-    EXPECT_EQ(Clicks, 1);
-    EXPECT_EQ(W.Preview.GetZoomPercent(), 116);
-    EXPECT_EQ(W.Preview.GetZoomMode(), rvzmFullPage);
-  }
 }
 
 TEST(PrintPreview, NavigationStaysWithinThePages) {

@@ -364,7 +364,7 @@ TEST(PrintComponent, PagesShowTheSourcesBackground) {
   TRecordingPrinter Printer{TDeviceCaps::ForResolution(96, 300, 200)};
   TRVPrint Print{&Printer};
   Print.LeftMarginMM = Print.RightMarginMM = Print.TopMarginMM = Print.BottomMarginMM = 0;
-  Print.SetColorMode(rvcmColor);
+  Print.PrintableData().ColorMode = rvcmColor;
   Print.AssignSource(*Viewer.Data, *Style, 0, 0, 0, 0);
   // The source's picture may go: the print component keeps its own copy.
   Viewer.Background.FreeImages();

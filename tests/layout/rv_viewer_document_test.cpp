@@ -216,7 +216,7 @@ TEST_F(ViewerDocument, PlainTextInAndOut) {
   ASSERT_GE(Wide.size(), 2u);
   EXPECT_EQ(Wide.substr(0, 2), std::string("\xFF\xFE", 2)) << "UTF-16 begins with a byte order mark";
   TMemoryStream S;
-  ASSERT_TRUE(V.SaveTextToStreamW("", S, 80, false, false));
+  ASSERT_TRUE(V.Data->SaveTextToStream("", S, 80, false, false, true, false));
   EXPECT_NE(std::string(S.Bytes().begin(), S.Bytes().begin() + 2), std::string("\xFF\xFE", 2))
       << "never a byte order mark in a stream";
   TTestViewer Back(Style.get());
@@ -230,7 +230,7 @@ TEST_F(ViewerDocument, PlainTextInAndOut) {
 
 TEST_F(ViewerDocument, AppendingAndSelecting) {
   V.AddTextTag("tagged", 0, 0, 7);
-  V.AddTextSamePara(" more", 0, 0);
+  V.AddTextTag(" more", 0, -1, 0);
   V.SetAddAsParagraphs(true);
   EXPECT_EQ(V.GetItemCount(), 2);
   EXPECT_FALSE(V.IsFromNewLine(1));

@@ -334,7 +334,7 @@ TEST(MergeTextItems, EmptyItemTakesTheTextsEncodingAndProperties) {
   D.AddText("", 0, -1);
   // The pending checkpoint went to the empty third item; move it into the second's place.
   ASSERT_TRUE(D.CanMergeTextItems(0, D.GetItem(0), false, D.GetItem(1)));
-  D.MergeTextItems(0, D.GetItem(0), D.GetItem(1));
+  D.NormalizeItems(0, 1);
   ASSERT_EQ(D.GetItemCount(), 2);
   EXPECT_EQ(D.GetItem(0)->StyleNo, 1);
   EXPECT_TRUE(D.GetItemOptions(0) & rvifUnicodeText);
@@ -344,7 +344,7 @@ TEST(MergeTextItems, EmptyItemTakesTheTextsEncodingAndProperties) {
   EXPECT_EQ(D.GetItemTag(0).AsInteger(), 5);
   // An empty item with a checkpoint merges without losing it.
   ASSERT_TRUE(D.CanMergeTextItems(0, D.GetItem(0), false, D.GetItem(1)));
-  D.MergeTextItems(0, D.GetItem(0), D.GetItem(1));
+  D.NormalizeItems(0, 1);
   ASSERT_EQ(D.GetItemCount(), 1);
   ASSERT_NE(D.GetItemCheckpoint(0), nullptr);
   EXPECT_EQ(D.GetItemCheckpoint(0)->Name, "cp");
@@ -415,7 +415,7 @@ TEST(NormalizeItems, JoinsAsPairsFromTheEndWould) {
       const int Last = D.GetItemCount() - 1;
       for (int I = Last; I > First; --I)
         if (Pairwise.CanMergeTextItems(I - 1, Pairwise.GetItem(I - 1), false, Pairwise.GetItem(I)))
-          Pairwise.MergeTextItems(I - 1, Pairwise.GetItem(I - 1), Pairwise.GetItem(I));
+          Pairwise.NormalizeItems(I - 1, I);
       D.NormalizeItems(First, Last);
       EXPECT_EQ(DescribeItems(D), DescribeItems(Pairwise)) << "case " << N << " from " << First;
     }

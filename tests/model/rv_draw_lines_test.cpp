@@ -12,9 +12,15 @@
 namespace quillamy {
 namespace {
 
-std::unique_ptr<TRVDrawLineInfo> Line(int ItemNo) {
-  return TRVDrawLineInfo::CreateAt(0, ItemNo * 10, 5, 10, ItemNo, true);
+// A line at a place and of a size, as the formatting makes one.
+std::unique_ptr<TRVDrawLineInfo> LineAt(int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t ItemNo,
+                                        bool FromNewLine) {
+  auto D = std::make_unique<TRVDrawLineInfo>();
+  D->InitAt(Left, Top, Width, Height, ItemNo, FromNewLine);
+  return D;
 }
+
+std::unique_ptr<TRVDrawLineInfo> Line(int ItemNo) { return LineAt(0, ItemNo * 10, 5, 10, ItemNo, true); }
 
 TRVDrawLines MakeLines(int Count) {
   TRVDrawLines L;
@@ -140,7 +146,7 @@ TEST(DrawLines, LazyMovesReadLikeEagerOnes) {
   TRVDrawLines L;
   std::vector<TRef> Ref;
   for (int I = 0; I < 3000; ++I) {
-    L.Add(TRVDrawLineInfo::CreateAt(0, I * 10, 5, 10, I, true));
+    L.Add(LineAt(0, I * 10, 5, 10, I, true));
     Ref.push_back({I * 10, I});
   }
   auto Check = [&](int Index) {
@@ -163,7 +169,7 @@ TEST(DrawLines, LazyMovesReadLikeEagerOnes) {
         break;
       }
       case 1:  // a line inserted
-        L.InsertLine(At, TRVDrawLineInfo::CreateAt(1, -Step, 5, 10, -Step, false));
+        L.InsertLine(At, LineAt(1, -Step, 5, 10, -Step, false));
         Ref.insert(Ref.begin() + At, TRef{-Step, -Step});
         break;
       case 2:  // a line deleted
@@ -198,7 +204,7 @@ TEST(DrawLines, FirstLineOfAnItem) {
   std::vector<int> First;
   for (int Item = 0; Item < 1000; ++Item) {
     First.push_back(L.Count());
-    for (int K = 0; K < (Item % 10 == 0 ? 3 : 2); ++K) L.Add(TRVDrawLineInfo::CreateAt(0, Item, 1, 1, Item, K == 0));
+    for (int K = 0; K < (Item % 10 == 0 ? 3 : 2); ++K) L.Add(LineAt(0, Item, 1, 1, Item, K == 0));
   }
   L.ShiftFrom(First[10], 5, 1);  // items from 10 on are renumbered 11..1000
   EXPECT_EQ(L.FindFirstOfItem(10), -1);
@@ -215,7 +221,7 @@ TEST(DrawLines, FirstLineOfAnItem) {
 TEST(DrawLines, AMoveOutOfRangeIsReportedAtOnce) {
   for (int N : {10, 2000}) {
     TRVDrawLines L;
-    for (int I = 0; I < N; ++I) L.Add(TRVDrawLineInfo::CreateAt(0, 2147483000 + I / 10, 1, 1, I, true));
+    for (int I = 0; I < N; ++I) L.Add(LineAt(0, 2147483000 + I / 10, 1, 1, I, true));
     EXPECT_THROW(L.ShiftFrom(N / 2, 1000, 0), EIntOverflow) << N;
     EXPECT_EQ(L[N - 1]->Top, 2147483000 + (N - 1) / 10) << N;
     EXPECT_EQ(L.TopOf(N / 2), 2147483000 + N / 20) << N;

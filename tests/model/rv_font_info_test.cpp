@@ -115,17 +115,6 @@ TEST(TextStyles, MaskedEqualityAndFindMatchingStyle) {
   EXPECT_TRUE(A.IsEqualIgnoring(B, {rvfiSize, rvfiItalic, rvfiBaseStyleNo, rvfiUnicode}));
 }
 
-TEST(TextStyles, FindStyleWithCharsetNeverAnswersAUnicodeStyle) {
-  TRVStyle S;
-  S.TextStyles().Items(0)->Charset = RUSSIAN_CHARSET;
-  S.TextStyles().Items(0)->Unicode = true;
-  TFontInfo* R = S.TextStyles().Add();
-  R->Charset = RUSSIAN_CHARSET;
-  EXPECT_EQ(S.TextStyles().FindStyleWithCharset(0, RUSSIAN_CHARSET), 6);
-  R->Size = 11;
-  EXPECT_EQ(S.TextStyles().FindStyleWithCharset(0, RUSSIAN_CHARSET), -1);
-}
-
 TEST(TextStyles, SimilarityWeights) {
   TFontInfo Base;
   Base.Charset = RUSSIAN_CHARSET;
@@ -155,20 +144,6 @@ TEST(TextStyles, SimilarityWeights) {
   Base.Jump = true;
   const int32_t JumpBoth = Score([](TFontInfo& C) { C.Jump = true; });
   EXPECT_EQ(JumpBoth - Same, 5000 + (3 * 3333 + 3000) / 2 + (3 * 10000 + 50000) / 2);
-}
-
-TEST(TextStyles, SelectiveAssignment) {
-  TFontInfo A, B;
-  B.Size = 14;
-  B.Color = clRed;
-  B.Style.Include(fsItalic).Include(fsBold);
-  B.NextStyleNo = 4;
-  A.AssignSelectedProperties(B, {rvfiSize, rvfiItalic, rvfiNextStyleNo});
-  EXPECT_EQ(A.Size, 14);
-  EXPECT_EQ(A.Color, clWindowText);
-  EXPECT_TRUE(A.Style.Contains(fsItalic));
-  EXPECT_FALSE(A.Style.Contains(fsBold));
-  EXPECT_EQ(A.NextStyleNo, -1);
 }
 
 // A target and an incoming table that is identical to it.

@@ -151,8 +151,6 @@ TEST(WordPainters, MarksFollowTypingAndDeletion) {
   int Start = 0, Len = 0;
   EXPECT_TRUE(Item.FindWordPainterAt(4, Start, Len));
   EXPECT_EQ(Start, 1);
-  EXPECT_FALSE(Item.HasWordPainterAt(4));
-  EXPECT_TRUE(Item.HasWordPainterAt(3));
 
   Item.SetSpellingChecked(true);
   Item.ClearMisspellings();

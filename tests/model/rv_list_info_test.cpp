@@ -152,10 +152,6 @@ TEST(StyleTemplates, NamesIdsAndNormal) {
   EXPECT_NE(A->GetId(), B->GetId());
   EXPECT_EQ(C.FindById(B->GetId()), 1);
   EXPECT_EQ(C.FindById(12345), -1);
-  A->SetName("Normal");
-  EXPECT_EQ(C.NormalStyleTemplate(), A);
-  A->SetName("Body");
-  EXPECT_EQ(C.NormalStyleTemplate(), nullptr);
   EXPECT_THROW(A->TextStyle().SetStyleName("x"), EViruZoviError);
   try {
     A->ParaStyle().SetBaseStyleNo(1);
@@ -202,62 +198,12 @@ TEST(StyleTemplates, CircularParentsAreRefused) {
   EXPECT_EQ(A->Parent(), nullptr);
 }
 
-TEST(StyleTemplates, ChainAppliesTheNearestValidProperty) {
-  TRVStyle S;
-  TRVStyleTemplateCollection& C = S.StyleTemplates();
-  TRVStyleTemplate* A = C.Add();
-  TRVStyleTemplate* B = C.Add();
-  TRVStyleTemplate* Top = C.Add();
-  A->SetParentId(B->GetId());
-  B->SetParentId(Top->GetId());
-  A->TextStyle().Size = 20;
-  A->ValidTextProperties = {rvfiSize};
-  B->TextStyle().Size = 30;
-  B->TextStyle().Color = clRed;
-  B->ValidTextProperties = {rvfiSize, rvfiColor};
-  Top->TextStyle().FontName = "Courier New";
-  Top->TextStyle().Color = clBlue;
-  Top->ValidTextProperties = {rvfiFontName, rvfiColor};
-  S.TextStyles().Items(0)->CharScale = 150;  // what no template marks comes from style 0
-
-  TFontInfo F;
-  F.Style.Include(fsBold);
-  F.ModifiedProperties = {rvfiColor};
-  A->ApplyToTextStyle(F, false);
-  EXPECT_EQ(F.Size, 20);
-  EXPECT_EQ(F.FontName, "Courier New");
-  EXPECT_EQ(F.Color, clWindowText);  // modified by the user, kept
-  EXPECT_FALSE(F.Style.Contains(fsBold));
-  EXPECT_EQ(F.CharScale, 150);
-  A->ApplyToTextStyle(F, true);
-  EXPECT_EQ(F.Color, clRed);
-  EXPECT_TRUE(F.ModifiedProperties.Empty());
-
-  // With a "Normal" template, the rest comes from it instead.
-  TRVStyleTemplate* N = C.Add();
-  N->SetName("Normal");
-  N->TextStyle().CharScale = 80;
-  N->ValidTextProperties = {rvfiCharScale};
-  TFontInfo G;
-  A->ApplyToTextStyle(G, false);
-  EXPECT_EQ(G.CharScale, 80);
-
-  TParaInfo P;
-  A->ParaStyle().SpaceAfter = 7;
-  A->ValidParaProperties1 = {rvpiSpaceAfter};
-  Top->ParaStyle().Options = rvpaoKeepWithNext;
-  Top->ValidParaProperties2 = {rvpiKeepWithNext};
-  A->AssignToStyle(P);
-  EXPECT_EQ(P.SpaceAfter, 7);
-  EXPECT_EQ(P.Options, rvpaoKeepWithNext);
-}
-
 TEST(StyleTemplates, AssignCopiesParentLinksByIndex) {
   TRVStyle S, T;
   TRVStyleTemplate* A = S.StyleTemplates().Add();
   TRVStyleTemplate* B = S.StyleTemplates().Add();
   A->SetParentId(B->GetId());
-  T.SetStyleTemplates(S.StyleTemplates());
+  T.StyleTemplates().Assign(&S.StyleTemplates());
   ASSERT_EQ(T.StyleTemplates().Count(), 2);
   EXPECT_EQ(T.StyleTemplates().Items(0)->Parent(), T.StyleTemplates().Items(1));
   EXPECT_EQ(T.StyleTemplates().Items(0)->GetName(), "Style 1");
@@ -265,20 +211,6 @@ TEST(StyleTemplates, AssignCopiesParentLinksByIndex) {
   T.StyleTemplates().AssignStyleTemplates(S.StyleTemplates(), true);
   EXPECT_EQ(T.StyleTemplates().Items(1)->GetId(), B->GetId());
   EXPECT_EQ(T.StyleTemplates().Items(0)->GetParentId(), B->GetId());
-}
-
-TEST(StyleTemplates, LoadingKeepsNumbersUntilLoaded) {
-  TRVStyle S;
-  S.SetLoading(true);
-  TRVStyleTemplate* A = S.StyleTemplates().Add();
-  TRVStyleTemplate* B = S.StyleTemplates().Add();
-  EXPECT_EQ(A->GetName(), "");
-  B->SetId(500);
-  A->SetParentId(500);
-  EXPECT_EQ(A->Parent(), nullptr);
-  S.Loaded();
-  EXPECT_EQ(A->Parent(), B);
-  ASSERT_EQ(B->Children().size(), 1u);
 }
 
 }  // namespace

@@ -16,11 +16,13 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/measuring_canvas.h"
 #include "test_rv_data.h"
+#include "tests/model/marker_list_bytes.h"
 #include "tests/platform/graphics/emf_test_util.h"
 
 namespace quillamy {
 namespace {
 
+using test::MarkerListBytes;
 using test::TTestRVData;
 
 TRVListLevel& AddLevel(TRVListInfo& L, TRVListType Type, const std::string& Pattern,
@@ -257,21 +259,7 @@ TEST(MarkerList, BinaryForm) {
     Markers.back()->Counter = 100 + I;
     List.Add(Markers.back().get());
   }
-  TMemoryStream S;
-  List.SaveBinary(S, List.Count(), true);
-  ASSERT_EQ(S.GetSize(), 63);
-  const uint8_t* B = S.Memory();
-  EXPECT_EQ(B[0], 59);
-  EXPECT_EQ(B[8], 3);
-  // The second record: ListNo 1, Level 2, Reset 1, StartFrom 10, Counter 101.
-  const uint8_t* R = B + 12 + 17;
-  EXPECT_EQ(R[0], 1);
-  EXPECT_EQ(R[4], 2);
-  EXPECT_EQ(R[8], 1);
-  EXPECT_EQ(R[9], 10);
-  EXPECT_EQ(R[13], 101);
-
-  S.SetPosition(0);
+  TMemoryStream S(MarkerListBytes(List, true));
   TRVMarkerList Read;
   Read.LoadBinary(S, &T.D, true);
   ASSERT_EQ(Read.Count(), 3);
@@ -282,14 +270,6 @@ TEST(MarkerList, BinaryForm) {
     EXPECT_EQ(Read.Items(I)->Reset, I == 1);
     EXPECT_EQ(Read.Items(I)->Counter, 100 + I);
   }
-  // The text form is the same without the size, as one hexadecimal line.
-  TMemoryStream Line;
-  List.SaveToRVFLine(Line, 2);
-  const std::string Hex = Line.DataString();
-  ASSERT_EQ(Hex.size(), 2 * (8 + 2 * 17) + 2);
-  EXPECT_EQ(Hex.substr(0, 16), "0000000002000000");
-  Read.LoadFromHexString(Hex.substr(0, Hex.size() - 2), &T.D);
-  EXPECT_EQ(Read.Count(), 2);
 }
 
 // A marker knows whether a list may hold it: one no list took is answered at once, one taken
@@ -321,12 +301,11 @@ TEST(MarkerList, HostileBinaryIsRefused) {
   TListDoc T;
   auto Bytes = [](std::initializer_list<uint8_t> L) { return std::string(L.begin(), L.end()); };
   TRVMarkerList Read;
-  // A count far beyond the data, a negative count, a cut record, bad hexadecimal.
+  // A count far beyond the data, a negative count, a cut record.
   EXPECT_THROW(Read.LoadFromRawString(Bytes({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F}), &T.D), EReadError);
   EXPECT_THROW(Read.LoadFromRawString(Bytes({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}), &T.D), EReadError);
   EXPECT_THROW(Read.LoadFromRawString(Bytes({0, 0, 0, 0, 1, 0, 0, 0, 1, 2, 3}), &T.D), EReadError);
   EXPECT_THROW(Read.LoadFromRawString(Bytes({0, 0, 0}), &T.D), EReadError);
-  EXPECT_THROW(Read.LoadFromHexString("00000000010000ZZ", &T.D), EReadError);
   EXPECT_EQ(Read.Count(), 0);
   // A level deeper than the pattern's arguments is clamped; numbering it is harmless.
   std::string Rec =

@@ -231,51 +231,5 @@ TEST(StyleStream, EveryPrefixReadsOrRaises) {
   }
 }
 
-TEST(StyleStream, TemplatesRoundTripWithParents) {
-  TRVStyle A;
-  TRVStyleTemplate* Base = A.StyleTemplates().Add();
-  Base->SetName("Normal");
-  Base->TextStyle().Size = 12;
-  Base->ValidTextProperties.Include(rvfiSize);
-  TRVStyleTemplate* Head = A.StyleTemplates().Add();
-  Head->SetName("Heading");
-  Head->ParaStyle().SpaceBefore = 10;
-  Head->ValidParaProperties1.Include(rvpiSpaceBefore);
-  Head->ValidParaProperties2.Include(rvpiKeepWithNext);
-  Head->SetParentId(Base->GetId());
-  TMemoryStream M;
-  WriteStyleTemplates(M, A.StyleTemplates());
-
-  TRVStyle B;
-  EXPECT_FALSE(ReadStyleTemplates(M.DataString(), B.StyleTemplates()));
-  ASSERT_EQ(B.StyleTemplates().Count(), 2);
-  const TRVStyleTemplate* H = B.StyleTemplates().Items(1);
-  EXPECT_EQ(H->GetName(), "Heading");
-  EXPECT_EQ(H->GetId(), Head->GetId());
-  EXPECT_EQ(H->Parent(), B.StyleTemplates().Items(0));
-  EXPECT_EQ(B.StyleTemplates().NormalStyleTemplate(), B.StyleTemplates().Items(0));
-  EXPECT_EQ(H->ParaStyle().SpaceBefore, 10);
-  EXPECT_TRUE(H->ValidParaProperties2.Contains(rvpiKeepWithNext));
-  EXPECT_EQ(B.StyleTemplates().Items(0)->TextStyle().Size, 12);
-  TMemoryStream M2;
-  WriteStyleTemplates(M2, B.StyleTemplates());
-  EXPECT_EQ(M2.DataString(), M.DataString());
-
-  // Two templates naming each other: one link is dropped and reported.
-  const std::string Cycle = Bytes([](TRVPropertyWriter& W) {
-    W.BeginStream();
-    for (int I = 1; I <= 2; ++I) {
-      W.BeginItem();
-      W.Int("IDProp", I);
-      W.Int("ParentId", 3 - I);
-      W.EndItem();
-    }
-    W.EndStream();
-  });
-  TRVStyle C;
-  EXPECT_TRUE(ReadStyleTemplates(Cycle, C.StyleTemplates()));
-  EXPECT_TRUE(C.StyleTemplates().Items(0)->GetParentId() == -1 || C.StyleTemplates().Items(1)->GetParentId() == -1);
-}
-
 }  // namespace
 }  // namespace quillamy

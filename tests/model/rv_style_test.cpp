@@ -79,29 +79,6 @@ TEST(SheetCSS, FontNamesStayInsideTheirQuotes) {
             "background-color: transparent; text-decoration: none;");
 }
 
-TEST(SheetCSS, SaveCSSWritesAFileOrAnswersFalse) {
-  TRVStyle S;
-  const auto Path = std::filesystem::temp_directory_path() / ("quillamy_sheet_" + std::to_string(::getpid()) + ".css");
-  ASSERT_TRUE(S.SaveCSS(Path, 0));
-  TMemoryStream M;
-  M.LoadFromFile(Path);
-  EXPECT_EQ(M.DataString(), SheetCSS(S, 0));
-  std::filesystem::remove(Path);
-  EXPECT_TRUE(S.GetLastFileError().empty());
-  EXPECT_FALSE(S.SaveCSS(Path / "no" / "such" / "folder.css", 0));
-  // Why, as the document's savers keep it.
-  EXPECT_NE(S.GetLastFileError().find("Cannot create file"), std::string::npos) << S.GetLastFileError();
-  // Written like every other file: a link at the name is written through to the file it names.
-  const auto Other = std::filesystem::path(Path).replace_extension(".other");
-  WriteFileAtomically(Other, std::string("keep"));
-  std::filesystem::create_symlink(Other, Path);
-  ASSERT_TRUE(S.SaveCSS(Path, 0));
-  EXPECT_TRUE(std::filesystem::is_symlink(Path));
-  EXPECT_EQ(ReadFileBytes(Other), SheetCSS(S, 0));
-  std::filesystem::remove(Path);
-  std::filesystem::remove(Other);
-}
-
 TEST(TextCSS, DeclarationsAsWritten) {
   TFontInfo F;
   EXPECT_EQ(TextCSS(F, nullptr, true),
@@ -208,8 +185,6 @@ TEST(Sheet, InvalidPictureIsOurs) {
   EXPECT_EQ(P.GetWidth(), 32);
   EXPECT_EQ(P.GetHeight(), 32);
   EXPECT_FALSE(P.GetEmpty());
-  S.SetInvalidPicture(nullptr);
-  EXPECT_EQ(S.GetInvalidPicture().GetWidth(), 32);
 }
 
 TEST(Sheet, CheckpointsPageBreaksAndParagraphBackgrounds) {
@@ -236,7 +211,7 @@ TEST(Sheet, HoverSensitivity) {
   EXPECT_FALSE(S.StyleHoverSensitive(4));
   S.TextStyles().Items(4)->HoverBackColor = clYellow;
   EXPECT_TRUE(S.StyleHoverSensitive(4));
-  S.OnStyleHoverSensitive = [](TRVStyle*, int32_t, bool& Sensitive) { Sensitive = false; };
+  S.OnStyleHoverSensitive = [](const TRVStyle*, int32_t, bool& Sensitive) { Sensitive = false; };
   EXPECT_FALSE(S.StyleHoverSensitive(4));
 }
 

@@ -208,12 +208,6 @@ TEST(PrintGraphic, EveryPictureIsDrawnInDevicePixels) {
   ASSERT_EQ(G.Drawn.size(), 2u);
   EXPECT_EQ(G.Drawn[0], Rect(5, 6, 5 + 192, 6 + 96));
   EXPECT_EQ(G.Drawn[1], Rect(5, 6, 5 + 40, 6 + 20));
-  InitScreenDeviceRes(Res, C);
-  EXPECT_EQ(Res.DevicePpiX, 96);
-  TRect R = Rect(0, 0, 192, 96);
-  Res.DevicePpiX = Res.DevicePpiY = 192;
-  DeviceToScreenRect(R, Res);
-  EXPECT_EQ(R, Rect(0, 0, 96, 48));
   int Calls = 0;
   SetAfterGraphicImportHook([&](TGraphic&) { ++Calls; });
   AfterGraphicImport(G);

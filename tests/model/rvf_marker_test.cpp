@@ -9,6 +9,7 @@
 #include "model/rv_marker_list.h"
 #include "model/rv_style.h"
 #include "platform/base/streams.h"
+#include "tests/model/marker_list_bytes.h"
 #include "tests/model/rvf_test_data.h"
 
 namespace quillamy::test {
@@ -151,14 +152,11 @@ TEST_F(RVFMarkerTest, ListContinuesThePrecedingMarkers) {
     Own.back()->Counter = Counter;
     Before.Add(Own.back().get());
   }
-  TMemoryStream Block;
-  Before.SaveToRVFLine(Block, Before.Count());
-  TMemoryStream Raw;
-  Before.SaveBinary(Raw, Before.Count(), false);
+  const std::string Raw = MarkerListBytes(Before, false);
   const std::string Body = "-11 0 0 0 0 0 0 1 0 0\r\n0 1 -1 1 0 0\r\nnext\r\n";
-  const std::string Hex = "-8 1 3\r\n-9 2 0 0 0 0 6\r\n\r\n" + Block.DataString() + Body;
-  const std::string Bin = "-8 1 3\r\n-9 2 0 0 2 0 6\r\n\r\n" + std::string{static_cast<char>(Raw.GetSize()), 0, 0, 0} +
-                          Raw.DataString() + Body;
+  const std::string Hex = "-8 1 3\r\n-9 2 0 0 0 0 6\r\n\r\n" + MarkerListHexLine(Before) + Body;
+  const std::string Bin =
+      "-8 1 3\r\n-9 2 0 0 2 0 6\r\n\r\n" + std::string{static_cast<char>(Raw.size()), 0, 0, 0} + Raw + Body;
   for (const std::string& Bytes : {Hex, Bin}) {
     TMarkerData D(Style.get());
     D.WithPrev = true;

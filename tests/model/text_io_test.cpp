@@ -93,10 +93,6 @@ TEST_F(TextIo, StreamLoaders) {
   ASSERT_TRUE(Data.LoadTextFromStream(S, 0, 0, false));
   EXPECT_EQ(Describe(Data), "P0:a?b|");
 
-  TMemoryStream Odd;
-  Odd.WriteString("abc");
-  Odd.SetPosition(0);
-  EXPECT_FALSE(Data.LoadTextFromStreamW(Odd, 1, 0, false));
   EXPECT_THROW(Data.AddTextBlockW("abc", 1, 0, 0, false), EViruZoviError);
 }
 

@@ -101,15 +101,13 @@ TEST_F(EMWParser, NothingLoadedIsRefusedBeforeThePageIsTouched) {
   TPDFPage& Page = *Doc.CurrentPage();
   const size_t Before = Page.Content().size();
   TEMWParser P(Page);
-  int W = 0, H = 0;
-  for (auto Call :
-       {std::function<void()>([&] { P.Execute(); }), std::function<void()>([&] { P.GetMetafileSize(W, H); })}) {
-    try {
-      Call();
-      ADD_FAILURE() << "no error";
-    } catch (const TPDFException& E) {
-      EXPECT_STREQ(E.what(), "Metafile not loaded");
-    }
+  EXPECT_EQ(P.Width(), 0);
+  EXPECT_EQ(P.Height(), 0);
+  try {
+    P.Execute();
+    ADD_FAILURE() << "no error";
+  } catch (const TPDFException& E) {
+    EXPECT_STREQ(E.what(), "Metafile not loaded");
   }
   EXPECT_EQ(Page.Content().size(), Before);
 }
@@ -631,9 +629,7 @@ TEST_F(EMWParser, HatchAndPatternBrushesFill) {
 
 TEST_F(EMWParser, NothingLoaded) {
   TEMWParser P(*Doc.CurrentPage());
-  int W = 0, H = 0;
   EXPECT_THROW(P.Execute(), TPDFException);
-  EXPECT_THROW(P.GetMetafileSize(W, H), TPDFException);
 }
 
 }  // namespace

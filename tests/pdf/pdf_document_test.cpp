@@ -15,6 +15,7 @@
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "tests/pdf/pdf_test_support.h"
+#include "tests/support/object_list_add.h"
 #include "tests/support/swallowed_capture.h"
 
 using namespace quillamy;
@@ -101,7 +102,7 @@ TEST_F(PdfDocument, DocInfoAssignCopiesAllButProducer) {
   I.Producer = "P";
   I.CreationDate = 5;
   TPDFDocument D;
-  D.SetDocumentInfo(I);
+  D.DocumentInfo().Assign(&I);
   EXPECT_EQ(D.DocumentInfo().Title, "T");
   EXPECT_EQ(D.DocumentInfo().CreationDate, 5);
   EXPECT_EQ(D.DocumentInfo().Producer, "Vellumkit 3.x");
@@ -209,7 +210,7 @@ TEST_F(PdfDocument, SmallCompressedFileMatchesItsGoldenQdfForm) {
   D.SetVersion(v14);
   Generate(D, "golden.pdf", [](TPDFDocument& D) {
     TPDFPage& P = *D.CurrentPage();
-    P.UseFont(D.Fonts().AddNew<TTestFont>("F0"));
+    P.UseFont(quillamy::test::AddNewTo<TTestFont>(D.Fonts(), "F0"));
     P.ProcSetText = true;
     P.SetRGBColor(0.2, 0.4, 0.6);
     P.Ellipse(10, 10, 60, 40);
@@ -233,7 +234,7 @@ TEST_F(PdfDocument, SmallCompressedFileMatchesItsGoldenQdfForm) {
 TEST_F(PdfDocument, TwoPagesWithAFontAndALinkAreNumberedInOrderOfCreation) {
   TPDFDocument D;
   const std::string File = Generate(D, "two.pdf", [](TPDFDocument& D) {
-    TPDFResourceObject* Font = D.Fonts().AddNew<TTestFont>("F0");
+    TPDFResourceObject* Font = quillamy::test::AddNewTo<TTestFont>(D.Fonts(), "F0");
     D.CurrentPage()->UseFont(Font);
     D.CurrentPage()->ProcSetText = true;
     D.CurrentPage()->AddURLLink(Rect(100, 50, 300, 70), "https://example.org/a(b)\\c");
@@ -440,7 +441,7 @@ TEST_F(PdfDocument, FailureInEndDocOrNewPageAbortsAndRaisesAgain) {
   TPDFDocument D;
   D.SetFileName("fail.pdf");
   D.BeginDoc();
-  D.Fonts().AddNew<TFailingFont>();
+  quillamy::test::AddNewTo<TFailingFont>(D.Fonts());
   EXPECT_EQ(MessageOf([&] { D.EndDoc(); }), "Stream write error");
   EXPECT_FALSE(D.Generating());
   EXPECT_FALSE(fs::exists(Path("fail.pdf")));
@@ -837,14 +838,14 @@ TEST_F(PdfDocument, RadioGroupsAndTheForm) {
   TPDFDocument D;
   std::vector<TPDFFormControl> Kids(4);
   const std::string File = Generate(D, "form.pdf", [&](TPDFDocument& D) {
-    TPDFRadioGroup* Three = D.RadioGroups().AddNew<TPDFRadioGroup>(&D);
+    TPDFRadioGroup* Three = quillamy::test::AddNewTo<TPDFRadioGroup>(D.RadioGroups(), &D);
     Three->FName = "choice";
     Three->ObjectNumber = D.NewObjectNumber();
-    TPDFRadioGroup* One = D.RadioGroups().AddNew<TPDFRadioGroup>(&D);
+    TPDFRadioGroup* One = quillamy::test::AddNewTo<TPDFRadioGroup>(D.RadioGroups(), &D);
     One->FName = "single";
     One->ObjectNumber = D.NewObjectNumber();
     for (int I = 0; I < 4; ++I) {
-      TTestWidget* W = D.Fonts().AddNew<TTestWidget>(I < 3 ? Three : One, "V" + std::to_string(I));
+      TTestWidget* W = quillamy::test::AddNewTo<TTestWidget>(D.Fonts(), I < 3 ? Three : One, "V" + std::to_string(I));
       W->ObjectNumber = D.NewObjectNumber();
       Kids[I].ObjectNumber = W->ObjectNumber;
       Kids[I].ExportValue = "V" + std::to_string(I);

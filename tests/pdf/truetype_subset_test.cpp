@@ -414,13 +414,10 @@ TEST(AnsiSubsetTest, WorksWithoutInstructionTables) {
   EXPECT_GT(Sub.Points(Sub.CharIndex('Q')), 0);
 }
 
-TEST(AnsiSubsetTest, MakeAnsiSubsetWritesNothingForNoCodes) {
-  TMemoryStream S;
-  MakeAnsiSubset("Arial", TFontStyles(), S, 0, nullptr);
-  EXPECT_EQ(S.GetSize(), 0);
-  const uint16_t Codes[] = {'H', 'i'};
-  MakeAnsiSubset("Arial", TFontStyles(fsBold), S, 2, Codes);
-  TFreeTypeFont Sub(S.DataString());
+TEST(AnsiSubsetTest, TheBoldFaceOfAFamilyIsSubset) {
+  const std::string File =
+      TAnsiFontSubset(FaceTableSource(FaceForStyle("Arial", TFontStyles(fsBold)))).Build(Units(u"Hi"));
+  TFreeTypeFont Sub(File);
   ASSERT_EQ(Sub.Error, 0);
   EXPECT_EQ(std::string(Sub.Face->family_name), "Liberation Sans");
   EXPECT_EQ(Sub.Face->num_glyphs, 5);

@@ -15,12 +15,14 @@
 #include "layout/rv_report_helper.h"
 #include "model/rv_control_item.h"
 #include "model/rv_graphic_item.h"
+#include "model/rvf_funcs.h"
 #include "model/rvf_options.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile_player.h"
 #include "platform/host/headless_control.h"
 #include "platform/host/recording_printer.h"
+#include "tables/rv_component_stream.h"
 #include "tables/rv_table_print.h"
 #include "tests/tables/table_draw_support.h"
 #include "tests/tables/table_layout_support.h"
@@ -574,10 +576,20 @@ std::string CellTexts(const TRVTableItemInfo& T) {
   return S;
 }
 
+// The record of one printed part: the table's own record with the part's component stream (the
+// heading rows, then the part's rows) in the place of the whole table's; the lines before it
+// do not depend on the rows.
 std::string PartRecord(TRVTableItemInfo& T, TCustomRVData* RVData, const TRVTablePrintPart& Part) {
   TMemoryStream M;
-  T.WritePrintedPartRVF(M, RVData, 0, "", Part);
-  return std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize()));
+  T.WriteRVF(M, RVData, 0, 0, "", -1, false);
+  const std::string Whole(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize()));
+  const bool Binary = RVData && (RVData->GetRVFOptions() & rvfoSaveBinary);
+  const auto Body = [Binary](const std::string& Bytes) {
+    return Binary ? RVFLengthPrefixedBlock(Bytes) : RVFStringToHex(Bytes) + "\r\n";
+  };
+  const std::string Own = Body(T.SaveToComponentStream());
+  EXPECT_TRUE(Whole.ends_with(Own));
+  return Whole.substr(0, Whole.size() - Own.size()) + Body(T.SaveToComponentStream(&Part));
 }
 
 // A document whose only item is a table, with Record in the place of the table's own record.

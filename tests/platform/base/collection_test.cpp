@@ -75,8 +75,7 @@ TEST(Collection, IdsIndexesAndExtraction) {
   TValues C(nullptr);
   for (const char* V : {"a", "b", "c"}) C.Add()->Value = V;
   TValueItem* B = C.Items(1);
-  EXPECT_EQ(C.FindItemID(B->ID()), B);
-  B->SetIndex(0);
+  C.Move(1, 0);
   EXPECT_EQ(Values(C), (std::vector<std::string>{"b", "a", "c"}));
   EXPECT_EQ(B->Index(), 0);
   C.Insert(1)->Value = "new";
@@ -86,7 +85,6 @@ TEST(Collection, IdsIndexesAndExtraction) {
   auto Taken = C.Extract(0);
   EXPECT_EQ(Taken->Collection(), nullptr);
   EXPECT_EQ(Taken->Index(), -1);
-  EXPECT_EQ(C.FindItemID(Taken->ID()), nullptr);
   for (int Bad : {-1, 3}) EXPECT_THROW(C.Items(Bad), EListError);
   EXPECT_THROW(C.Insert(4), EListError);
   EXPECT_THROW(C.Move(0, 3), EListError);

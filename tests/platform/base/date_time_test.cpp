@@ -70,16 +70,9 @@ TEST(DateTime, FormatsWithEnglishNames) {
   EXPECT_EQ(FormatDateTime("h am/pm", EncodeTime(0, 30, 0, 0)), "12 am");
 }
 
-TEST(DateTime, ClockAndOffsetAreInjectable) {
+TEST(DateTime, ClockIsInjectable) {
   SetClock([] { return 45000.5; });
   EXPECT_EQ(Now(), 45000.5);
   SetClock(nullptr);
   EXPECT_GT(Now(), EncodeDate(2020, 1, 1));
-  const int Offset = 120;
-  SetUtcOffsetOverride(&Offset);
-  EXPECT_EQ(LocalUtcOffsetMinutes(Now()), 120);
-  SetUtcOffsetOverride(nullptr);
-  const int System = LocalUtcOffsetMinutes(Now());
-  EXPECT_GE(System, -14 * 60);
-  EXPECT_LE(System, 14 * 60);
 }

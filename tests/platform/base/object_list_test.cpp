@@ -4,6 +4,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/base/object.h"
+#include "tests/support/object_list_add.h"
 
 using namespace quillamy;
 
@@ -20,7 +21,7 @@ TEST(ObjectList, OwnsItsObjects) {
   std::vector<int> Freed;
   {
     TObjectList<TTracked> L;
-    for (int I = 0; I < 4; ++I) L.AddNew<TTracked>(&Freed, I);
+    for (int I = 0; I < 4; ++I) quillamy::test::AddNewTo<TTracked>(L, &Freed, I);
     L.Delete(1);
     EXPECT_EQ(Freed, (std::vector<int>{1}));
     auto Kept = L.DeleteWithoutFree(0);

@@ -38,66 +38,12 @@ TEST(CompareText, FoldsLowerToUpperCaseLetters) {
   EXPECT_FALSE(SameText("Toolbar", "Toolbars"));
 }
 
-TEST(StringList, SortedAddsHonourDuplicates) {
-  struct Case {
-    TDuplicates Dup;
-    std::vector<std::string> Adds;
-    std::vector<std::string> Want;
-    bool Raises;
-  } Cases[] = {
-      {dupIgnore, {"pear", "Apple", "fig", "apple"}, {"Apple", "fig", "pear"}, false},
-      {dupAccept, {"b", "a", "B", "b"}, {"a", "b", "B", "b"}, false},
-      {dupError, {"b", "a", "A"}, {"a", "b"}, true},
-  };
-  for (const auto& C : Cases) {
-    TStringList L;
-    L.SetSorted(true);
-    L.SetDuplicates(C.Dup);
-    bool Raised = false;
-    for (const auto& S : C.Adds) {
-      try {
-        L.Add(S);
-      } catch (const EStringListError& E) {
-        Raised = true;
-        EXPECT_STREQ(E.what(), "String list does not allow duplicates");
-      }
-    }
-    EXPECT_EQ(Contents(L), C.Want);
-    EXPECT_EQ(Raised, C.Raises);
-  }
-}
-
-TEST(StringList, FindAnswersThePositionOrTheInsertionPoint) {
+TEST(StringList, IndexOfIgnoresCase) {
   TStringList L;
-  L.SetSorted(true);
-  L.SetDuplicates(dupAccept);
-  for (const char* S : {"d", "b", "f", "b", "b"}) L.Add(S);
-  struct Case {
-    const char* S;
-    bool Found;
-    int Index;
-  } Cases[] = {{"a", false, 0}, {"B", true, 0}, {"c", false, 3}, {"D", true, 3}, {"e", false, 4}, {"z", false, 5}};
-  for (const auto& C : Cases) {
-    int Index = -1;
-    EXPECT_EQ(L.Find(C.S, Index), C.Found) << C.S;
-    EXPECT_EQ(Index, C.Index) << C.S;
-  }
-  EXPECT_THROW(L.Insert(0, "x"), EStringListError);
-  EXPECT_THROW(L.SetStrings(0, "x"), EStringListError);
-}
-
-TEST(StringList, IndexOfIgnoresCaseUnlessCaseSensitive) {
-  for (bool Sorted : {false, true}) {
-    TStringList L;
-    L.SetSorted(Sorted);
-    for (const char* S : {"Arial", "Times New Roman", "Courier New"}) L.Add(S);
-    EXPECT_GE(L.IndexOf("ARIAL"), 0);
-    EXPECT_GE(L.IndexOf("courier new"), 0);
-    EXPECT_EQ(L.IndexOf("Courier"), -1);
-    L.SetCaseSensitive(true);
-    EXPECT_EQ(L.IndexOf("ARIAL"), -1);
-    EXPECT_GE(L.IndexOf("Arial"), 0);
-  }
+  for (const char* S : {"Arial", "Times New Roman", "Courier New"}) L.Add(S);
+  EXPECT_EQ(L.IndexOf("ARIAL"), 0);
+  EXPECT_EQ(L.IndexOf("courier new"), 2);
+  EXPECT_EQ(L.IndexOf("Courier"), -1);
 }
 
 TEST(StringList, UpdateBracketsFireOnChangeOnce) {
@@ -125,8 +71,7 @@ TEST(StringList, UpdateBracketsFireOnChangeOnce) {
   Changed = 0;
   L.Assign(&Source);
   L.SetText("x\ny");
-  L.AddStrings(Source);
-  EXPECT_EQ(Changed, 3);
+  EXPECT_EQ(Changed, 2);
 }
 
 TEST(StringList, AssignCopiesStringsAndObjectReferences) {
@@ -140,32 +85,10 @@ TEST(StringList, AssignCopiesStringsAndObjectReferences) {
   Copy.Assign(&Source);
   EXPECT_EQ(Contents(Copy), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(Copy.Objects(0), &Shared);
-  Copy.SetStrings(0, "changed");
+  Copy.Delete(0);
   EXPECT_EQ(Source.Strings(0), "a");
-  // A list that owns its objects cannot share them, so it takes the strings only.
-  TStringList Owner;
-  Owner.SetOwnsObjects(true);
-  Owner.Assign(&Source);
-  EXPECT_EQ(Owner.Objects(0), nullptr);
+  EXPECT_EQ(Freed, 0);
   EXPECT_THROW(Copy.Assign(nullptr), EConvertError);
-}
-
-TEST(StringList, OwnedObjectsAreFreedWhenLeaving) {
-  int Freed = 0;
-  {
-    TStringList L;
-    L.SetOwnsObjects(true);
-    L.SetSorted(true);
-    L.AddObject("a", new TCounted(&Freed));
-    L.AddObject("b", new TCounted(&Freed));
-    L.AddObject("A", new TCounted(&Freed));  // ignored duplicate: its object goes at once
-    EXPECT_EQ(Freed, 1);
-    L.SetObjects(0, new TCounted(&Freed));
-    EXPECT_EQ(Freed, 2);
-    L.Delete(0);
-    EXPECT_EQ(Freed, 3);
-  }
-  EXPECT_EQ(Freed, 4);
 }
 
 TEST(StringList, NamesAndValues) {

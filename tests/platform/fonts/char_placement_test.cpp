@@ -13,11 +13,23 @@ std::shared_ptr<const TSizedFont> Sans() {
 }
 
 TEST(CharPlacement, RightToLeftRunIsReversed) {
-  const std::u16string Hebrew = u"\u05D0\u05D1\u05D2";  // alef bet gimel
-  EXPECT_EQ(BidiVisualOrder(Hebrew, false), (std::vector<uint32_t>{2, 1, 0}));
-  EXPECT_EQ(BidiVisualOrder(u"abc", true), (std::vector<uint32_t>{0, 1, 2}));
-  // Left-to-right word inside a right-to-left paragraph keeps its letters in order.
-  EXPECT_EQ(BidiVisualOrder(u"\u05D0 ab", true), (std::vector<uint32_t>{3, 2, 0, 1}));
+  struct TCase {
+    std::u16string Text;
+    bool RightToLeft;
+    std::vector<uint32_t> Order;
+  };
+  const TCase Cases[] = {
+      {u"\u05D0\u05D1\u05D2", false, {2, 1, 0}},  // alef bet gimel
+      {u"abc", true, {0, 1, 2}},
+      // Left-to-right word inside a right-to-left paragraph keeps its letters in order.
+      {u"\u05D0 ab", true, {3, 2, 0, 1}},
+  };
+  auto F = Sans();
+  for (const TCase& C : Cases) {
+    TGCPResults R;
+    ASSERT_TRUE(GetCharacterPlacement(*F, C.Text, GCP_REORDER, C.RightToLeft, 0, R));
+    EXPECT_EQ(R.Order, C.Order) << C.RightToLeft;
+  }
 }
 
 TEST(CharPlacement, AdvancesFollowVisualOrder) {

@@ -103,18 +103,6 @@ TEST(SizedFont, AdvancesAreUnhintedScaledAndRounded) {
   }
 }
 
-TEST(SizedFont, AbcWidthsAgreeWithTheMetricsTable) {
-  auto F = TSizedFont::Get(Font(u"Arial", -100));
-  const TFontFace& Face = F->Face();
-  for (char16_t C : {u'A', u' '}) {
-    TABC Abc = F->CharABC(C);
-    int Units = HmtxAdvance(Face, Face.GlyphIndex(C));
-    EXPECT_EQ(Abc.Total(), Round(Units * 100.0 / Face.UnitsPerEm()));
-  }
-  EXPECT_EQ(F->CharABC(u' ').abcB, 0u);
-  EXPECT_GT(F->CharABC(u'A').abcB, 0u);
-}
-
 TEST(SizedFont, MetricsScaleWithResolution) {
   // 12 points at 96 and at 192 dpi.
   auto Low = TSizedFont::Get(Font(u"Times New Roman", -MulDiv(12, 96, 72)));

@@ -44,23 +44,6 @@ TEST(Canvas, MeasuresWithCharacterExtra) {
   EXPECT_EQ(C.TextHeight("x"), M.tmHeight);
 }
 
-TEST(Canvas, FontDataAndGlyphs) {
-  TMeasuringCanvas C;
-  C.Font().SetName("Times New Roman");
-  std::string Head;
-  EXPECT_EQ(C.GetFontData(MakeTableTag('h', 'e', 'a', 'd'), 0, Head), 54);
-  EXPECT_EQ(C.GetFontData(MakeTableTag('h', 'e', 'a', 'd'), 50, Head), 4);
-  EXPECT_EQ(C.GetFontData(MakeTableTag('h', 'e', 'a', 'd'), 55, Head), -1);
-  auto Glyphs = C.GetGlyphIndicesW(u"A\U000E0001", true);
-  ASSERT_EQ(Glyphs.size(), 3u);
-  EXPECT_NE(Glyphs[0], 0xFFFF);
-  EXPECT_EQ(Glyphs[1], 0xFFFF);
-  std::vector<TABC> Abc;
-  ASSERT_TRUE(C.GetCharABCWidthsA(0, 255, Abc));
-  EXPECT_EQ(Abc.size(), 256u);
-  EXPECT_EQ(Abc['A'].Total(), C.TextWidth("A"));
-}
-
 TEST(Canvas, BrushAndFontSetTheDeviceColoursWhenUsed) {
   TMeasuringCanvas C;
   C.Brush().SetStyle(bsClear);
@@ -186,7 +169,7 @@ TEST(Canvas, CharacterPlacementUsesTheReadingOrder) {
   C.SetTextAlign(TA_RTLREADING);
   EXPECT_NE(C.GetCharacterPlacementW(u"ab\u05D0\u05D1", GCP_REORDER, R), 0u);
   EXPECT_EQ(R.Order, (std::vector<uint32_t>{2, 3, 1, 0}));
-  EXPECT_NE(C.GetCharacterPlacementA("ab", GCP_REORDER, R), 0u);
+  EXPECT_NE(C.GetCharacterPlacementW(u"ab", GCP_REORDER, R), 0u);
   EXPECT_EQ(R.Dx[0] + R.Dx[1], C.TextWidth("ab"));
 }
 

@@ -178,10 +178,6 @@ TEST(Bitmap, TransparencyModesAndMask) {
   B.Mask(clFuchsia);
   EXPECT_EQ(B.GetPixel(0, 1), clWhite);
   EXPECT_EQ(B.GetPixel(2, 0), clBlack);
-  B.SetMonochrome(true);
-  EXPECT_EQ(B.GetPixelFormat(), pf1bit);
-  EXPECT_TRUE(B.GetMonochrome());
-  EXPECT_EQ(B.GetPixel(0, 1), clWhite);
 }
 
 TEST(Bitmap, SizeChangesKeepThePixelsThatFit) {

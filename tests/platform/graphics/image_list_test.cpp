@@ -20,9 +20,16 @@ std::unique_ptr<TBitmap> Strip() {
   return B;
 }
 
+// The strip's mask: white where the strip is transparent (its fuchsia pixel).
+std::unique_ptr<TBitmap> StripMask() {
+  auto M = std::make_unique<TBitmap>(8, 4, pf24bit);
+  M->Pixels().SetPixel(0, 0, 0xFFFFFF);
+  return M;
+}
+
 TEST(ImageList, AddCutsTheStripAndMasksByColour) {
   TCustomImageList L(4, 4);
-  EXPECT_EQ(L.AddMasked(*Strip(), 0xFF00FF), 0);
+  EXPECT_EQ(L.Add(*Strip(), StripMask().get()), 0);
   EXPECT_EQ(L.Count(), 2);
   TBitmap B;
   ASSERT_TRUE(L.GetBitmap(1, B));
@@ -40,7 +47,7 @@ TEST(ImageList, AddCutsTheStripAndMasksByColour) {
 
 TEST(ImageList, DrawKeepsTheBackgroundUnderTheMaskAndBlends) {
   TCustomImageList L(4, 4);
-  L.AddMasked(*Strip(), 0xFF00FF);
+  L.Add(*Strip(), StripMask().get());
   TRasterCanvas C(10, 10, ScreenDeviceCaps(), 0x00FF00);
   L.Draw(C, 2, 3, 0);
   EXPECT_EQ(C.GetDevicePixel(2, 3), 0x00FF00u);  // masked pixel

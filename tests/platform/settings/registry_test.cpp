@@ -84,10 +84,16 @@ TEST_F(RegistryTest, ValuesSurviveARoundTripInTheirOrder) {
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
 }
 
+// Whether a key is there, asked as the program asks: by opening it to read.
+bool KeyThere(const std::string& Path) {
+  TRegistry Probe;
+  return Probe.OpenKeyReadOnly(Path);
+}
+
 TEST_F(RegistryTest, MissingKeysAndWrongTypes) {
   TRegistry Reg;
   EXPECT_FALSE(Reg.OpenKey("Software\\Nothing", false));
-  EXPECT_FALSE(Reg.KeyExists("Software"));
+  EXPECT_FALSE(KeyThere("Software"));
   ASSERT_TRUE(Reg.OpenKey("Software\\A", true));
   Reg.WriteInteger("Number", 5);
   EXPECT_FALSE(Reg.OpenKey("Missing", false));
@@ -172,7 +178,7 @@ TEST_F(RegistryTest, DeletingKeysAndValues) {
     EXPECT_TRUE(Reg.DeleteValue("drop"));
     EXPECT_FALSE(Reg.DeleteValue("drop"));
     EXPECT_TRUE(Reg.DeleteKey("Toolbar"));  // with everything below it
-    EXPECT_FALSE(Reg.KeyExists("Toolbar"));
+    EXPECT_FALSE(Reg.OpenKeyReadOnly("Toolbar"));
     EXPECT_FALSE(Reg.DeleteKey("Toolbar"));
   }
   {
@@ -216,8 +222,8 @@ TEST_F(RegistryTest, ManyValuesKeepTheirNamesThroughDeletes) {
   const std::vector<std::string> Keys = Reg.GetKeyNames();
   ASSERT_EQ(Keys.size(), 25u);
   EXPECT_EQ(Keys[0], "Sub1");
-  for (int I = 1; I < 50; I += 2) EXPECT_TRUE(Reg.KeyExists("sub" + std::to_string(I))) << I;
-  EXPECT_FALSE(Reg.KeyExists("Sub2"));
+  for (int I = 1; I < 50; I += 2) EXPECT_TRUE(KeyThere("Software\\P\\Many\\sub" + std::to_string(I))) << I;
+  EXPECT_FALSE(KeyThere("Software\\P\\Many\\Sub2"));
 }
 
 TEST_F(RegistryTest, CorruptEntriesAreSkippedAndReported) {
