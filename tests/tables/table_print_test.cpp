@@ -581,7 +581,7 @@ std::string CellTexts(const TRVTableItemInfo& T) {
 // do not depend on the rows.
 std::string PartRecord(TRVTableItemInfo& T, TCustomRVData* RVData, const TRVTablePrintPart& Part) {
   TMemoryStream M;
-  T.WriteRVF(M, RVData, 0, 0, "", -1, false);
+  static_cast<TCustomRVItemInfo&>(T).WriteRVF(M, RVData, 0, 0, "", -1, false);
   const std::string Whole(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize()));
   const bool Binary = RVData && (RVData->GetRVFOptions() & rvfoSaveBinary);
   const auto Body = [Binary](const std::string& Bytes) {
