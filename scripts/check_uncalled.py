@@ -33,12 +33,6 @@ SOURCE = re.compile(r".*\.(h|hpp|cc|cpp)$")
 # Functions kept although nothing calls them, each with its reason.
 ALLOWED = {}
 
-# Functions that only their tests call, found when the tests stopped counting as callers, and
-# not taken out yet, one name a line in this file of the tree checked: each is to go with its
-# tests (or to be marked as a test seam, if it is one). A listed name that the programs call
-# again, or that is gone, fails the check, so the list only shrinks.
-NOT_YET_REMOVED_LIST = os.path.join("scripts", "check_uncalled_not_yet_removed.txt")
-
 KEYWORDS = {
     "return", "else", "case", "throw", "new", "delete", "not", "and", "or", "co_return",
     "co_await", "sizeof", "decltype", "typeid", "goto", "using", "typedef", "if", "while",
@@ -175,16 +169,7 @@ def marked_as_seam(raw_lines, number):
     return False
 
 
-def not_yet_removed(root):
-    try:
-        with open(os.path.join(root, NOT_YET_REMOVED_LIST), encoding="utf-8") as f:
-            return {line.strip() for line in f if line.strip() and not line.startswith("#")}
-    except FileNotFoundError:
-        return set()
-
-
 def check(root):
-    pending = not_yet_removed(root)
     declared = {}  # name -> list of (file, line)
     keep = set()  # names of constructors and destructors
     virtual = set()  # names declared virtual in the tree
@@ -252,7 +237,7 @@ def check(root):
         and not used(name)
     )
     for name in uncalled:
-        if name in ALLOWED or (name in pending and test_uses.get(name)):
+        if name in ALLOWED:
             continue
         places = ", ".join(f"{f}:{n}" for f, n in declared[name][:3])
         if test_uses.get(name):
@@ -265,9 +250,6 @@ def check(root):
     for name in sorted(ALLOWED):
         if name not in uncalled:
             problems.append(f"{name}: allowed as uncalled, but it is used or gone: take it off the list")
-    for name in sorted(pending):
-        if name not in uncalled or not test_uses.get(name):
-            problems.append(f"{name}: listed as called only by tests, but it is called, uncalled or gone: take it off the list")
     return problems
 
 

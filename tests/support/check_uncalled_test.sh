@@ -58,16 +58,5 @@ put bench/doc_bench.cpp 'void B() { TDoc D(3); D.Orphan("x"); }'
 put tools/doc_tool/main.cpp 'int main() { TDoc D(4); D.UsedByATest(); TBase& B = D; B.Released(); }'
 python3 "$check" "$dir" > "$dir/out.txt" || fail "functions called from a benchmark or a tool reported: $(cat "$dir/out.txt")"
 
-# The tree's list of functions only tests call, not taken out yet, keeps them quiet; a listed
-# name that is gone (or called again) is stale.
-rm "$dir/tools/doc_tool/main.cpp"
-put scripts/check_uncalled_not_yet_removed.txt '# not taken out yet
-UsedByATest
-Released'
-python3 "$check" "$dir" > "$dir/out.txt" || fail "listed functions reported: $(cat "$dir/out.txt")"
-printf 'Gone\n' >> "$dir/scripts/check_uncalled_not_yet_removed.txt"
-python3 "$check" "$dir" > "$dir/out.txt" && fail "a stale list passed"
-grep -q '^Gone: listed as called only by tests' "$dir/out.txt" || fail "a stale entry not named: $(cat "$dir/out.txt")"
-
 python3 "$check" "$repo" || fail "the repository has functions nobody calls"
 echo "ok"
