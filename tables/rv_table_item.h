@@ -247,6 +247,9 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   void DeselectCells();
   // The chosen cell, the one its document works in (searching, later editing); -1, -1 when none.
   int ChosenRow = -1, ChosenCol = -1;
+  // Makes the cell the one its document works in (searching, later editing), keeping the
+  // cell's own selection; its document's selection collapses onto the table.
+  void ChooseCell(int Row, int Col);
 
   // ---- the cell editor (rv_table_cell_editor.cpp) ----
   TRVTableInplaceEdit* GetInplaceEditor() const { return InplaceEditor_.get(); }
@@ -368,9 +371,6 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   void CollectJumps(int32_t X, int32_t Y, TRVJumpList& JumpList, int& JumpNo) override;
   // The slot of the cell under the point; the last hit is tried first.
   bool GetCellAt(int X, int Y, int& Row, int& Col);
-  // Makes the cell the one its document works in (searching, later editing), keeping the
-  // cell's own selection; its document's selection collapses onto the table.
-  void ChooseCell(int Row, int Col);
   // Keyboard focus through the cells' hyperlinks and controls (Tab, Shift+Tab).
   bool MoveFocusInside(bool GoForward, TCustomRVData*& TopRVData, int& TopItemNo) override;
   void DropFocus() override;
