@@ -17,6 +17,9 @@
 //   2 x 200,000 slots, published (the pagination finds the rows its cells bind together); with
 //   arg 1, 256 cells side by side over 1,000 to 8,000 rows (each page draws the cells that go
 //   on from the page before).
+// - Merged cells laid out: an RVF document whose table is one cell over 8,000 to 64,000 rows
+//   of one column (whether the columns decide the table's width); with arg 1, 8,000 to 64,000
+//   cells side by side over 2 rows (which rows each merged cell may make taller).
 // - Dates in headers: 1,000 to 8,000 pages of text with "&d" in the header, against the same
 //   pages without a header (the header's cost a page).
 //
@@ -277,6 +280,20 @@ void BM_GrowthMergedCellPagination(benchmark::State& State) {
 }
 
 BENCHMARK(BM_GrowthMergedCellPagination)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Merged cells laid out. Arg 0: one cell over N rows of one column, every slot of the column
+// covered by it. Arg 1: N cells side by side, each over both of 2 rows.
+void BM_GrowthMergedCellLayout(benchmark::State& State) {
+  const bool Wide = State.range(0) != 0;
+  Series(State, {8000, 16000, 32000, 64000}, [Wide](int N) {
+    const fs::path In = Work().Dir / ((Wide ? "side-by-side-" : "one-column-") + std::to_string(N) + ".rvf");
+    WriteFile(In, Wide ? TableDocument(2, N, std::vector<TSpan>(static_cast<size_t>(N), TSpan{1, 2}))
+                       : TableDocument(N, 1, {TSpan{1, N}}));
+    return Publish(In);
+  });
+}
+
+BENCHMARK(BM_GrowthMergedCellLayout)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Text of about Pages pages (60 lines for each), published with Options.
 TCost PublishTextPages(int Pages, const std::vector<std::string>& Options) {

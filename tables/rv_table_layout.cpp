@@ -4,6 +4,7 @@
 #include "tables/rv_table_layout.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "model/rv_item.h"
@@ -101,7 +102,6 @@ class TRVTableLayout {
   int32_t HorzExtra() const { return DX((ColCount_ - 1) * hs + 2 * (bw + bhs) + 2 * ColCount_ * cb); }
   int32_t VertExtra() const { return DY(2 * (RowCount_ * p + bw + bvs) + (RowCount_ - 1) * vs + 2 * RowCount_ * cb); }
   TRVTableCellData* Cell(int R, int C) const { return Rows_.GetCell(R, C); }
-  TRVTableCellData* MainCell(int R, int C, int& MR, int& MC) const { return Rows_.GetMainCell(R, C, MR, MC); }
 
   int32_t GetMinWidth(TRVTableCellData& Cell);
   int32_t GetContentHeight(TRVTableCellData& Cell, bool BestHeightWins) const;
@@ -111,8 +111,8 @@ class TRVTableLayout {
   bool IsPercentColumn(int Col) const;
   int32_t RowBestHeight(int Row) const;
   int32_t RowHeight(int Row, bool BestHeightWins) const;
+  // Whether row Row holds a cell of its own ending at or above LastRow (from FirstEnds_).
   bool HasCellEndingWithin(int Row, int LastRow) const;
-  bool AllColumnsFixed() const;
   int32_t PrintedDocHeight(int R, int C, TRVTableCellData& Cell) const;
   // The columns' minimum content widths (merged cells spread over their columns) and their sum.
   int32_t ColumnMinima(std::vector<int32_t>& Mins);
@@ -143,6 +143,8 @@ class TRVTableLayout {
   int32_t MinSum_ = 0;
   int32_t Spare_ = 0;
   std::vector<int> Kind_;
+  // Row heights: FirstCellEnds of the grid.
+  std::vector<int64_t> FirstEnds_;
   // At most 1: Num <= Den.
   int64_t FitNum_ = 1, FitDen_ = 1;
   // Printing: the column minima of the last layout.
@@ -237,23 +239,24 @@ int32_t TRVTableLayout::RowHeight(int Row, bool BestHeightWins) const {
 }
 
 bool TRVTableLayout::HasCellEndingWithin(int Row, int LastRow) const {
-  const TRVTableRow* RowObj = Rows_.GetRow(Row);
-  for (int C = 0; C < RowObj->Count(); ++C)
-    if (const TRVTableCellData* Cl = RowObj->GetCell(C); Cl && Row + Cl->SpannedRows - 1 <= LastRow) return true;
-  return false;
+  return FirstEnds_[static_cast<size_t>(Row)] <= LastRow;
 }
 
-bool TRVTableLayout::AllColumnsFixed() const {
-  for (int C = 0; C < ColCount_; ++C) {
+namespace {
+
+// A grid that breaks the invariants: the main cell of every slot, found slot by slot.
+bool WalkedAllColumnsFixed(const TRVTableRows& Rows) {
+  const int RC = Rows.Count(), CC = Rows.GetColCount();
+  for (int C = 0; C < CC; ++C) {
     bool Own = false;
-    for (int R = 0; R < RowCount_ && !Own; ++R) Own = Cell(R, C) != nullptr;
+    for (int R = 0; R < RC && !Own; ++R) Own = Rows.GetCell(R, C) != nullptr;
     if (!Own) return false;
   }
-  for (int C = 0; C < ColCount_; ++C) {
+  for (int C = 0; C < CC; ++C) {
     bool Passes = false;
-    for (int R = 0; R < RowCount_; ++R) {
+    for (int R = 0; R < RC; ++R) {
       int MR = 0, MC = 0;
-      const TRVTableCellData* M = MainCell(R, C, MR, MC);
+      const TRVTableCellData* M = Rows.GetMainCell(R, C, MR, MC);
       if (!M) continue;
       if (TableLen(M->BestWidth) < 0) return false;
       if (TableLen(M->BestWidth) > 0 && MC + M->SpannedCols - 1 == C) Passes = true;
@@ -261,6 +264,43 @@ bool TRVTableLayout::AllColumnsFixed() const {
     if (!Passes) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool AllColumnsFixed(const TRVTableRows& Rows) {
+  if (!Rows.CheckGrid().empty()) return WalkedAllColumnsFixed(Rows);
+  // Every slot is covered by one cell: a column's slots are covered by the cells whose columns
+  // include it, so one pass over the cells marks the columns.
+  const int CC = Rows.GetColCount();
+  std::vector<bool> Own(static_cast<size_t>(CC)), Ends(static_cast<size_t>(CC));
+  // Percent cells begun minus those ended before each column.
+  std::vector<int32_t> Percent(static_cast<size_t>(CC) + 1);
+  Rows.ForEachCell([&](int, int C, TRVTableCellData& Cell) {
+    const int Last = C + Cell.SpannedCols - 1;
+    Own[static_cast<size_t>(C)] = true;
+    if (TableLen(Cell.BestWidth) < 0) {
+      ++Percent[static_cast<size_t>(C)];
+      --Percent[static_cast<size_t>(Last) + 1];
+    } else if (TableLen(Cell.BestWidth) > 0) {
+      Ends[static_cast<size_t>(Last)] = true;
+    }
+  });
+  int32_t Covering = 0;
+  for (int C = 0; C < CC; ++C) {
+    Covering += Percent[static_cast<size_t>(C)];
+    if (!Own[static_cast<size_t>(C)] || Covering > 0 || !Ends[static_cast<size_t>(C)]) return false;
+  }
+  return true;
+}
+
+std::vector<int64_t> FirstCellEnds(const TRVTableRows& Rows) {
+  std::vector<int64_t> Ends(static_cast<size_t>(Rows.Count()), std::numeric_limits<int64_t>::max());
+  Rows.ForEachCell([&](int R, int, TRVTableCellData& Cell) {
+    int64_t& End = Ends[static_cast<size_t>(R)];
+    End = std::min(End, int64_t{R} + Cell.SpannedRows - 1);
+  });
+  return Ends;
 }
 
 int32_t TRVTableLayout::PrintedDocHeight(int R, int C, TRVTableCellData& Cl) const {
@@ -462,7 +502,7 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
     Info.Height = DY(2 * (bw + bvs));
     return;
   }
-  AllFixed_ = AllColumnsFixed();
+  AllFixed_ = AllColumnsFixed(Rows_);
   int32_t W = 0;
   if (TableLen(T_.BestWidth) > 0)
     W = WX(TableLen(T_.BestWidth));
@@ -678,6 +718,7 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
     Info.RowContentHeights.push_back(H);
     Info.Height += H;
   }
+  FirstEnds_ = FirstCellEnds(Rows_);
   Rows_.ForEachCell([&](int R, int C, TRVTableCellData& Cl) {
     if (Cl.SpannedRows > 1) DistributeHeight(R, C, Cl);
   });

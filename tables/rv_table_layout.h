@@ -10,6 +10,7 @@ namespace quillamy {
 
 class TCellPtblRVData;
 class TRVTableRowGroups;
+class TRVTableRows;
 
 struct TRVTableItemFormattingInfo {
   explicit TRVTableItemFormattingInfo(bool WithRows = false);
@@ -67,6 +68,14 @@ struct TRVTableRowPiece {
 void PlaceTracks(const std::vector<int32_t>& Sizes, int32_t Extras, int32_t First, std::vector<int32_t>& Starts);
 // The padded length of a cell spanning Span tracks from Index.
 int32_t SpanLength(const std::vector<int32_t>& Sizes, int Index, int Span, int32_t Extras, int32_t Padding);
+
+// The columns decide the table's width: every column holds a cell of its own, no cell covering
+// a slot of a column has a percent wished width, and in every column a cell ending there has a
+// pixel wished width. Costs one pass over the grid.
+bool AllColumnsFixed(const TRVTableRows& Rows);
+// For each row, the last row of its cell that ends first (the largest value for a row without
+// cells of its own): the row holds a cell ending at or above row L when its entry is at most L.
+std::vector<int64_t> FirstCellEnds(const TRVTableRows& Rows);
 
 // Lengths from a document (pixels) as layout and drawing use them: kept within 10,000 pixels
 // either way, so that a damaged or hostile file can neither overflow the sums nor make drawing

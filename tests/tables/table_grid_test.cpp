@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/exceptions.h"
+#include "tables/rv_table_layout.h"
 #include "tests/tables/table_test_support.h"
 
 namespace quillamy::test {
@@ -399,6 +400,77 @@ TEST(TableGrid, RowGroupsAreThoseOfTheWalkOverTheGrid) {
   B.GetRow(1)->ReleaseCell(0);
   ASSERT_NE(B.CheckGrid(), "");
   EXPECT_EQ(GroupsOf(B), "0-1 0-1 2-2!");
+}
+
+// Whether the columns decide the table's width, asked of the main cell of every slot.
+bool WalkedAllColumnsFixed(const TRVTableRows& G) {
+  for (int C = 0; C < G.GetColCount(); ++C) {
+    bool Own = false, Percent = false, Ends = false;
+    for (int R = 0; R < G.Count(); ++R) {
+      int MR = 0, MC = 0;
+      Own = Own || G.GetCell(R, C) != nullptr;
+      const TRVTableCellData* M = G.GetMainCell(R, C, MR, MC);
+      if (!M) continue;
+      Percent = Percent || TableLen(M->BestWidth) < 0;
+      Ends = Ends || (TableLen(M->BestWidth) > 0 && MC + M->SpannedCols - 1 == C);
+    }
+    if (!Own || Percent || !Ends) return false;
+  }
+  return true;
+}
+
+// Row Row holds a cell of its own ending at or above Last, asked of every slot of the row.
+bool WalkedCellEndingWithin(const TRVTableRows& G, int Row, int Last) {
+  for (int C = 0; C < G.GetRow(Row)->Count(); ++C)
+    if (const TRVTableCellData* Cell = G.GetCell(Row, C); Cell && Row + Cell->SpannedRows - 1 <= Last) return true;
+  return false;
+}
+
+// What the layout reads of the grid, found in one pass over the cells, against the walk over
+// every slot: on grids that random editing leaves with random wished widths, and on a grid
+// broken by hand.
+TEST(TableGrid, LayoutQuestionsAreAnsweredAsTheWalkOverTheGrid) {
+  uint32_t State = 4242;
+  const auto Next = [&](int N) {
+    State = State * 1103515245u + 12345u;
+    return static_cast<int>((State >> 8) % static_cast<uint32_t>(N));
+  };
+  const auto Check = [](const TRVTableRows& G) {
+    EXPECT_EQ(AllColumnsFixed(G), WalkedAllColumnsFixed(G)) << GridShape(G);
+    const std::vector<int64_t> Ends = FirstCellEnds(G);
+    ASSERT_EQ(Ends.size(), static_cast<size_t>(G.Count()));
+    for (int R = 0; R < G.Count(); ++R)
+      for (int Last = R; Last < G.Count(); ++Last)
+        EXPECT_EQ(Ends[static_cast<size_t>(R)] <= Last, WalkedCellEndingWithin(G, R, Last))
+            << "row " << R << " to " << Last << ": " << GridShape(G);
+  };
+  int Fixed = 0;
+  for (int Table = 0; Table < 60; ++Table) {
+    TTableDoc Doc;
+    TRVTableRows& G = Doc.AddTable(1 + Next(5), 1 + Next(4))->Rows();
+    for (int Step = 0; Step < 8; ++Step) {
+      if (Next(2) == 0) G.MergeCells(Next(G.Count()), Next(G.GetColCount()), 1 + Next(3), 1 + Next(3), true, false);
+      // Mostly pixel widths, so that some tables have their widths decided by the columns.
+      G.ForEachCell([&](int, int, TRVTableCellData& Cell) {
+        const int Kind = Next(12);
+        Cell.BestWidth = Kind == 0 ? -30 : Kind == 1 ? 0 : 20 + Kind;
+      });
+      ASSERT_EQ(G.CheckGrid(), "");
+      Check(G);
+      Fixed += WalkedAllColumnsFixed(G) ? 1 : 0;
+      if (HasFailure()) return;
+    }
+  }
+  // Both answers occur among the grids.
+  EXPECT_GT(Fixed, 0);
+  EXPECT_LT(Fixed, 480);
+  TTableDoc Broken;
+  TRVTableRows& B = Broken.AddTable(3, 2)->Rows();
+  ASSERT_TRUE(B.MergeCells(0, 1, 1, 2, true, false));
+  B.ForEachCell([](int, int, TRVTableCellData& Cell) { Cell.BestWidth = 40; });
+  B.GetRow(1)->ReleaseCell(0);
+  ASSERT_NE(B.CheckGrid(), "");
+  Check(B);
 }
 
 }  // namespace
