@@ -420,7 +420,7 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   int32_t StartModification(int ItemNo);
   void FinishModification(int ItemNo, int32_t Data);
   void SignalChange(bool ClearRedo = true);
-  // Whether the editing data may change now (read-only refuses).
+  // Whether the editing data may change now (read-only refuses; the mouse capture does not).
   bool CanChange() const;
   // An editable document that refuses changes (read-only) keeps its table as it is.
   bool RefusesChange() const { return IsInEditableDocument() && !CanChange(); }
