@@ -166,7 +166,8 @@ void TrvActionTableCell::UpdateTarget(TControl* Target) {
 
 void TrvActionTableCell::ExecuteTarget(TControl* Target) {
   TCustomViruZoviEdit* E = GetControl(Target);
-  if (!E || !E->BeforeChange(false)) return;
+  // A table command works while an item holds the mouse (a table border being dragged).
+  if (!E || !E->CanChangeWhileCaptured()) return;
   TCustomViruZoviEdit* E2 = nullptr;
   TRVTableItemInfo* Table = CaretTable(E, E2);
   if (!Table) return;

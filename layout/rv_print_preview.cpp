@@ -135,10 +135,6 @@ void TCustomRVPrintPreview::SetCursor(TCursor Value) {
 }
 
 void TCustomRVPrintPreview::UpdateCursor() {
-  if (ClickMode_ == rvcmNone) {
-    SetCursor(crDefault);
-    return;
-  }
   const int32_t Target = ZoomPercent_ == 100 ? PrevZoom_ : 100;
   SetCursor(Target > ZoomPercent_ ? ZoomInCursor : ZoomOutCursor);
 }
@@ -159,7 +155,6 @@ void TCustomRVPrintPreview::MouseUp(TMouseButton Button, TShiftState Shift, int3
 
 void TCustomRVPrintPreview::Click() {
   if (OnClick) OnClick(this);
-  if (ClickMode_ != rvcmSwitchZoom) return;
   ZoomMode_ = rvzmCustom;
   SetZoom(ZoomPercent_ == 100 ? PrevZoom_ : 100);
 }

@@ -19,12 +19,10 @@ namespace quillamy {
 class TCanvas;
 class TCustomRVPrint;
 
-enum TRVClickMode : uint8_t { rvcmNone = 0, rvcmSwitchZoom = 1 };
-
 // How the zoom follows the window.
 enum TRVZoomMode : uint8_t { rvzmFullPage = 0, rvzmPageWidth = 1, rvzmCustom = 2 };
 
-// The cursors of switch-zoom mode: a click makes the page larger, or smaller.
+// The cursors over the page: a click makes the page larger, or smaller.
 constexpr TCursor crRVZoomIn = 102;
 constexpr TCursor crRVZoomOut = 103;
 
@@ -70,9 +68,7 @@ class TCustomRVPrintPreview : public TRVScroller {
   // Test seam: the tests read state that the program keeps for its own use.
   int32_t GetZoomedPageHeight() const { return ZoomedPageHeight_; }
 
-  // Test seam: the tests read state that the program keeps for its own use.
-  TRVClickMode GetClickMode() const { return ClickMode_; }
-  // The cursor shown over the control (set by UpdateCursor in switch-zoom mode).
+  // The cursor shown over the control: the cursor of the zoom a click would set (UpdateCursor).
   TCursor GetCursor() const { return Cursor_; }
   void SetCursor(TCursor Value);
   void UpdateCursor();
@@ -137,7 +133,6 @@ class TCustomRVPrintPreview : public TRVScroller {
   TRVZoomMode ZoomMode_ = rvzmFullPage;
   int32_t ZoomedPageWidth_ = 0;
   int32_t ZoomedPageHeight_ = 0;
-  TRVClickMode ClickMode_ = rvcmSwitchZoom;
   TCursor Cursor_ = crDefault;
   bool LeftDown_ = false;
 };

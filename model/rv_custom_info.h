@@ -28,11 +28,10 @@ class TCustomRVInfo : public TCollectionItem {
   int32_t GetBaseStyleNo() const { return BaseStyleNo_; }
   bool GetStandard() const { return Standard_; }
   TRVStyleTemplateId GetStyleTemplateId() const { return StyleTemplateId_; }
-  // Virtual so that the styles held by a style template can refuse them.
-  virtual void SetStyleName(const std::string& Value) { StyleName_ = Value; }
-  virtual void SetBaseStyleNo(int32_t Value) { BaseStyleNo_ = Value; }
-  virtual void SetStandard(bool Value) { Standard_ = Value; }
-  virtual void SetStyleTemplateId(TRVStyleTemplateId Value) { StyleTemplateId_ = Value; }
+  void SetStyleName(const std::string& Value) { StyleName_ = Value; }
+  void SetBaseStyleNo(int32_t Value) { BaseStyleNo_ = Value; }
+  void SetStandard(bool Value) { Standard_ = Value; }
+  void SetStyleTemplateId(TRVStyleTemplateId Value) { StyleTemplateId_ = Value; }
 
   virtual bool IsEqualStyle(const TCustomRVInfo& Value, bool IgnoreReferences, bool IgnoreID) const = 0;
   // The receiver is an incoming style, Value a candidate; Mapping translates the incoming

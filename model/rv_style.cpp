@@ -32,9 +32,8 @@ TRVStyle::TRVStyle()
           std::make_unique<TFontInfos>(this, [this] { return std::unique_ptr<TCollectionItem>(CreateTextStyle()); })),
       ParaStyles_(
           std::make_unique<TParaInfos>(this, [this] { return std::unique_ptr<TCollectionItem>(CreateParaStyle()); })),
-      ListStyles_(
-          std::make_unique<TRVListInfos>(this, [this] { return std::unique_ptr<TCollectionItem>(CreateListStyle()); })),
-      StyleTemplates_(std::make_unique<TRVStyleTemplateCollection>(this)) {
+      ListStyles_(std::make_unique<TRVListInfos>(
+          this, [this] { return std::unique_ptr<TCollectionItem>(CreateListStyle()); })) {
   ResetParaStyles();
   ResetTextStyles();
 }
@@ -87,11 +86,6 @@ void TRVStyle::SetListStyles(const TRVListInfos& Value) {
 const TGraphic& TRVStyle::GetInvalidPicture() const {
   if (!InvalidPicture_) InvalidPicture_ = CreateBadPicture();
   return *InvalidPicture_;
-}
-
-void TRVStyle::Loaded() {
-  Loading_ = false;
-  StyleTemplates_->UpdateParentReferences();
 }
 
 void TRVStyle::ApplyStyle(TCanvas& Canvas, int32_t StyleNo, TRVBiDiMode DefBiDiMode, bool UseStylePPI) {

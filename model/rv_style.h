@@ -1,5 +1,5 @@
 // The style sheet that a document and every view of it share: the text, paragraph and list
-// style collections and the style templates, the colours and cursors documents are drawn
+// style collections, the colours and cursors documents are drawn
 // with, a few editing settings, the drawing hooks the layout draws through, the whole sheet
 // as CSS and the tab positions of paragraphs.
 #pragma once
@@ -13,7 +13,6 @@
 #include "model/rv_font_info.h"
 #include "model/rv_list_info.h"
 #include "model/rv_para_info.h"
-#include "model/rv_style_template.h"
 #include "model/rv_types.h"
 #include "platform/base/colors.h"
 
@@ -78,9 +77,6 @@ class TRVStyle : public TPersistent {
   const TParaInfos& ParaStyles() const { return *ParaStyles_; }
   TRVListInfos& ListStyles() { return *ListStyles_; }
   const TRVListInfos& ListStyles() const { return *ListStyles_; }
-  // Test seam: the tests read state that the program keeps for its own use.
-  TRVStyleTemplateCollection& StyleTemplates() { return *StyleTemplates_; }
-  const TRVStyleTemplateCollection& StyleTemplates() const { return *StyleTemplates_; }
   // Copy the given collection (nothing when it is the sheet's own).
   void SetTextStyles(const TFontInfos& Value);
   void SetParaStyles(const TParaInfos& Value);
@@ -89,10 +85,6 @@ class TRVStyle : public TPersistent {
   // The picture drawn for pictures that cannot be shown.
   const TGraphic& GetInvalidPicture() const;
 
-  // While the sheet is read from a stream, templates keep parent numbers without links;
-  // Loaded makes the links.
-  bool IsLoading() const { return Loading_; }
-  void Loaded();
   // An image list goes away: list levels drop their references to it.
   void ImageListRemoved(const TCustomImageList* ImageList) { ListStyles_->ImageListRemoved(ImageList); }
 
@@ -171,9 +163,7 @@ class TRVStyle : public TPersistent {
   std::unique_ptr<TFontInfos> TextStyles_;
   std::unique_ptr<TParaInfos> ParaStyles_;
   std::unique_ptr<TRVListInfos> ListStyles_;
-  std::unique_ptr<TRVStyleTemplateCollection> StyleTemplates_;
   mutable std::shared_ptr<TGraphic> InvalidPicture_;
-  bool Loading_ = false;
 };
 
 }  // namespace quillamy

@@ -10,7 +10,6 @@
 #include "model/rv_list_info.h"
 #include "model/rv_para_info.h"
 #include "model/rv_property_stream.h"
-#include "model/rv_style_template.h"
 #include "model/rvf_funcs.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"

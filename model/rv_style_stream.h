@@ -1,4 +1,4 @@
-// The style collections (text, paragraph and list styles, style templates) as property
+// The style collections (text, paragraph and list styles) as property
 // streams (rv_property_stream.h): the bodies of RVF style records. Properties keep the
 // names stored files use; a property equal to its default is not written.
 #pragma once
@@ -9,7 +9,6 @@ namespace quillamy {
 
 class TStream;
 class TCustomRVInfos;
-class TRVStyleTemplateCollection;
 
 // Writes a TFontInfos, TParaInfos or TRVListInfos collection. Inside RVF a list collection's
 // RVData names the document (image lists then go by tag).

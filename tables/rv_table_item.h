@@ -26,7 +26,6 @@ class TRVTableItemInfo;
 class TRVTableLayout;
 class TRVTablePainter;
 class TRVTablePrintInfo;
-class TRVTablePrintPart;
 class TRVEditRVData;
 class TGraphic;
 class TRVTableInplaceEdit;
@@ -176,11 +175,8 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   // best widths for a width of 600 pixels.
   std::vector<int32_t> GetOutputColumnRightEdges() const;
 
-  // The rows a printed part writes, in their order.
-  std::vector<int> PrintedPartRows(const TRVTablePrintPart& Part) const;
-  // The component stream of the table, or of one printed part (what the record's last line
-  // carries, undecoded).
-  std::string SaveToComponentStream(const TRVTablePrintPart* Part = nullptr);
+  // The component stream of the table (what the record's last line carries, undecoded).
+  std::string SaveToComponentStream();
   // Raises EReadError ("Wrong end of cells list" when the cells listed do not fit the grid).
   // From a FirstRowOffset above 0 the cells are read into the existing grid from that row on
   // (pasting cells into a table), merging the blocks the stream spans.
@@ -424,7 +420,7 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   int32_t StartModification(int ItemNo);
   void FinishModification(int ItemNo, int32_t Data);
   void SignalChange(bool ClearRedo = true);
-  // Whether the editing data may change now (read-only refuses).
+  // Whether the editing data may change now (read-only refuses; the mouse capture does not).
   bool CanChange() const;
   // An editable document that refuses changes (read-only) keeps its table as it is.
   bool RefusesChange() const { return IsInEditableDocument() && !CanChange(); }
@@ -527,10 +523,8 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   // The next cell in Tab order (Forward) or Shift+Tab order from a slot; False at the end.
   bool GetTabNeighbourCell(int Row, int Col, bool Forward, int& NewRow, int& NewCol) const;
   void RegisterCellItems(bool NotifyItems);
-  void WriteCells(TRVComponentWriter& W, const std::vector<int>& RowList);
+  void WriteCells(TRVComponentWriter& W);
   void WriteCell(TRVComponentWriter& W, TRVTableCellData& Cell, int SpannedCols, int SpannedRows, bool WithData);
-  void WriteRVFRecord(TStream& Stream, TCustomRVData* RVData, int ParaNo, const std::string& Name,
-                      const TRVTablePrintPart* Part);
   // The number of rows read.
   int ReadCells(TRVComponentReader& Rd, int FirstRowOffset);
   // The open cell editor and what EndEditing needs of the closing.

@@ -214,7 +214,7 @@ bool TRVTableItemInfo::HandleMouseUp(int Button, uint32_t Shift, int X, int Y, i
   if (D->UsesXorDrawing(this)) {
     // A line drag ends: the line goes, the new size is applied when the document may change.
     D->UnassignXorDrawing(this);
-    // The capture goes first: the editor refuses changes while an item holds the mouse.
+    // The drag is over: the table lets go of the mouse before it changes.
     D->ReleaseMouseCapture(this);
     if (DragIsColumn && X != DragStartPos)
       ResizeColumn(DragBorder - 1, X - DragLimit + DragDelta, DragKeepNext);

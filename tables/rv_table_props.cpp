@@ -130,7 +130,9 @@ bool TRVTableItemInfo::CanChange() const {
   if (!E) return false;
   auto* Root = dynamic_cast<TRVEditRVData*>(E->GetAbsoluteRootData());
   TRVEditOwner* Ed = Root ? Root->Editor() : E->Editor();
-  return !Ed || Ed->BeforeChange(false);
+  // The table changes itself while it holds the mouse (a dropped border line) and the table
+  // commands may run then: the mouse capture refuses typing, not the table's own changes.
+  return !Ed || Ed->BeforeChange(true);
 }
 
 void TRVTableItemInfo::BeginModifyProps() {

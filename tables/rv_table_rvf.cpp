@@ -21,7 +21,6 @@
 #include "platform/base/streams.h"
 #include "tables/rv_component_stream.h"
 #include "tables/rv_table_item.h"
-#include "tables/rv_table_print.h"
 
 namespace quillamy {
 
@@ -107,12 +106,12 @@ void TRVTableItemInfo::WriteCell(TRVComponentWriter& W, TRVTableCellData& Cell, 
   W.EndComponent();
 }
 
-// The rows listed are written as one grid, in their order. A merged cell keeps the rows it
-// spans only while they follow each other in the list; where the list starts inside a merged
-// cell (a part cut inside it), the rest of it is written as an empty cell with its properties,
-// so every written grid is sound and each cell's document is written once, at its own row.
-void TRVTableItemInfo::WriteCells(TRVComponentWriter& W, const std::vector<int>& RowList) {
-  const int R = static_cast<int>(RowList.size());
+// The rows are written as one grid, top to bottom. Spans are kept inside the grid and off the
+// slots that earlier cells cover, so every written grid is sound; a cell's document is written
+// once, at its own slot (a slot of a merged cell that its span did not reach is written as an
+// empty cell with the merged cell's properties).
+void TRVTableItemInfo::WriteCells(TRVComponentWriter& W) {
+  const int R = RowCount();
   W.Int(R);
   if (R == 0) return;
   const int N = ColCount();
@@ -122,22 +121,21 @@ void TRVTableItemInfo::WriteCells(TRVComponentWriter& W, const std::vector<int>&
   const auto Slot = [N](int Row, int C) {
     return static_cast<size_t>(Row) * static_cast<size_t>(N) + static_cast<size_t>(C);
   };
-  for (int I = 0; I < R; ++I) {
-    const int Row = RowList[static_cast<size_t>(I)];
+  for (int Row = 0; Row < R; ++Row) {
     for (int C = 0; C < N; ++C) {
-      if (Covered[Slot(I, C)]) continue;
+      if (Covered[Slot(Row, C)]) continue;
       int MR = Row, MC = C;
       TRVTableCellData* Main = Rows_->GetMainCell(Row, C, MR, MC);
       int SC = 1, SR = 1;
       if (Main) {
         SC = std::clamp(MC + Main->SpannedCols - C, 1, N - C);
         for (int C2 = C + 1; C2 < C + SC; ++C2)
-          if (Covered[Slot(I, C2)]) SC = C2 - C;
+          if (Covered[Slot(Row, C2)]) SC = C2 - C;
         const int LastRow = MR + Main->SpannedRows - 1;
-        while (I + SR < R && RowList[static_cast<size_t>(I + SR)] == Row + SR && Row + SR <= LastRow) ++SR;
+        while (Row + SR < R && Row + SR <= LastRow) ++SR;
       }
-      for (int I2 = I; I2 < I + SR; ++I2)
-        for (int C2 = C; C2 < C + SC; ++C2) Covered[Slot(I2, C2)] = true;
+      for (int R2 = Row; R2 < Row + SR; ++R2)
+        for (int C2 = C; C2 < C + SC; ++C2) Covered[Slot(R2, C2)] = true;
       if (Main) {
         WriteCell(W, *Main, SC, SR, MR == Row && MC == C);
       } else {
@@ -152,25 +150,7 @@ void TRVTableItemInfo::WriteCells(TRVComponentWriter& W, const std::vector<int>&
   W.ListEnd();
 }
 
-std::vector<int> TRVTableItemInfo::PrintedPartRows(const TRVTablePrintPart& Part) const {
-  std::vector<int> List;
-  const int Start = std::clamp(Part.StartRow, 0, RowCount());
-  const int End =
-      static_cast<int>(std::clamp<int64_t>(int64_t{Start} + std::max(Part.RowsInPart, 0), Start, RowCount()));
-  // Heading rows only where the printed part repeats them, and never rows the part has itself.
-  const int Headings = CanRepeatHeadingRows() ? std::min(HeadingRowCount, Start) : 0;
-  for (int R = 0; R < Headings; ++R) List.push_back(R);
-  for (int R = Start; R < End; ++R) List.push_back(R);
-  return List;
-}
-
-std::string TRVTableItemInfo::SaveToComponentStream(const TRVTablePrintPart* Part) {
-  std::vector<int> RowList;
-  if (Part) {
-    RowList = PrintedPartRows(*Part);
-  } else {
-    for (int R = 0; R < RowCount(); ++R) RowList.push_back(R);
-  }
+std::string TRVTableItemInfo::SaveToComponentStream() {
   TRVComponentWriter W;
   W.Signature();
   W.BeginComponent("TRVTableSW");
@@ -189,14 +169,14 @@ std::string TRVTableItemInfo::SaveToComponentStream(const TRVTablePrintPart* Par
   {
     TScopeGuard NotBusy([&] { DecBusyCount(); });
     W.PropName("C");
-    WriteCells(W, RowList);
+    WriteCells(W);
   }
   bool HasRowVAlign = false;
-  for (int R : RowList) HasRowVAlign = HasRowVAlign || Rows_->GetRow(R)->VAlign != rvcTop;
+  for (int R = 0; R < RowCount(); ++R) HasRowVAlign = HasRowVAlign || Rows_->GetRow(R)->VAlign != rvcTop;
   if (HasRowVAlign) {
     W.PropName("RowVAlign");
     W.ListBegin();
-    for (int R : RowList) W.Int(Rows_->GetRow(R)->VAlign);
+    for (int R = 0; R < RowCount(); ++R) W.Int(Rows_->GetRow(R)->VAlign);
     W.ListEnd();
   }
   W.EndComponent();
@@ -205,11 +185,6 @@ std::string TRVTableItemInfo::SaveToComponentStream(const TRVTablePrintPart* Par
 
 void TRVTableItemInfo::WriteRVF(TStream& Stream, TCustomRVData* RVData, int, int ParaNo, const std::string& Name, int,
                                 bool) {
-  WriteRVFRecord(Stream, RVData, ParaNo, Name, nullptr);
-}
-
-void TRVTableItemInfo::WriteRVFRecord(TStream& Stream, TCustomRVData* RVData, int ParaNo, const std::string& Name,
-                                      const TRVTablePrintPart* Part) {
   const bool Binary = RVData && (RVData->GetRVFOptions() & rvfoSaveBinary);
   RVFWriteItemHeader(Stream, *this, RVData, CountRVFPropLines() + RVFNameExtraLines(Name) + 3, ParaNo, Binary ? 2 : 0,
                      false);
@@ -217,7 +192,7 @@ void TRVTableItemInfo::WriteRVFRecord(TStream& Stream, TCustomRVData* RVData, in
   RVFWriteNameProperty(Stream, Name);
   WriteRVFPropLines(Stream);
   RVFWriteLine(Stream, "1");
-  const std::string Bytes = SaveToComponentStream(Part);
+  const std::string Bytes = SaveToComponentStream();
   if (Binary)
     RVFWriteString(Stream, RVFLengthPrefixedBlock(Bytes));
   else

@@ -454,6 +454,26 @@ TEST_F(TTableActionTest, VerticalAlignmentIsCheckedWhenEveryCellHasIt) {
   EXPECT_EQ(Doc.T().GetCell(0, 3)->VAlign, rvcVDefault);
 }
 
+// While the table holds the mouse (a column border being dragged) the editor refuses typing, but
+// not a table command: it changes the table as it does at any other time.
+TEST_F(TTableActionTest, ATableCommandWorksWhileTheTableHoldsTheMouse) {
+  RegisterStandardActions();
+  const char* const Classes[] = {"TrvActionTableCellVAlignBottom", "TrvActionTableCellLeftBorder",
+                                 "TrvActionTableMergeCells", "TrvActionTableInsertRowsAbove"};
+  for (const char* Class : Classes) {
+    TMergedDoc Doc;
+    Doc.T().Select(1, 1, 1, 1);
+    const std::string Before = Doc.Doc->RVF();
+    Doc.D().CaptureMouseItem = &Doc.T();
+    TScopeGuard Release([&] { Doc.D().CaptureMouseItem = nullptr; });
+    std::unique_ptr<TrvCustomAction> A = CreateActionByClassName(Class);
+    ASSERT_TRUE(A) << Class;
+    ASSERT_TRUE(A->Execute(Doc.Doc.get())) << Class << " is disabled";
+    EXPECT_NE(Doc.Doc->RVF(), Before) << Class << " changed nothing";
+    EXPECT_EQ(UndoGroups(Doc), 1) << Class;
+  }
+}
+
 TEST_F(TTableActionTest, SelectionCommandsChangeNoDocument) {
   TMergedDoc Doc;
   struct TCase {

@@ -76,7 +76,6 @@ TEST(PrintPreview, StartsAsTheControlIsMade) {
   EXPECT_EQ(P.GetZoomPercent(), 100);
   EXPECT_EQ(P.GetPrevZoom(), 50);
   EXPECT_EQ(P.GetZoomMode(), rvzmFullPage);
-  EXPECT_EQ(P.GetClickMode(), rvcmSwitchZoom);
   EXPECT_EQ(P.MarginsPen.GetStyle(), psClear);
   EXPECT_EQ(P.MarginsPen.GetColor(), TColor(0xC0C0C0));
   EXPECT_EQ(P.ShadowWidth, 4);

@@ -13,7 +13,6 @@ TEST(TextStyles, DefaultSheetHasSixTextAndTwoParagraphStyles) {
   ASSERT_EQ(S.TextStyles().Count(), 6);
   ASSERT_EQ(S.ParaStyles().Count(), 2);
   EXPECT_EQ(S.ListStyles().Count(), 0);
-  EXPECT_EQ(S.StyleTemplates().Count(), 0);
   struct {
     const char* Name;
     uint8_t Style;

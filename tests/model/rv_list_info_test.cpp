@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "model/rv_style.h"
-#include "platform/base/exceptions.h"
 #include "platform/base/random.h"
 #include "platform/base/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -137,80 +136,6 @@ TEST(ListStyles, MergeGivesNumberedListsTheirOwnTarget) {
   Target.ListStyles().MergeWith(Incoming.ListStyles(), rvmmMerge, Map, nullptr);
   EXPECT_EQ(Map.Values(), (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(Target.ListStyles().Items(1)->GetListID(), Incoming.ListStyles().Items(1)->GetListID());
-}
-
-TEST(StyleTemplates, NamesIdsAndNormal) {
-  SetRandomGenerator(std::make_unique<TSeededRandomGenerator>(3));
-  TRVStyle S;
-  TRVStyleTemplateCollection& C = S.StyleTemplates();
-  TRVStyleTemplate* A = C.Add();
-  TRVStyleTemplate* B = C.Add();
-  EXPECT_EQ(A->GetName(), "Style 1");
-  EXPECT_EQ(B->GetName(), "Style 2");
-  B->SetName("Style 3");
-  EXPECT_EQ(C.Add()->GetName(), "Style 4");
-  EXPECT_NE(A->GetId(), B->GetId());
-  EXPECT_EQ(C.FindById(B->GetId()), 1);
-  EXPECT_EQ(C.FindById(12345), -1);
-  EXPECT_THROW(A->TextStyle().SetStyleName("x"), EViruZoviError);
-  try {
-    A->ParaStyle().SetBaseStyleNo(1);
-    FAIL();
-  } catch (const EViruZoviError& E) {
-    EXPECT_STREQ(E.what(), "This property is not valid here");
-  }
-  SetRandomGenerator(nullptr);
-}
-
-TEST(StyleTemplates, NamePatternsWithoutANumberStillEnd) {
-  TRVStyle S;
-  S.StyleTemplates().DefStyleName = "Fixed";
-  EXPECT_EQ(S.StyleTemplates().Add()->GetName(), "Fixed");
-  EXPECT_EQ(S.StyleTemplates().Add()->GetName(), "Style 5");
-  S.StyleTemplates().DefStyleName = "%s";
-  EXPECT_EQ(S.StyleTemplates().Add()->GetName(), "Style 6");
-}
-
-TEST(StyleTemplates, CircularParentsAreRefused) {
-  TRVStyle S;
-  TRVStyleTemplateCollection& C = S.StyleTemplates();
-  TRVStyleTemplate* A = C.Add();
-  TRVStyleTemplate* B = C.Add();
-  TRVStyleTemplate* D = C.Add();
-  A->SetParentId(B->GetId());
-  B->SetParentId(D->GetId());
-  try {
-    D->SetParentId(A->GetId());  // D would be its own grandparent's parent
-    FAIL();
-  } catch (const EViruZoviError& E) {
-    EXPECT_STREQ(E.what(), "Circular references are not allowed");
-  }
-  EXPECT_EQ(D->GetParentId(), -1);
-  EXPECT_EQ(D->Parent(), nullptr);
-  EXPECT_EQ(A->Parent(), B);
-  EXPECT_THROW(A->SetParentId(A->GetId()), EViruZoviError);
-  // Deleting a template with children leaves them without a parent.
-  A->SetParentId(D->GetId());
-  B->SetParentId(D->GetId());
-  C.Delete(2);
-  EXPECT_EQ(A->GetParentId(), -1);
-  EXPECT_EQ(B->GetParentId(), -1);
-  EXPECT_EQ(A->Parent(), nullptr);
-}
-
-TEST(StyleTemplates, AssignCopiesParentLinksByIndex) {
-  TRVStyle S, T;
-  TRVStyleTemplate* A = S.StyleTemplates().Add();
-  TRVStyleTemplate* B = S.StyleTemplates().Add();
-  A->SetParentId(B->GetId());
-  T.StyleTemplates().Assign(&S.StyleTemplates());
-  ASSERT_EQ(T.StyleTemplates().Count(), 2);
-  EXPECT_EQ(T.StyleTemplates().Items(0)->Parent(), T.StyleTemplates().Items(1));
-  EXPECT_EQ(T.StyleTemplates().Items(0)->GetName(), "Style 1");
-
-  T.StyleTemplates().AssignStyleTemplates(S.StyleTemplates(), true);
-  EXPECT_EQ(T.StyleTemplates().Items(1)->GetId(), B->GetId());
-  EXPECT_EQ(T.StyleTemplates().Items(0)->GetParentId(), B->GetId());
 }
 
 }  // namespace

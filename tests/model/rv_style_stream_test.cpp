@@ -8,7 +8,6 @@
 
 #include "model/rv_property_stream.h"
 #include "model/rv_style.h"
-#include "model/rv_style_template.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/streams.h"
 #include "tests/model/style_sheet_data.h"

@@ -15,14 +15,11 @@
 #include "layout/rv_report_helper.h"
 #include "model/rv_control_item.h"
 #include "model/rv_graphic_item.h"
-#include "model/rvf_funcs.h"
-#include "model/rvf_options.h"
 #include "platform/base/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile_player.h"
 #include "platform/host/headless_control.h"
 #include "platform/host/recording_printer.h"
-#include "tables/rv_component_stream.h"
 #include "tables/rv_table_print.h"
 #include "tests/tables/table_draw_support.h"
 #include "tests/tables/table_layout_support.h"
@@ -559,118 +556,12 @@ TEST(TablePrinting, BackgroundPicturesKeepTheirSizeOnPaper) {
   }
 }
 
-// ---- a printed part written in RVF ----
+// ---- a table split over pages ----
 
-// The texts of a table's cells, row by row ("." for a cell without text), rows split by " / ".
-std::string CellTexts(const TRVTableItemInfo& T) {
-  std::string S;
-  for (int R = 0; R < T.RowCount(); ++R) {
-    if (R) S += " /";
-    for (int C = 0; C < T.ColCount(); ++C)
-      if (const TRVTableCellData* Cell = T.GetCell(R, C)) {
-        std::string Text;
-        for (int I = 0; I < Cell->GetItemCount(); ++I) Text += Cell->Items().Text(I);
-        S += " " + (Text.empty() ? std::string(".") : Text);
-      }
-  }
-  return S;
-}
-
-// The record of one printed part: the table's own record with the part's component stream (the
-// heading rows, then the part's rows) in the place of the whole table's; the lines before it
-// do not depend on the rows.
-std::string PartRecord(TRVTableItemInfo& T, TCustomRVData* RVData, const TRVTablePrintPart& Part) {
-  TMemoryStream M;
-  static_cast<TCustomRVItemInfo&>(T).WriteRVF(M, RVData, 0, 0, "", -1, false);
-  const std::string Whole(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.GetSize()));
-  const bool Binary = RVData && (RVData->GetRVFOptions() & rvfoSaveBinary);
-  const auto Body = [Binary](const std::string& Bytes) {
-    return Binary ? RVFLengthPrefixedBlock(Bytes) : RVFStringToHex(Bytes) + "\r\n";
-  };
-  const std::string Own = Body(T.SaveToComponentStream());
-  EXPECT_TRUE(Whole.ends_with(Own));
-  return Whole.substr(0, Whole.size() - Own.size()) + Body(T.SaveToComponentStream(&Part));
-}
-
-// A document whose only item is a table, with Record in the place of the table's own record.
-std::string DocumentWith(TCustomRVData& D, TRVTableItemInfo& T, const std::string& Record) {
-  TMemoryStream Own;
-  static_cast<TCustomRVItemInfo&>(T).WriteRVF(Own, &D, 0, 0, "", -1, false);
-  const std::string Whole = SaveRVF(D);
-  const auto OwnSize = static_cast<size_t>(Own.GetSize());
-  EXPECT_EQ(D.GetItemCount(), 1);
-  EXPECT_GE(Whole.size(), OwnSize);
-  return Whole.substr(0, Whole.size() - OwnSize) + Record;
-}
-
-TRVTablePrintPart MakePart(int32_t StartRow, int32_t RowsInPart) {
-  TRVTablePrintPart P;
-  P.StartRow = StartRow;
-  P.RowsInPart = RowsInPart;
-  return P;
-}
-
-// A record read back by the RVF reader as a whole document: the table it holds.
-struct TReadBack {
-  TReadBack(TRVStyle* Style, const std::string& Record, TRVFOptions Options = 0) : Data(Style) {
-    RegisterEngine();
-    Data.RVFOptions = Options;
-    Loaded = LoadRVF(Data, Record);
-    if (Loaded && Data.GetItemCount() == 1) Table = dynamic_cast<TRVTableItemInfo*>(Data.GetItem(0));
-  }
-  TRVFixedWidthData Data;
-  bool Loaded = false;
-  TRVTableItemInfo* Table = nullptr;
-};
-
-// A part is the heading rows and its own rows, written exactly as a table that has only those
-// rows, in both record modes.
-TEST(TablePartRVF, APartIsWrittenAsTheTableOfItsRows) {
-  for (const TRVFOptions Mode : {TRVFOptions{0}, TRVFOptions{rvfoSaveBinary}}) {
-    SCOPED_TRACE(Mode ? "binary" : "text");
-    const auto Build = [](TTableReport& R) {
-      TRVTableItemInfo* T = R.Table(7, 2);
-      T->HeadingRowCount = 2;
-      T->BorderWidth = 1;
-      T->Rows().GetRow(5)->VAlign = rvcBottom;
-      T->GetCell(4, 1)->Color = 0x0000FF;
-      T->Rows().MergeCells(0, 0, 2, 1, true, false);
-      T->Rows().MergeCells(4, 0, 1, 2, true, false);
-      return T;
-    };
-    TTableReport R, Expected;
-    R.Helper.GetViruZovi().RVFOptions = Expected.Helper.GetViruZovi().RVFOptions = Mode;
-    TRVTableItemInfo* T = Build(R);
-    TRVTableItemInfo* Cut = Build(Expected);
-    Cut->Rows().DeleteRows(2, 2, false);
-    Cut->Rows().DeleteRows(4, 1, false);
-    ASSERT_EQ(Cut->Rows().CheckGrid(), "");
-    const TRVTablePrintPart Part = MakePart(4, 2);
-    EXPECT_EQ(T->PrintedPartRows(Part), (std::vector<int>{0, 1, 4, 5}));
-    EXPECT_EQ(T->SaveToComponentStream(&Part), Cut->SaveToComponentStream());
-    TMemoryStream Whole;
-    static_cast<TCustomRVItemInfo&>(*Cut).WriteRVF(Whole, &Expected.Data(), 0, 0, "", -1, false);
-    const std::string Record = PartRecord(*T, &R.Data(), Part);
-    EXPECT_EQ(Record, std::string(reinterpret_cast<const char*>(Whole.Memory()), static_cast<size_t>(Whole.GetSize())));
-    // The whole table is still written whole.
-    EXPECT_NE(T->SaveToComponentStream(), Cut->SaveToComponentStream());
-
-    TReadBack Back(R.Style.get(), DocumentWith(R.Data(), *T, Record), Mode);
-    ASSERT_TRUE(Back.Loaded);
-    ASSERT_NE(Back.Table, nullptr);
-    EXPECT_EQ(Back.Table->Rows().CheckGrid(), "");
-    EXPECT_EQ(GridShape(Back.Table->Rows()), "2x1 - / 1 1 / 1x2 1 / - 1");
-    EXPECT_EQ(CellTexts(*Back.Table), " 0a0b / 1a 1b / 4a5a 4b / 5b");
-    EXPECT_EQ(Back.Table->HeadingRowCount, 2);
-    EXPECT_EQ(Back.Table->BorderWidth, 1);
-    EXPECT_EQ(Back.Table->Rows().GetRow(3)->VAlign, rvcBottom);
-    EXPECT_EQ(Back.Table->GetCell(2, 1)->Color, 0x0000FFu);
-  }
-}
-
-// A table split over pages: every part read back is a sound table with the heading row and
-// the part's rows; together the parts hold every body row once, in order.
-TEST(TablePartRVF, EveryPartOfASplitTableReadsBackAsATable) {
+// A table split over pages: every page shows the heading row, then its own rows; together the
+// pages show every body row once, in order, rows bound by a merged cell together, and the
+// nested table once, with its cell.
+TEST(TablePrinting, EveryPageOfASplitTableShowsTheHeadingRowThenItsOwnRows) {
   TTableReport R;
   TRVTableItemInfo* T = R.Table(12, 2);
   T->HeadingRowCount = 1;
@@ -680,77 +571,26 @@ TEST(TablePartRVF, EveryPartOfASplitTableReadsBackAsATable) {
   Nested->ParaNo = 0;
   TFixedTableDoc::Text(Nested.get(), 0, 0, "in");
   T->GetCell(2, 1)->AddItem(std::string(), std::move(Nested));
-  ASSERT_GE(R.Paginate(60), 3);
-  auto* Info = dynamic_cast<TRVTablePrintInfo*>(R.Data().DrawItems[0]);
-  ASSERT_NE(Info, nullptr);
-  ASSERT_GE(Info->PartCount(), 3);
+  const int Pages = R.Paginate(60);
+  ASSERT_GE(Pages, 3);
   std::string Body;
-  int NestedTables = 0;
-  for (int I = 0; I < Info->PartCount(); ++I) {
-    SCOPED_TRACE(I);
-    TReadBack Back(R.Style.get(), DocumentWith(R.Data(), *T, PartRecord(*T, &R.Data(), Info->Part(I))));
-    ASSERT_TRUE(Back.Loaded);
-    ASSERT_NE(Back.Table, nullptr);
-    EXPECT_EQ(Back.Table->Rows().CheckGrid(), "");
-    EXPECT_EQ(Back.Table->RowCount(), 1 + Info->Part(I).RowsInPart);
-    const std::string Texts = CellTexts(*Back.Table);
-    EXPECT_EQ(Texts.substr(0, 6), " 0a 0b");
-    // The nested table goes with its cell.
-    Back.Table->Rows().ForEachCell([&](int, int, TRVTableCellData& Cell) {
-      for (int K = 0; K < Cell.GetItemCount(); ++K)
-        if (auto* N = dynamic_cast<TRVTableItemInfo*>(Cell.GetItem(K))) {
-          ++NestedTables;
-          EXPECT_EQ(CellTexts(*N), " in");
-        }
-    });
-    Body += Texts.substr(6);
+  std::vector<std::string> PageWords;
+  for (int P = 1; P <= Pages; ++P) {
+    const std::string Words = TTableReport::Words(R.Page(P));
+    SCOPED_TRACE(Words);
+    ASSERT_EQ(Words.substr(0, 6), "0a 0b ");
+    Body += Words.substr(5);
+    PageWords.push_back(Words + " ");
   }
-  EXPECT_EQ(Body, " / 1a 1b / 2a 2b / 3a 3b / 4a 4b / 5a6a7a 5b / 6b / 7b / 8a 8b / 9a9b / 10a 10b / 11a 11b");
-  EXPECT_EQ(NestedTables, 1);
-}
-
-// Parts that do not follow the groups (made by hand): a part that starts inside a merged cell
-// gets an empty cell with the merged cell's properties in its place; counts beyond the table
-// are cut; without repeated headings no row is written twice.
-TEST(TablePartRVF, PartsCutInsideMergedCellsStaySoundTables) {
-  struct TCase {
-    const char* What;
-    int Headings;
-    bool HeadingCellReachesBelow;
-    int32_t Start, Count;
-    const char* Shape;
-    const char* Texts;
-  } Cases[] = {
-      {"starts inside a merged cell", 0, false, 3, 3, "1x2 1 / - 1 / 1 1", " . 3b / 4b / 5a 5b"},
-      {"ends inside a merged cell", 0, false, 1, 2, "1 1 / 1 1", " 1a 1b / 2a3a4a 2b"},
-      {"heading rows before a cut merged cell", 1, false, 4, 1, "1 1 / 1 1", " 0a 0b / . 4b"},
-      {"counts beyond the table", 1, false, 5, 99, "1 1 / 1 1", " 0a 0b / 5a 5b"},
-      {"headings not repeated: no row twice", 2, true, 0, 2, "1 1 / 1 1", " 0a 0b / 1a 1b2b"},
+  EXPECT_EQ(Body, " 1a 1b 2a 2b in 3a 3b 4a 4b 5a 6a 7a 5b 6b 7b 8a 8b 9a 9b 10a 10b 11a 11b");
+  const auto PageOf = [&](const std::string& Word) {
+    for (size_t P = 0; P < PageWords.size(); ++P)
+      if (PageWords[P].find(" " + Word + " ") != std::string::npos) return static_cast<int>(P);
+    return -1;
   };
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.What);
-    TTableReport R;
-    TRVTableItemInfo* T = R.Table(6, 2);
-    T->GetCell(2, 0)->Color = 0x00FF00;
-    T->Rows().MergeCells(2, 0, 1, 3, true, false);
-    T->HeadingRowCount = C.Headings;
-    if (C.HeadingCellReachesBelow) T->Rows().MergeCells(1, 1, 1, 2, true, false);
-    TReadBack Back(R.Style.get(), DocumentWith(R.Data(), *T, PartRecord(*T, &R.Data(), MakePart(C.Start, C.Count))));
-    ASSERT_TRUE(Back.Loaded);
-    ASSERT_NE(Back.Table, nullptr);
-    EXPECT_EQ(Back.Table->Rows().CheckGrid(), "");
-    EXPECT_EQ(GridShape(Back.Table->Rows()), C.Shape);
-    EXPECT_EQ(CellTexts(*Back.Table), C.Texts);
-    if (C.Start == 3) {
-      EXPECT_EQ(Back.Table->GetCell(0, 0)->Color, 0x00FF00u);
-    }
-  }
-  // A part with no rows writes a table without rows.
-  TTableReport R;
-  TRVTableItemInfo* T = R.Table(3, 2);
-  TReadBack Back(R.Style.get(), DocumentWith(R.Data(), *T, PartRecord(*T, &R.Data(), MakePart(-3, -1))));
-  ASSERT_TRUE(Back.Loaded);
-  EXPECT_EQ(Back.Table ? Back.Table->RowCount() : -1, 0);
+  EXPECT_EQ(PageOf("5a"), PageOf("7b"));
+  EXPECT_EQ(PageOf("9a"), PageOf("10b"));
+  EXPECT_LT(PageOf("1a"), PageOf("11b"));
 }
 
 // Every draw item of a formatted document and of its tables' cells, and each table's own
