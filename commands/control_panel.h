@@ -43,7 +43,7 @@ class TRVAEvents {
   TRVAddStyleEvent OnAddStyle;
   TRVAEditEvent OnMarginsChanged;
   TRVCustomFileOperationEvent OnCustomFileOperation;
-  TRVADownloadEvent OnDownload;  // kept for the panel; nothing fires it
+  TRVADownloadEvent OnDownload;  // stored only; nothing fires it
 };
 
 // The shared values (start values as the program starts).
