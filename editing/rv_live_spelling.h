@@ -54,8 +54,8 @@ class TRVLiveSpellingThread : public TRVWordEnumThread {
   // Blocks the user-interface thread until the worker has handed something back or has
   // nothing to do, at most Timeout; true unless the time ran out.
   bool WaitForWorker(std::chrono::milliseconds Timeout);
-  // Replaces one step of the typing pause (a 50 ms wait) by Step, run in the worker thread;
-  // tests decide when a step ends. Null gives the wait back.
+  // Test seam: replaces one step of the typing pause (a 50 ms wait) by Step, run in the worker
+  // thread, so that tests decide when a step ends. Null gives the wait back.
   void SetDelayStep(std::function<void()> Step);
   // The scan position, for tests.
   // Test seam: the tests read state that the program keeps for its own use.

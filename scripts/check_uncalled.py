@@ -39,7 +39,7 @@ KEYWORDS = {
     "for", "switch", "do", "catch", "alignof", "noexcept", "static_assert",
 }
 # A type before the name: words, scopes, template arguments, pointers and references.
-TYPE_TOKEN = r"(?:[A-Za-z_][\w:]*(?:<[^;(){}=]*>)?[\s*&]*)"
+TYPE_TOKEN = r"(?:[A-Za-z_][\w:]*(?:<[^;{}=]*>)?[\s*&]*)"
 DECLARATION = re.compile(
     r"^\s*(?:template\s*<[^;{}]*>\s*)?(?P<type>(?:\[\[\w+\]\]\s*)?(?:" + TYPE_TOKEN + r"\s+|" + TYPE_TOKEN +
     r"[*&]+\s*)+)(?P<scope>(?:[A-Za-z_]\w*(?:<[^;(){}]*>)?::)*)(?P<name>~?[A-Za-z_]\w*)\s*\("
@@ -115,6 +115,24 @@ def top_level_pieces(args):
     return [p.strip() for p in pieces]
 
 
+def without_template_arguments(piece):
+    """The piece with every balanced <...> taken out, so that the function type inside
+    std::function<bool(int)> reads as no call."""
+    out, depth = [], 0
+    for c in piece:
+        if c == "<":
+            depth += 1
+        elif c == ">" and depth:
+            depth -= 1
+        elif not depth:
+            out.append(c)
+    return "".join(out)
+
+
+# A parameter of function-pointer or function-reference type: `bool (*Less)(int, int)`.
+FUNCTION_POINTER = re.compile(r"^[A-Za-z_][\w:\s*&]*\(\s*(?:[A-Za-z_]\w*::)*[*&]\s*[A-Za-z_]?\w*\s*\)\s*\(")
+
+
 def looks_like_parameters(args, classes):
     """False when the brackets hold arguments (a variable made with a constructor call), not
     parameters: `TLock Lock(Canvas);` declares no function."""
@@ -122,6 +140,9 @@ def looks_like_parameters(args, classes):
         piece = piece.split("=")[0].strip()
         if not piece or piece == "...":
             continue
+        if FUNCTION_POINTER.match(piece):
+            continue
+        piece = without_template_arguments(piece).strip()
         if EXPRESSION.search(piece):
             return False
         words = WORD.findall(piece)

@@ -86,11 +86,6 @@ class TObjectList {
     Insert(To, std::move(P));
   }
   void Capacity(int N) { Items_.reserve(static_cast<size_t>(std::max(N, 0))); }
-  // Stable sort by a "less than" predicate.
-  void Sort(const std::function<bool(const T&, const T&)>& Less) {
-    std::stable_sort(Items_.begin(), Items_.end(),
-                     [&](const std::unique_ptr<T>& A, const std::unique_ptr<T>& B) { return Less(*A, *B); });
-  }
 
   auto begin() const { return Items_.begin(); }
   auto end() const { return Items_.end(); }
