@@ -6,6 +6,7 @@
 
 #include "app/program_options.h"
 #include "commands/language_registry.h"
+#include "platform/base/ascii_case.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/fonts/face_names.h"
@@ -20,15 +21,8 @@ std::string_view Trimmed(std::string_view S) {
   return S;
 }
 
-std::string Upper(std::string_view S) {
-  std::string R(S);
-  for (char& C : R)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
-  return R;
-}
-
 std::string MapKey(std::string_view Section, std::string_view Key) {
-  return Upper(Trimmed(Section)) + '\0' + Upper(Trimmed(Key));
+  return AsciiUpper(Trimmed(Section)) + '\0' + AsciiUpper(Trimmed(Key));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/base/ascii_case.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/safe_format.h"
 #include "platform/base/unicode_strings.h"
@@ -21,12 +22,6 @@ namespace quillamy {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Lower(std::string S) {
-  for (char& C : S)
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
-  return S;
-}
 
 bool StartsWith(const std::string& S, const std::string& Prefix) { return S.compare(0, Prefix.size(), Prefix) == 0; }
 
@@ -109,7 +104,7 @@ bool ShellOpenFile(TShellHost& Shell, const fs::path& FileName) {
 }
 
 bool IsOpenableLink(const std::string& Target) {
-  const std::string L = Lower(Target);
+  const std::string L = AsciiLower(Target);
   for (const char* Prefix : {"http://", "https://", "mailto:", "www."})
     if (StartsWith(L, Prefix) && L.size() > std::string(Prefix).size()) return true;
   return false;
@@ -122,7 +117,7 @@ const char* const LinkNotOpenedText =
 bool ShellOpenLink(TShellHost& Shell, const std::string& Target) {
   if (!IsOpenableLink(Target)) return false;
   // A leading "-" cannot occur (the scheme comes first), so the opener never sees an option.
-  const std::string Address = StartsWith(Lower(Target), "www.") ? "http://" + Target : Target;
+  const std::string Address = StartsWith(AsciiLower(Target), "www.") ? "http://" + Target : Target;
   return Shell.StartProgram(DesktopOpener, {Address});
 }
 

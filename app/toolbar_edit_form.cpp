@@ -6,6 +6,7 @@
 #include "app/language_file.h"
 #include "app/toolbar_store.h"
 #include "commands/language_registry.h"
+#include "platform/base/ascii_case.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/string_list.h"
 #include "platform/base/unicode_strings.h"
@@ -17,11 +18,6 @@ namespace quillamy {
 namespace {
 
 bool StartsWith(const std::string& S, const std::string& Prefix) { return S.rfind(Prefix, 0) == 0; }
-
-std::string Lower(std::string S) {
-  std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-  return S;
-}
 
 std::string Blanked(std::string S) {
   std::replace(S.begin(), S.end(), '_', ' ');
@@ -793,7 +789,7 @@ void TToolbarEditForm::ApplyClick() {
       if (IsUserToolbar(T)) {
         for (std::string* S : {&Toggle->Caption, &Toggle->Hint}) {
           std::string Out;
-          const std::string Folded = Lower(*S), Old = Lower(T.Caption);
+          const std::string Folded = AsciiLower(*S), Old = AsciiLower(T.Caption);
           size_t From = 0;
           for (size_t At; !Old.empty() && (At = Folded.find(Old, From)) != std::string::npos; From = At + Old.size())
             Out += S->substr(From, At - From) + State_.CurrentCaption;

@@ -15,6 +15,7 @@
 #include "model/rv_clipboard_formats.h"
 #include "model/rv_graphic_item.h"
 #include "model/rv_state_bits.h"
+#include "platform/base/ascii_case.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/streams.h"
@@ -34,12 +35,6 @@ uint32_t PngFormat() { return RegisterClipboardFormat("PNG"); }
 
 // A drag this close to the top or bottom of the window scrolls the document.
 constexpr int32_t DropScrollMargin = 20;
-
-std::string LowerExtension(const std::filesystem::path& FileName) {
-  std::string Ext = FileName.extension().string();
-  for (char& C : Ext) C = static_cast<char>(C >= 'A' && C <= 'Z' ? C + 32 : C);
-  return Ext;
-}
 
 }  // namespace
 
@@ -507,7 +502,7 @@ bool TCustomViruZoviEdit::DropFile(const std::filesystem::path& FileName) {
       std::unique_ptr<TGraphic> G = CopyGraphic(*Picture.GetGraphic());
       return G && InsertItem("", TRVGraphicItemInfo::CreateWithGraphic(&EditData(), std::move(G), rvvaBaseline));
     }
-    const std::string Ext = LowerExtension(FileName);
+    const std::string Ext = AsciiLower(FileName.extension().string());
     if (Ext == ".rtf") return InsertRTFFromFile(FileName);
     if (Ext == ".rvf") return InsertRVFFromFile(FileName);
     if (Ext == ".txt") return InsertTextFromFile(FileName);

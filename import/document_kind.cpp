@@ -3,16 +3,11 @@
 #include <cstdint>
 
 #include "model/rv_unicode.h"
+#include "platform/base/ascii_case.h"
 
 namespace quillamy {
 
 namespace {
-
-std::string Lower(std::string S) {
-  for (char& C : S)
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
-  return S;
-}
 
 bool IsRVFHeaderLine(const std::string& Head) {
   // A first line of at least two integers ("-8 1 3", "0 1 0 0 0 0").
@@ -94,10 +89,10 @@ TInputKind DetectInputKind(const std::string& Head, const std::filesystem::path&
   const std::string Markup = MarkupStart(Head);
   const size_t Bom = Markup.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   const size_t FirstTag = SkipPagePrologue(Markup, Bom);
-  const std::string Start = FirstTag == std::string::npos ? std::string() : Lower(Markup.substr(FirstTag, 512));
+  const std::string Start = FirstTag == std::string::npos ? std::string() : AsciiLower(Markup.substr(FirstTag, 512));
   if (Start.compare(0, 14, "<!doctype html") == 0 || Start.compare(0, 5, "<html") == 0) return ikHTML;
   if (IsRVFHeaderLine(Head)) return ikRVF;
-  const std::string Ext = Lower(FileName.extension().string());
+  const std::string Ext = AsciiLower(FileName.extension().string());
   if (Ext == ".qlp") return ikProject;  // a damaged project file is reported as one
   if (Ext == ".rvf") return ikRVF;
   // Text that opens with a page's tag (or a comment longer than the start looked at) is a page

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "import/html_parser.h"
+#include "platform/base/ascii_case.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/number_text.h"
 #include "platform/base/unicode_strings.h"
@@ -55,7 +56,7 @@ std::string DropNul(std::string S) {
 }  // namespace
 
 unsigned HtmlCharsetToCodePage(std::string_view Name) {
-  std::string N = LowerAscii(Name);
+  std::string N = AsciiLower(Name);
   N.erase(std::remove_if(N.begin(), N.end(), [](char C) { return C == ' ' || C == '"' || C == '\''; }), N.end());
   if (N == "utf-8" || N == "utf8") return CP_UTF8;
   // Pages that say Latin-1 or ASCII are read as Windows-1252, its superset.
@@ -81,7 +82,7 @@ unsigned HtmlCharsetToCodePage(std::string_view Name) {
 }
 
 std::string FindDeclaredCharset(std::string_view Page) {
-  const std::string Head = LowerAscii(Page.substr(0, 4096));
+  const std::string Head = AsciiLower(Page.substr(0, 4096));
   size_t From = 0;
   for (;;) {
     const size_t Meta = Head.find("<meta", From);

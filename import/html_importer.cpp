@@ -24,6 +24,7 @@
 #include "model/rv_para_info.h"
 #include "model/rv_str_funcs.h"
 #include "model/rv_style.h"
+#include "platform/base/ascii_case.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/number_text.h"
 #include "platform/base/scope_guard.h"
@@ -121,7 +122,7 @@ TRVBiDiMode ParseDirection(const THtmlAttributes& A, TRVBiDiMode Default) {
     return rvbdUnspecified;
   };
   TRVBiDiMode R = Default;
-  const std::string Css = LowerAscii(GetAttr(A, "style"));
+  const std::string Css = AsciiLower(GetAttr(A, "style"));
   for (size_t P = Css.find("direction"); P != std::string::npos; P = Css.find("direction", P + 1)) {
     const size_t Colon = Css.find_first_not_of(" \t", P + 9);
     if (Colon == std::string::npos || Css[Colon] != ':') continue;
@@ -129,7 +130,7 @@ TRVBiDiMode ParseDirection(const THtmlAttributes& A, TRVBiDiMode Default) {
   }
   // The attribute counts where the style says nothing.
   if (R == Default)
-    if (const TRVBiDiMode D = Of(LowerAscii(GetAttr(A, "dir"))); D != rvbdUnspecified) R = D;
+    if (const TRVBiDiMode D = Of(AsciiLower(GetAttr(A, "dir"))); D != rvbdUnspecified) R = D;
   return R;
 }
 
@@ -647,7 +648,7 @@ struct TRvHtmlImporter::TState {
     return Clamp(V, 0, MaxHtmlLength);
   }
   static uint8_t VAlign(const THtmlAttributes& A, uint8_t Default) {
-    const std::string V = LowerAscii(GetAttr(A, "valign"));
+    const std::string V = AsciiLower(GetAttr(A, "valign"));
     if (V == "top") return 0;
     if (V == "middle" || V == "center") return 1;
     if (V == "bottom") return 2;
@@ -764,7 +765,7 @@ struct TRvHtmlImporter::TState {
     for (size_t I = Parser->Position;; ++I) {
       I = Source.find('<', I);
       if (I == std::string::npos) return I;
-      if (LowerAscii(std::string_view(Source).substr(I, Needle.size())) == Needle) return I;
+      if (AsciiLower(std::string_view(Source).substr(I, Needle.size())) == Needle) return I;
     }
   }
   void SkipTo(const std::string& EndTag) {
@@ -950,7 +951,7 @@ void TRvHtmlImporter::TState::HandleTag() {
   constexpr auto ByName = [](const TTagEntry& L, const TTagEntry& R) { return L.Name < R.Name; };
   static_assert(std::adjacent_find(std::begin(Tags), std::end(Tags), std::not_fn(ByName)) == std::end(Tags),
                 "the tag table is sorted by name, each name once");
-  const std::string Name = LowerAscii(Parser->Data);
+  const std::string Name = AsciiLower(Parser->Data);
   const bool End = !Name.empty() && Name[0] == '/';
   const std::string_view Bare = std::string_view(Name).substr(End ? 1 : 0);
   const TTagEntry* E = std::lower_bound(std::begin(Tags), std::end(Tags), Bare,
@@ -1462,7 +1463,7 @@ void TRvHtmlImporter::Run(const std::string& Utf8Text) {
       case htkTag:
         S.HandleTag();
         // XHTML's "<span/>" ends where it starts; left open, it would keep its font to the end.
-        if (P.SelfClosing && !P.Data.empty() && P.Data[0] != '/' && !IsVoidElement(LowerAscii(P.Data))) {
+        if (P.SelfClosing && !P.Data.empty() && P.Data[0] != '/' && !IsVoidElement(AsciiLower(P.Data))) {
           P.Data.insert(0, 1, '/');
           P.Attributes.clear();
           S.HandleTag();

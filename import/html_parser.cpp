@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "import/html_entities.h"
+#include "platform/base/ascii_case.h"
 #include "platform/base/int_text.h"
 
 namespace quillamy {
@@ -14,7 +15,7 @@ bool IsSpace(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
 bool IsAlpha(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 bool IsAlnum(char C) { return IsAlpha(C) || IsDigit(C); }
-bool EqualsIgnoringCase(std::string_view A, std::string_view B) { return LowerAscii(A) == LowerAscii(B); }
+bool EqualsIgnoringCase(std::string_view A, std::string_view B) { return AsciiLower(A) == AsciiLower(B); }
 
 // The number of a numeric reference ("#123", "#x7B"), capped above the last code point so a
 // long run of digits cannot overflow; -1 when the text holds no digit.
@@ -31,13 +32,6 @@ int64_t ReferenceNumber(std::string_view Digits, bool Hex) {
 }
 
 }  // namespace
-
-std::string LowerAscii(std::string_view S) {
-  std::string R(S);
-  for (char& C : R)
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
-  return R;
-}
 
 void AppendUtf8(std::string& Out, char32_t C) {
   if (C < 0x80) {
@@ -289,7 +283,7 @@ TColor ParseHTMLColor(std::string_view Text) {
                                                  {"yellow", 0xFFFF00}}};
   uint32_t RGB = 0;
   bool Found = false;
-  const std::string Lower = LowerAscii(Text);
+  const std::string Lower = AsciiLower(Text);
   for (const auto& N : Names)
     if (Lower == N.Name) {
       RGB = N.RGB;
@@ -328,7 +322,7 @@ int HTMLSizeToPoints(int Size) {
 }
 
 int ParseListKind(std::string_view Text, int Default) {
-  const std::string L = LowerAscii(Text);
+  const std::string L = AsciiLower(Text);
   if (L == "disc") return 1;
   if (L == "circle") return 2;
   if (L == "square") return 3;
@@ -341,7 +335,7 @@ int ParseListKind(std::string_view Text, int Default) {
 }
 
 uint8_t ParseAlign(const THtmlAttributes& Attributes, uint8_t Default) {
-  const std::string A = LowerAscii(GetAttr(Attributes, "align"));
+  const std::string A = AsciiLower(GetAttr(Attributes, "align"));
   if (A == "left") return 0;
   if (A == "right") return 1;
   if (A == "center") return 2;

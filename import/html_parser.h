@@ -77,8 +77,6 @@ int ParseListKind(std::string_view Text, int Default);
 // The align attribute: "left" 0, "right" 1, "center" 2 (any case); else Default.
 uint8_t ParseAlign(const THtmlAttributes& Attributes, uint8_t Default);
 
-// ASCII lower case (tag and attribute names; never the text).
-std::string LowerAscii(std::string_view S);
 // Code point -> UTF-8 (no checks beyond the range).
 void AppendUtf8(std::string& Out, char32_t C);
 

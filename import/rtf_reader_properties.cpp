@@ -16,6 +16,7 @@
 #include "model/rv_unicode.h"
 #include "model/similarity_weights.h"
 #include "platform/base/arith.h"
+#include "platform/base/ascii_case.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/scope_guard.h"
@@ -29,11 +30,6 @@
 namespace quillamy {
 
 namespace {
-
-std::string Lower(std::string S) {
-  for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  return S;
-}
 
 int VShiftKind(int32_t V) { return V < 0 ? 1 : V > 0 ? 2 : 0; }
 
@@ -651,7 +647,7 @@ int32_t TRVRTFReaderPropertiesImpl::ShownSize(const TRVRTFCharProperties& C) con
 int32_t TRVRTFReaderPropertiesImpl::ClosestTextStyle(bool Unicode, bool Hyperlink) {
   const auto& C = Reader->CurState.CharAttrs;
   uint8_t Charset;
-  const std::string LName = Lower(EffectiveFont(Charset));
+  const std::string LName = AsciiLower(EffectiveFont(Charset));
   const int32_t Size = ShownSize(C);
   const int32_t Spacing = ToPixels(C.SpacingTw);
   const auto& Styles = RVStyle->TextStyles();
@@ -662,7 +658,7 @@ int32_t TRVRTFReaderPropertiesImpl::ClosestTextStyle(bool Unicode, bool Hyperlin
     if (Hyperlink && !S->Jump) continue;
     if (!Hyperlink && !UseHypertextStyles && S->Jump) continue;
     int32_t Score = 0;
-    if (Lower(S->FontName) == LName) Score += 10000;
+    if (AsciiLower(S->FontName) == LName) Score += 10000;
     if (S->Charset == Charset)
       Score += 50000;
     else if (S->Charset == 1 || Charset == 1)

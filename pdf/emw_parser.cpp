@@ -9,6 +9,7 @@
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_page_text.h"
 #include "pdf/writer_utils.h"
+#include "platform/base/ascii_case.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/exceptions.h"
 #include "platform/fonts/sized_font.h"
@@ -98,12 +99,6 @@ bool SameFontFace(const TLogFont& A, const TLogFont& B) {
 int32_t ToLogical(double V) {
   if (std::isnan(V)) return 0;
   return static_cast<int32_t>(std::clamp(std::round(V), -2147483648.0, 2147483647.0));
-}
-
-std::string Upper(std::string S) {
-  for (char& C : S)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
-  return S;
 }
 
 }  // namespace
@@ -706,7 +701,7 @@ const TEMWParser::TFontChoice& TEMWParser::FontChoice(const TLogFont& F) {
   if (F.lfUnderline) C.Style.Include(fsUnderline);
   if (F.lfStrikeOut) C.Style.Include(fsStrikeOut);
   std::string Name = UnicodeToCodePage(F.lfFaceName, 1252);
-  const std::string U = Upper(Name);
+  const std::string U = AsciiUpper(Name);
   const int Charset = F.lfCharSet == DEFAULT_CHARSET ? int{ANSI_CHARSET} : int{F.lfCharSet};
   auto TrueType = FTrueTypeNames.find(Name);
   if (TrueType == FTrueTypeNames.end()) {

@@ -4,6 +4,7 @@
 #include "pdf/pdf_font.h"
 #include "pdf/truetype_tables.h"
 #include "pdf/writer_utils.h"
+#include "platform/base/ascii_case.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/string_list.h"
 #include "platform/fonts/font_face.h"
@@ -12,12 +13,6 @@
 namespace quillamy {
 
 namespace {
-
-std::string Upper(std::string S) {
-  for (char& C : S)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
-  return S;
-}
 
 TFontStyles BoldItalic(TFontStyles S) { return TFontStyles::FromBits(S.Bits() & (fsBold | fsItalic).Bits()); }
 
@@ -138,7 +133,7 @@ TPDFFont* TPDFFonts::CreateTrueType(const std::string& RequestedName, const std:
   // Names that resolve to one face (a Windows name and its stand-in, names that are not
   // installed) share one font resource per size, and one program for all sizes.
   const std::shared_ptr<TFontFace> Face = FaceForStyle(Name, Style);
-  const bool Symbolic = Upper(RequestedName) == "WINGDINGS";
+  const bool Symbolic = AsciiUpper(RequestedName) == "WINGDINGS";
   auto SameFace = [&](const TPDFFont& F, const std::shared_ptr<TFontFace>& Of) {
     return !F.IsStandard && F.IsUnicode == Unicode && F.Style == Style && F.Symbolic == Symbolic &&
            F.SharedFace() == Of;
@@ -174,7 +169,7 @@ TPDFFont* TPDFFonts::CreateTrueType(const std::string& RequestedName, const std:
 }
 
 TPDFFont* TPDFFonts::GetFont(const std::string& Name, TFontStyles Style, bool Unicode, double Size) {
-  const std::string U = Upper(Name);
+  const std::string U = AsciiUpper(Name);
   Style = BoldItalic(Style);
   if (!Unicode) {
     if (const int Index = StandardIndex(U, Style); Index >= 0) return Standard(Index);
@@ -193,7 +188,7 @@ TPDFFont* TPDFFonts::GetFont(const std::string& Name, TFontStyles Style, bool Un
 }
 
 TPDFFont* TPDFFonts::Find(const std::string& Name, TFontStyles Style, bool Unicode, double Size) const {
-  const std::string U = Upper(Name);
+  const std::string U = AsciiUpper(Name);
   Style = BoldItalic(Style);
   if (!Unicode) {
     if (const int Index = StandardIndex(U, Style); Index >= 0) return FindStandard(Index);

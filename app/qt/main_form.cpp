@@ -58,6 +58,7 @@
 #include "editing/rv_editor.h"
 #include "editing/rv_spell_components.h"
 #include "import/html_importer.h"
+#include "platform/base/ascii_case.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/swallowed.h"
 #include "platform/base/unicode_strings.h"
@@ -123,12 +124,6 @@ namespace {
 const std::string MainKey = std::string(ProgramRegistryKey) + "\\Main";
 const std::string ToolbarsKey = std::string(ProgramRegistryKey) + "\\Toolbars";
 const std::string MRUKey = std::string(ProgramRegistryKey) + "\\MRUFiles";
-
-std::string LowerExtension(const fs::path& Path) {
-  std::string E = Path.extension().string();
-  std::transform(E.begin(), E.end(), E.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-  return E;
-}
 
 // A fault of ours is also written where a bug report can quote it, at once and from any thread.
 void WriteInternalError(const std::string& Where, const std::string& Message) {
@@ -747,7 +742,7 @@ void TMainForm::showEvent(QShowEvent* Event) {
 std::vector<std::string> TMainForm::ProcessCommandLine() {
   std::vector<std::string> Failed;
   for (const std::string& Argument : Setup_.Arguments) {
-    if (LowerExtension(Argument) != ".qlp") continue;
+    if (AsciiLower(fs::path(Argument).extension().string()) != ".qlp") continue;
     const std::string Exe = Options_.ExeDir;
     std::error_code Ec;
     std::string Found;
@@ -1154,7 +1149,7 @@ void TMainForm::ShowHelp(int Topic) {
 
 void TMainForm::DropFiles(const std::vector<std::string>& Paths) {
   // The first file only, and only a project; the whole path, however long.
-  if (Paths.empty() || LowerExtension(Paths.front()) != ".qlp") return;
+  if (Paths.empty() || AsciiLower(fs::path(Paths.front()).extension().string()) != ".qlp") return;
   OpenProjectFile(Paths.front());
 }
 

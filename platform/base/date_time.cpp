@@ -5,6 +5,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/base/ascii_case.h"
 #include "platform/base/exceptions.h"
 
 namespace quillamy {
@@ -122,11 +123,9 @@ void SetClock(std::function<TDateTime()> Clock) {
 
 namespace {
 
-char Lower(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C; }
-
 bool StartsWithText(const std::string& S, size_t Pos, const char* Word) {
   for (size_t I = 0; Word[I]; ++I)
-    if (Pos + I >= S.size() || Lower(S[Pos + I]) != Word[I]) return false;
+    if (Pos + I >= S.size() || AsciiLower(S[Pos + I]) != Word[I]) return false;
   return true;
 }
 
@@ -164,7 +163,7 @@ std::string FormatDateTime(const std::string& Pattern, TDateTime Value) {
   size_t I = 0;
   while (I < Pattern.size()) {
     const char C = Pattern[I];
-    const char L = Lower(C);
+    const char L = AsciiLower(C);
     if (C == '"' || C == '\'') {
       const size_t End = Pattern.find(C, I + 1);
       Out += Pattern.substr(I + 1, (End == std::string::npos ? Pattern.size() : End) - I - 1);
@@ -186,7 +185,7 @@ std::string FormatDateTime(const std::string& Pattern, TDateTime Value) {
       continue;
     }
     size_t Run = 1;
-    while (I + Run < Pattern.size() && Lower(Pattern[I + Run]) == L) ++Run;
+    while (I + Run < Pattern.size() && AsciiLower(Pattern[I + Run]) == L) ++Run;
     size_t Used = Run;
     bool IsHour = false;
     switch (L) {
