@@ -24,6 +24,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/graphics/raster_canvas.h"
 #include "tests/commands/command_test_doc.h"
+#include "tests/support/test_folder.h"
 
 namespace quillamy::test {
 namespace {
@@ -174,7 +175,8 @@ TEST_F(TItemActionTest, OtherItemsOpenNothingAndMixedSelectionsDisable) {
 TEST_F(TItemActionTest, AFileThatIsNoPictureKeepsThePreview) {
   TRunner Run;
   TPictureDoc Doc;
-  const std::filesystem::path Bad = std::filesystem::temp_directory_path() / "quillamy_not_a_picture.png";
+  const testing::TTestFolder Temp;
+  const std::filesystem::path Bad = Temp / "quillamy_not_a_picture.png";
   std::ofstream(Bad) << "not a picture";
   TfrmRVItemProp F;
   F.FormCreate();
@@ -197,7 +199,8 @@ TEST_F(TItemActionTest, TheBackgroundDialogAppliesColourPictureAndMargins) {
   TRunner Run;
   TCommandDoc Doc;
   Doc.Text({"text"});
-  const std::filesystem::path Png = std::filesystem::temp_directory_path() / "quillamy_background.bmp";
+  const testing::TTestFolder Temp;
+  const std::filesystem::path Png = Temp / "quillamy_background.bmp";
   {
     TPicture P;
     auto B = std::make_unique<TBitmap>(8, 6);

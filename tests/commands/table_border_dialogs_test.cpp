@@ -16,6 +16,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/graphics/raster_canvas.h"
 #include "tests/commands/command_test_doc.h"
+#include "tests/support/test_folder.h"
 
 namespace quillamy::test {
 namespace {
@@ -135,7 +136,8 @@ TEST_F(TTableBorderDialogTest, TheBackgroundDialogNeedsAPictureForAPosition) {
   TRVScriptedDialogRunner::SetControlValue(F, "rg", "#0");
   EXPECT_TRUE(F.btnOk->Enabled);
   // A picture loaded while None is chosen: tiles.
-  const std::filesystem::path File = std::filesystem::temp_directory_path() / "quillamy_table_back.bmp";
+  const testing::TTestFolder Temp;
+  const std::filesystem::path File = Temp / "quillamy_table_back.bmp";
   {
     TPicture P;
     P.TakeGraphic(std::make_unique<TBitmap>(5, 4));

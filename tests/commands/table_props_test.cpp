@@ -22,6 +22,7 @@
 #include "tables/rv_table_cell.h"
 #include "tables/rv_table_rows.h"
 #include "tests/commands/command_test_doc.h"
+#include "tests/support/test_folder.h"
 
 namespace quillamy::test {
 namespace {
@@ -354,7 +355,8 @@ TEST_F(TTablePropsTest, TheSubDialogsEditWorkingCopiesThatCancelKeeps) {
 }
 
 TEST_F(TTablePropsTest, BackgroundPicturesOfTheTableAndItsCells) {
-  const std::filesystem::path File = std::filesystem::temp_directory_path() / "quillamy_table_props_back.bmp";
+  const testing::TTestFolder Temp;
+  const std::filesystem::path File = Temp / "quillamy_table_props_back.bmp";
   {
     TPicture P;
     P.TakeGraphic(std::make_unique<TBitmap>(6, 5));

@@ -27,6 +27,7 @@
 #include "tests/editing/clip_test_editor.h"
 #include "tests/layout/layout_test_doc.h"
 #include "tests/support/swallowed_capture.h"
+#include "tests/support/test_folder.h"
 
 namespace quillamy::test {
 
@@ -346,7 +347,8 @@ TEST(EditorClipboard, TheBasePathOfAnHTMLPayload) {
 }
 
 TEST(EditorClipboard, RTFPicturesResolveAgainstTheLocalFolderOfTheHTMLPayload) {
-  const std::filesystem::path Dir = std::filesystem::temp_directory_path() / "quillamy_paste_base";
+  const testing::TTestFolder Temp;
+  const std::filesystem::path Dir = Temp / "quillamy_paste_base";
   std::filesystem::create_directories(Dir);
   std::filesystem::copy_file(std::string(QUILLAMY_TEST_DATA) + "/import/fidelity/plain.png", Dir / "pic.png",
                              std::filesystem::copy_options::overwrite_existing);

@@ -18,6 +18,7 @@
 #include "platform/base/streams.h"
 #include "platform/host/message_beep.h"
 #include "tests/support/run_tool.h"
+#include "tests/support/test_folder.h"
 
 namespace quillamy::test {
 namespace {
@@ -140,7 +141,8 @@ TEST(InsertText, NewParagraphsInAListAreListItems) {
 }
 
 TEST(InsertText, TextFilesInTheirEncodings) {
-  const std::filesystem::path Dir = std::filesystem::temp_directory_path() / "quillamy_text_insert";
+  const testing::TTestFolder Temp;
+  const std::filesystem::path Dir = Temp / "quillamy_text_insert";
   std::filesystem::create_directories(Dir);
   struct TFileCase {
     const char* Name;
@@ -206,7 +208,8 @@ TEST(InsertDocument, RtfOfOtherProgramsJoinsTheCaretParagraph) {
     EXPECT_GT(D.GetItemCount(), 4);
     // Another program reads back the text of the joined document from our RTF.
     if (testing::RunTool("pandoc --version").Status == 0) {
-      const auto File = std::filesystem::temp_directory_path() / "quillamy_inserted_rtf.rtf";
+      const testing::TTestFolder Temp;
+      const auto File = Temp / "quillamy_inserted_rtf.rtf";
       ASSERT_TRUE(D.SaveRTF(File, false, clWhite, nullptr));
       const testing::TToolResult R = testing::RunTool("pandoc -f rtf -t plain --wrap=none " + testing::Quote(File));
       std::filesystem::remove(File);
@@ -473,7 +476,8 @@ TEST(ApplyStyleConversion, BoldOnPartOfAWordSplitsItIntoThree) {
     const auto [Partial, Full] = T.PartialAndFull();
     EXPECT_EQ(Partial, Full);
     // The RTF writer marks only "cd" bold.
-    const auto File = std::filesystem::temp_directory_path() / "quillamy_bold_cd.rtf";
+    const testing::TTestFolder Temp;
+    const auto File = Temp / "quillamy_bold_cd.rtf";
     ASSERT_TRUE(D.SaveRTF(File, false, clWhite, nullptr));
     const std::string Rtf = ReadFile(File);
     std::filesystem::remove(File);

@@ -16,6 +16,7 @@
 #include "platform/base/streams.h"
 #include "platform/host/message_beep.h"
 #include "tests/layout/layout_test_doc.h"
+#include "tests/support/test_folder.h"
 
 namespace quillamy::test {
 namespace {
@@ -60,9 +61,10 @@ struct TCommandCase {
 };
 
 TEST(EditorCommands, GroupsAndRefusals) {
-  const std::filesystem::path Text = std::filesystem::temp_directory_path() / "quillamy_command_text.txt";
+  const testing::TTestFolder Temp;
+  const std::filesystem::path Text = Temp / "quillamy_command_text.txt";
   std::ofstream(Text, std::ios::binary) << "from\r\nfile";
-  const std::filesystem::path Wide = std::filesystem::temp_directory_path() / "quillamy_command_wide.txt";
+  const std::filesystem::path Wide = Temp / "quillamy_command_wide.txt";
   std::ofstream(Wide, std::ios::binary) << std::string("\xFF\xFEw\0i\0d\0e\0", 10);
   const std::vector<TCommandCase> Cases = {
       {"InsertText",

@@ -20,6 +20,7 @@
 #include "platform/host/headless_window_host.h"
 #include "platform/host/message_beep.h"
 #include "tests/layout/layout_test_doc.h"
+#include "tests/support/test_folder.h"
 
 namespace quillamy::test {
 namespace {
@@ -214,7 +215,8 @@ TEST(EditorUndo, NothingToUndoBeepsAndReadOnlyBeepsAlways) {
 // With nothing recorded, every change still notifies and marks the document modified, the
 // commands answer as they do with a history, and there is nothing to undo.
 TEST(EditorUndo, UndoLimitZeroStillNotifies) {
-  const std::filesystem::path Text = std::filesystem::temp_directory_path() / "quillamy_limit_zero.txt";
+  const testing::TTestFolder Temp;
+  const std::filesystem::path Text = Temp / "quillamy_limit_zero.txt";
   std::ofstream(Text, std::ios::binary) << "from file";
   struct TCase {
     const char* Name;

@@ -19,6 +19,7 @@
 #include "platform/host/headless_window_host.h"
 #include "tests/import/rtf_import_helpers.h"
 #include "tests/support/run_tool.h"
+#include "tests/support/test_folder.h"
 
 namespace quillamy {
 namespace {
@@ -202,7 +203,8 @@ TEST(Copy, BlocksOfTheFormats) {
   // RTF: read back by another program's RTF reader (this test program has no reader of ours).
   const std::string& RTF = *Data.Get(RVClipboardFormatRTF);
   EXPECT_EQ(RTF.rfind("{\\rtf", 0), 0u);
-  const std::filesystem::path Path = std::filesystem::temp_directory_path() / "quillamy_copy_test.rtf";
+  const testing::TTestFolder Temp;
+  const std::filesystem::path Path = Temp / "quillamy_copy_test.rtf";
   std::ofstream(Path, std::ios::binary) << RTF;
   const testing::TToolResult R = testing::RunTool("unrtf --text " + testing::Quote(Path) + " 2>/dev/null");
   std::filesystem::remove(Path);

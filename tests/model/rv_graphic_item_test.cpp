@@ -25,6 +25,7 @@
 #include "platform/graphics/png_image.h"
 #include "platform/graphics/wmf_converter.h"
 #include "rvf_test_data.h"
+#include "tests/support/test_folder.h"
 
 namespace quillamy {
 namespace {
@@ -309,7 +310,8 @@ TEST(GraphicItem, HTMLImage) {
   TRVGraphicItemInfo P(&D);
   P.Image = Solid(8, 6, clRed);
   P.Spacing = 0;
-  const auto Dir = std::filesystem::temp_directory_path() / "quillamy_picture_html";
+  const testing::TTestFolder Temp;
+  const auto Dir = Temp / "quillamy_picture_html";
   std::filesystem::remove_all(Dir);
   std::filesystem::create_directories(Dir);
   const std::string Path = Dir.string() + "/";

@@ -17,6 +17,7 @@
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/graphics/png_snapshot.h"
 #include "platform/graphics/raster_canvas.h"
+#include "tests/support/test_folder.h"
 #include "tools/emf_sample/sample_page.h"
 
 namespace quillamy {
@@ -143,7 +144,8 @@ TEST(MetafilePlayer, DrawsWhatTheReaderTakes) {
 // What another program reads from our metafile: the texts and the shapes.
 TEST(MetafilePlayer, Emf2SvgReadsTheSameTextAndShapes) {
   TMetafile M = RecordSamplePage();
-  std::filesystem::path Dir = std::filesystem::temp_directory_path() / "quillamy_player_test";
+  const testing::TTestFolder Temp;
+  std::filesystem::path Dir = Temp / "quillamy_player_test";
   std::filesystem::create_directories(Dir);
   TMemoryStream S;
   M.SaveToStream(S);
