@@ -76,7 +76,6 @@
 #include "platform/base/scope_guard.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/graphics/graphic_class.h"
 #include "platform/host/headless_window_host.h"
 #include "tools/edit_document.h"
 #include "tools/edit_script/action_commands.h"
@@ -552,8 +551,6 @@ int Main(int Argc, char** Argv) {
     ++Argv;
   }
   if (Argc != 4) return Fail(Usage);
-  RegisterGraphicClass(PNGObjectClass());
-  RegisterGraphicClass(GIFImageClass());
   RegisterEngine();
   TRVStyle Style;
   TEditDocument Doc;

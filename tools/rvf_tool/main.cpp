@@ -22,7 +22,6 @@
 #include "model/rvf_options.h"
 #include "platform/base/string_list.h"
 #include "platform/graphics/graphic.h"
-#include "platform/graphics/graphic_class.h"
 #include "tables/rv_table_item.h"
 #include "tools/rvf_tool/html_text_commands.h"
 #include "tools/tool_help.h"
@@ -148,8 +147,6 @@ int Main(int Argc, char** Argv) {
       " | rvf-tool import-text IN.txt OUT.rvf";
   if (Argc < 3) return Fail(Usage);
   // Like the application, the tool knows every picture format we have.
-  RegisterGraphicClass(PNGObjectClass());
-  RegisterGraphicClass(GIFImageClass());
   RegisterEngine();
   const std::string Command = Argv[1];
   TRVStyle Style;
