@@ -242,13 +242,13 @@ void TRVEditRVData::TDeleteKey::DeleteItemBeforeCaret(int ItemNo) {
   D.DeleteItemWithUndo(ItemNo, FullReformat);
   bool Handled = false;
   if (ItemNo < D.GetItemCount() && D.GetItem(ItemNo)->GetContinuesPara()) {
-    bool F = false;
+    bool StepNeedsFull = false;
     if (!Continued || ItemNo == 0) {
-      D.SetContinuesParaWithUndo(ItemNo, false, -1, F);
+      D.SetContinuesParaWithUndo(ItemNo, false, -1, StepNeedsFull);
       D.LiveSpellingItemChanged(ItemNo, 0, false);
-      D.SetLineBreakWithUndo(ItemNo, LineBreak, F);
+      D.SetLineBreakWithUndo(ItemNo, LineBreak, StepNeedsFull);
       D.SetPageBreakWithUndo(ItemNo, PageBreak);
-      FullReformat = FullReformat || F;
+      FullReformat = FullReformat || StepNeedsFull;
       CaretItem = ItemNo;
       CaretOffset = D.GetOffsBeforeItem(ItemNo);
       Handled = true;
@@ -291,10 +291,10 @@ void TRVEditRVData::TDeleteKey::ReplaceItemByEmptyText(int ItemNo) {
   bool FullReformat = false;
   D.DeleteItemWithUndo(ItemNo, FullReformat);
   std::string Empty;
-  bool F = false;
-  D.InsertItemWithUndo(ItemNo, Empty, std::move(New), false, F);
+  bool StepNeedsFull = false;
+  D.InsertItemWithUndo(ItemNo, Empty, std::move(New), false, StepNeedsFull);
   D.LiveSpellingItemChanged(ItemNo, 0, true);
-  D.ReformatAfterChange(D.CaretEdit(FullReformat || F || D.TextWidth <= W, First, Last, 0));
+  D.ReformatAfterChange(D.CaretEdit(FullReformat || StepNeedsFull || D.TextWidth <= W, First, Last, 0));
   SetCaretAfterDelete(ItemNo, 1, false);
 }
 
@@ -320,10 +320,10 @@ void TRVEditRVData::TDeleteKey::BackspaceAtLineStart(int ItemNo) {
     if (D.IsProtected(ItemNo, rvprDeleteProtect) || D.IsItemParaReadOnly(ItemNo) ||
         D.ItemHasPersistentCheckpoint(ItemNo))
       return Refuse();
-    bool F = false;
-    D.DeleteItemWithUndo(ItemNo, F);
+    bool StepNeedsFull = false;
+    D.DeleteItemWithUndo(ItemNo, StepNeedsFull);
     D.LiveSpellingItemChanged(ItemNo - 1, 0, false);
-    D.ReformatAfterChange(D.CaretEdit(F, First, Last, -1));
+    D.ReformatAfterChange(D.CaretEdit(StepNeedsFull, First, Last, -1));
     SetCaretAfterDelete(ItemNo - 1, D.GetOffsAfterItem(ItemNo - 1), true);
     return;
   }
@@ -334,21 +334,21 @@ void TRVEditRVData::TDeleteKey::BackspaceAtLineStart(int ItemNo) {
     if (D.IsProtected(ItemNo - 1, rvprDeleteProtect) || EitherReadOnly || D.ParaHasPersistentCheckpoint(ItemNo - 1) ||
         (PrevAfterMarker && D.ParaHasPersistentCheckpoint(ItemNo)))
       return Refuse();
-    bool F = false, Full = false;
+    bool StepNeedsFull = false, Full = false;
     const TCustomRVItemInfo* Prev = D.GetItem(ItemNo - 1);
     if (!Prev->GetLineBreakBefore()) {
-      D.SetLineBreakWithUndo(ItemNo, false, F);
-      Full = Full || F;
+      D.SetLineBreakWithUndo(ItemNo, false, StepNeedsFull);
+      Full = Full || StepNeedsFull;
     }
     if (PrevAfterMarker) {
-      D.SetContinuesParaWithUndo(ItemNo, true, -1, F);
-      Full = Full || F;
+      D.SetContinuesParaWithUndo(ItemNo, true, -1, StepNeedsFull);
+      Full = Full || StepNeedsFull;
     } else if (Prev->StartsParagraph()) {
       // The caret item takes over the paragraph start and its page break.
       if (Prev->GetPageBreakBefore()) D.SetPageBreakWithUndo(ItemNo, true);
     }
-    D.DeleteItemWithUndo(ItemNo - 1, F);
-    Full = Full || F;
+    D.DeleteItemWithUndo(ItemNo - 1, StepNeedsFull);
+    Full = Full || StepNeedsFull;
     D.LiveSpellingItemChanged(ItemNo - 1, 0, false);
     D.ReformatAfterChange(D.CaretEdit(Full, First, Last, -1));
     SetCaretAfterDelete(ItemNo - 1, D.GetOffsBeforeItem(ItemNo - 1), false);
@@ -360,8 +360,8 @@ void TRVEditRVData::TDeleteKey::BackspaceAtLineStart(int ItemNo) {
   if (D.CanMergeTextItems(ItemNo - 1, D.GetItem(ItemNo - 1), true, D.GetItem(ItemNo))) {
     // MergeWithPreviousParagraph
     const int Offset = D.GetItemLength(ItemNo - 1) + 1;
-    bool F = false;
-    D.SetContinuesParaWithUndo(ItemNo, true, -1, F);
+    bool StepNeedsFull = false;
+    D.SetContinuesParaWithUndo(ItemNo, true, -1, StepNeedsFull);
     D.MergeWithNextItem(ItemNo - 1);
     D.LiveSpellingItemChanged(ItemNo - 1, Offset, true);
     D.ReformatAfterChange(TRVItemsChange::DrawItems(First, Last, -1, D.CaretEditRepaint()));
@@ -369,9 +369,9 @@ void TRVEditRVData::TDeleteKey::BackspaceAtLineStart(int ItemNo) {
     return;
   }
   // JoinPreviousParagraph
-  bool F = false;
-  D.SetContinuesParaWithUndo(ItemNo, true, -1, F);
-  D.ReformatAfterChange(D.CaretEdit(F, First, Last, 0));
+  bool StepNeedsFull = false;
+  D.SetContinuesParaWithUndo(ItemNo, true, -1, StepNeedsFull);
+  D.ReformatAfterChange(D.CaretEdit(StepNeedsFull, First, Last, 0));
   SetCaretAfterDelete(ItemNo, D.GetOffsBeforeItem(ItemNo), true);
 }
 
@@ -466,11 +466,11 @@ void TRVEditRVData::TDeleteKey::DeleteAtLineEnd(int ItemNo) {
     if (D.IsProtected(Target, rvprDeleteProtect) || D.IsItemParaReadOnly(Target) ||
         D.ParaHasPersistentCheckpoint(Target) || (AfterMarker && D.IsProtected(Target - 1, rvprDeleteProtect)))
       return Refuse();
-    bool F = false, Full = false;
+    bool StepNeedsFull = false, Full = false;
     const TCustomRVItemInfo* T = D.GetItem(Target);
     if (DeletingCurrent && Target + 1 < D.GetItemCount() && !T->GetLineBreakBefore()) {
-      D.SetLineBreakWithUndo(Target + 1, false, F);
-      Full = Full || F;
+      D.SetLineBreakWithUndo(Target + 1, false, StepNeedsFull);
+      Full = Full || StepNeedsFull;
       if (T->StartsParagraph() && T->GetPageBreakBefore() && !AfterMarker) D.SetPageBreakWithUndo(Target + 1, true);
     }
     int Delta = -1;
@@ -479,15 +479,15 @@ void TRVEditRVData::TDeleteKey::DeleteAtLineEnd(int ItemNo) {
     int Removed = Target;
     if (AfterMarker) {
       D.CollectListsInRange(Target - 1, Target - 1, true, WidenedLast, MarkerIndex, ListNos);
-      D.DeleteItemWithUndo(Target, F);
-      Full = Full || F;
-      D.DeleteItemWithUndo(Target - 1, F);
-      Full = Full || F;
+      D.DeleteItemWithUndo(Target, StepNeedsFull);
+      Full = Full || StepNeedsFull;
+      D.DeleteItemWithUndo(Target - 1, StepNeedsFull);
+      Full = Full || StepNeedsFull;
       Delta = -2;
       Removed = Target - 1;
     } else {
-      D.DeleteItemWithUndo(Target, F);
-      Full = Full || F;
+      D.DeleteItemWithUndo(Target, StepNeedsFull);
+      Full = Full || StepNeedsFull;
     }
     if (Removed < D.GetItemCount()) D.LiveSpellingItemChanged(Removed, 0, false);
     int CItem, COffs;
@@ -517,8 +517,8 @@ void TRVEditRVData::TDeleteKey::DeleteAtLineEnd(int ItemNo) {
     // MergeWithNextParagraph
     const int32_t W = D.GetMinParaWidth(ItemNo);
     const int Offset = D.GetOffsAfterItem(ItemNo);
-    bool F = false;
-    D.SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
+    bool StepNeedsFull = false;
+    D.SetContinuesParaWithUndo(ItemNo + 1, true, -1, StepNeedsFull);
     D.MergeWithNextItem(ItemNo);
     D.LiveSpellingItemChanged(ItemNo, Offset, true);
     D.ReformatAfterChange(D.CaretEdit(W >= D.TextWidth, First, Last, -1));
@@ -528,20 +528,20 @@ void TRVEditRVData::TDeleteKey::DeleteAtLineEnd(int ItemNo) {
   // JoinNextParagraph
   const bool NextIsMarker = D.GetItemStyle(ItemNo + 1) == rvsListMarker;
   if (NextIsMarker && (D.IsProtected(ItemNo + 1, rvprDeleteProtect))) return Refuse();
-  bool F = false, Full = false;
+  bool StepNeedsFull = false, Full = false;
   int Delta = 0;
   const int Offset = D.GetOffsAfterItem(ItemNo);
   int WidenedLast = -1, MarkerIndex = -1;
   std::unique_ptr<TRVIntegerList> ListNos;
   if (NextIsMarker) {
     D.CollectListsInRange(ItemNo + 1, ItemNo + 1, true, WidenedLast, MarkerIndex, ListNos);
-    D.DeleteItemWithUndo(ItemNo + 1, F);
-    Full = Full || F;
+    D.DeleteItemWithUndo(ItemNo + 1, StepNeedsFull);
+    Full = Full || StepNeedsFull;
     Delta = -1;
   }
   if (ItemNo + 1 < D.GetItemCount()) {
-    D.SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
-    Full = Full || F;
+    D.SetContinuesParaWithUndo(ItemNo + 1, true, -1, StepNeedsFull);
+    Full = Full || StepNeedsFull;
     if (NextIsMarker && D.CanMergeTextItems(ItemNo, D.GetItem(ItemNo), false, D.GetItem(ItemNo + 1))) {
       const int L = D.GetItemLength(ItemNo);
       D.MergeWithNextItem(ItemNo);

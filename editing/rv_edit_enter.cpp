@@ -20,9 +20,9 @@ bool TRVEditRVData::InsertListMarkerCopy(int SourceItemNo, int Position, bool& F
   Marker->Reset = false;
   std::string Text = GetItemTextRaw(First);
   if (WithUndo) {
-    bool F = false;
-    InsertItemWithUndo(Position, Text, std::move(Copy), false, F);
-    FullReformat = FullReformat || F;
+    bool StepNeedsFull = false;
+    InsertItemWithUndo(Position, Text, std::move(Copy), false, StepNeedsFull);
+    FullReformat = FullReformat || StepNeedsFull;
   } else {
     TCustomRVItemInfo* Raw = Copy.get();
     Raw->NotifyInserting(this, Text, false);
@@ -84,7 +84,7 @@ struct TRVEditRVData::TEnterKey {
   int ItemsAdded = 0;
   int MarkerItemNo = -1;
 
-  void Collect(bool F) { FullReformat = FullReformat || F; }
+  void Collect(bool StepNeedsFull) { FullReformat = FullReformat || StepNeedsFull; }
   // The caret is at the last stop of its line (not at a line start that is only followed by more).
   bool LastStopOfLine() const { return AtLineEnd && !(AtLineStart && !AtLastStop); }
 };
@@ -196,9 +196,9 @@ std::unique_ptr<TCustomRVItemInfo> TRVEditRVData::TEnterKey::MakeNewLineItem() {
         N->SetPageBreakBefore(true);
         D.SetPageBreakWithUndo(At.ItemNo, false);
       }
-      bool F = false;
-      D.SetLineBreakWithUndo(At.ItemNo, true, F);
-      Collect(F);
+      bool StepNeedsFull = false;
+      D.SetLineBreakWithUndo(At.ItemNo, true, StepNeedsFull);
+      Collect(StepNeedsFull);
     }
   }
   if (Item->StyleNo == N->StyleNo) {
@@ -212,9 +212,9 @@ void TRVEditRVData::TEnterKey::PlaceNewLineAfter(TCustomRVItemInfo& N) {
   const int ItemNo = At.ItemNo;
   Position = ItemNo + 1;
   if (!LineBreak && N.ParaNo == Item->ParaNo) {
-    bool F = false;
-    if (D.InsertListMarkerCopy(ItemNo, ItemNo + 1, F, true)) {
-      Collect(F);
+    bool StepNeedsFull = false;
+    if (D.InsertListMarkerCopy(ItemNo, ItemNo + 1, StepNeedsFull, true)) {
+      Collect(StepNeedsFull);
       MarkerItemNo = ItemNo + 1;
       ++ItemsAdded;
       ++Position;
@@ -235,20 +235,20 @@ void TRVEditRVData::TEnterKey::PlaceNewLineBefore(TCustomRVItemInfo& N) {
       N.SetContinuesPara(true);
       N.SetLineBreakBefore(false);
       Position = ItemNo;
-      bool F = false;
-      D.SetContinuesParaWithUndo(ItemNo, false, -1, F);
-      Collect(F);
-      D.SetLineBreakWithUndo(ItemNo, true, F);
-      Collect(F);
+      bool StepNeedsFull = false;
+      D.SetContinuesParaWithUndo(ItemNo, false, -1, StepNeedsFull);
+      Collect(StepNeedsFull);
+      D.SetLineBreakWithUndo(ItemNo, true, StepNeedsFull);
+      Collect(StepNeedsFull);
     }
     return;
   }
   if (LineHasMarker) N.SetContinuesPara(true);
-  bool F = false;
-  if (D.InsertListMarkerCopy(ItemNo, ItemNo, F, true)) {
-    Collect(F);
-    D.SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
-    Collect(F);
+  bool StepNeedsFull = false;
+  if (D.InsertListMarkerCopy(ItemNo, ItemNo, StepNeedsFull, true)) {
+    Collect(StepNeedsFull);
+    D.SetContinuesParaWithUndo(ItemNo + 1, true, -1, StepNeedsFull);
+    Collect(StepNeedsFull);
     MarkerItemNo = ItemNo + 1;
     ++ItemsAdded;
     ++NewCaretItemNo;
@@ -258,9 +258,9 @@ void TRVEditRVData::TEnterKey::PlaceNewLineBefore(TCustomRVItemInfo& N) {
 void TRVEditRVData::TEnterKey::InsertNewLineItem(std::unique_ptr<TCustomRVItemInfo> N) {
   TCustomRVItemInfo* NRaw = N.get();
   std::string Empty;
-  bool F = false;
-  D.InsertItemWithUndo(Position, Empty, std::move(N), false, F);
-  Collect(F);
+  bool StepNeedsFull = false;
+  D.InsertItemWithUndo(Position, Empty, std::move(N), false, StepNeedsFull);
+  Collect(StepNeedsFull);
   ++ItemsAdded;
   if (Before) {
     // A checkpoint stays at the start of its paragraph, also when a copy of the list marker
@@ -305,20 +305,20 @@ bool TRVEditRVData::TEnterKey::EnterAfterItem() {
 
 void TRVEditRVData::TEnterKey::StartParaAtItem(int ItemNo) {
   // Shift+Enter starts a line; Enter a paragraph, a list item of the list before when there is one.
-  bool F = false;
+  bool StepNeedsFull = false;
   if (LineBreak) {
-    D.SetContinuesParaWithUndo(ItemNo, false, -1, F);
-    Collect(F);
-    D.SetLineBreakWithUndo(ItemNo, true, F);
-    Collect(F);
-  } else if (D.InsertListMarkerCopy(ItemNo - 1, ItemNo, F, true)) {
-    Collect(F);
+    D.SetContinuesParaWithUndo(ItemNo, false, -1, StepNeedsFull);
+    Collect(StepNeedsFull);
+    D.SetLineBreakWithUndo(ItemNo, true, StepNeedsFull);
+    Collect(StepNeedsFull);
+  } else if (D.InsertListMarkerCopy(ItemNo - 1, ItemNo, StepNeedsFull, true)) {
+    Collect(StepNeedsFull);
     D.LiveSpellingItemChanged(ItemNo, 0, true);
     MarkerItemNo = ItemNo;
     ItemsAdded = 1;
   } else {
-    D.SetContinuesParaWithUndo(ItemNo, false, -1, F);
-    Collect(F);
+    D.SetContinuesParaWithUndo(ItemNo, false, -1, StepNeedsFull);
+    Collect(StepNeedsFull);
   }
 }
 
@@ -338,18 +338,18 @@ bool TRVEditRVData::TEnterKey::SplitItemOnEnter() {
   N->SetLineBreakBefore(false);
   N->SetPageBreakBefore(false);
   int TailNo = ItemNo + 1;
-  bool F = false;
+  bool StepNeedsFull = false;
   if (LineBreak) {
     N->SetLineBreakBefore(true);
-  } else if (D.InsertListMarkerCopy(ItemNo, ItemNo + 1, F, true)) {
-    Collect(F);
+  } else if (D.InsertListMarkerCopy(ItemNo, ItemNo + 1, StepNeedsFull, true)) {
+    Collect(StepNeedsFull);
     MarkerItemNo = ItemNo + 1;
     ++ItemsAdded;
     ++TailNo;
     N->SetContinuesPara(true);
   }
-  D.InsertItemWithUndo(TailNo, Tail, std::move(N), false, F);
-  Collect(F);
+  D.InsertItemWithUndo(TailNo, Tail, std::move(N), false, StepNeedsFull);
+  Collect(StepNeedsFull);
   ++ItemsAdded;
   D.LiveSpellingItemChanged(TailNo, 0, true);
   ReformatAfterEnter(Last);

@@ -166,9 +166,9 @@ struct TRVEditRVData::TCaretInsertion {
   int C = -1;
   TCustomRVItemInfo* CItem = nullptr;
   bool AfterMarker = false;
-  bool F = false;
+  bool StepNeedsFull = false;
 
-  void Collect() { FullReformat = FullReformat || F; }
+  void Collect() { FullReformat = FullReformat || StepNeedsFull; }
   bool Refuse() {
     Placed.reset();
     return false;
@@ -257,7 +257,7 @@ void TRVEditRVData::TCaretInsertion::TakeCaretItemLineStart() {
     ItemParaNo = -1;
   }
   if (CItem->GetPageBreakBefore()) Item->SetPageBreakBefore(true);
-  D.SetContinuesParaWithUndo(C, true, -1, F);
+  D.SetContinuesParaWithUndo(C, true, -1, StepNeedsFull);
   Collect();
 }
 
@@ -323,7 +323,7 @@ void TRVEditRVData::TCaretInsertion::ReplaceEmptyTextItem() {
     if (CItem->GetPageBreakBefore()) Item->SetPageBreakBefore(true);
   }
   const int32_t CParaNo = CItem->ParaNo;
-  D.DeleteItemWithUndo(C, F);
+  D.DeleteItemWithUndo(C, StepNeedsFull);
   Collect();
   InsertedItemNo = C;
   --ItemsAdded;
@@ -332,7 +332,7 @@ void TRVEditRVData::TCaretInsertion::ReplaceEmptyTextItem() {
   // reader gives it.
   Item->ParaNo = Item->GetContinuesPara() || Item->GetLineBreakBefore() ? CParaNo : D.CurParaStyleNo;
   if (IsMarker && AfterMarker) {
-    D.DeleteItemWithUndo(C - 1, F);
+    D.DeleteItemWithUndo(C - 1, StepNeedsFull);
     Collect();
     InsertedItemNo = C - 1;
     --ItemsAdded;
@@ -373,7 +373,7 @@ bool TRVEditRVData::TCaretInsertion::SplitCaretItem(int CaretPos, int Len) {
   D.DeleteSubstringWithUndo(C, Pos, -1);
   auto New = D.CreateTextCopy(*D.GetItem(C));
   New->SetContinuesPara(true);
-  D.InsertItemWithUndo(C + 1, Tail, std::move(New), false, F);
+  D.InsertItemWithUndo(C + 1, Tail, std::move(New), false, StepNeedsFull);
   Collect();
   InsertedItemNo = C + 1;
   TakeNeighbourTag(C + 1);
@@ -384,14 +384,14 @@ void TRVEditRVData::TCaretInsertion::InsertPlacedItem(std::string& Text) {
   const int At = InsertedItemNo;
   if (At > 0 && D.GetItemStyle(At - 1) == rvsListMarker) Placed->SetContinuesPara(true);
   if (FullLine && At < D.GetItemCount()) {
-    D.SetContinuesParaWithUndo(At, false, -1, F);
+    D.SetContinuesParaWithUndo(At, false, -1, StepNeedsFull);
     Collect();
-    D.SetLineBreakWithUndo(At, false, F);
+    D.SetLineBreakWithUndo(At, false, StepNeedsFull);
     Collect();
     if (Placed->StyleNo == rvsBreak) Placed->ParaNo = 0;
   }
   TCustomRVItemInfo* Inserted = Placed.get();
-  D.InsertItemWithUndo(At, Text, std::move(Placed), false, F);
+  D.InsertItemWithUndo(At, Text, std::move(Placed), false, StepNeedsFull);
   Collect();
   const int Next = At + 1;
   if (Next < D.GetItemCount() && D.GetItem(Next)->GetContinuesPara() && HasPersistentCheckpoint(D.GetItem(Next)) &&
@@ -400,11 +400,11 @@ void TRVEditRVData::TCaretInsertion::InsertPlacedItem(std::string& Text) {
   if (ItemParaNo >= 0 && ItemParaNo != Inserted->ParaNo && Inserted->StyleNo != rvsBreak) {
     int First = At, Last = At;
     D.ExpandToPara(At, At, First, Last);
-    D.SetParaNoWithUndo(First, Last, ItemParaNo, F);
+    D.SetParaNoWithUndo(First, Last, ItemParaNo, StepNeedsFull);
     Collect();
   }
   if (Next < D.GetItemCount() && D.GetItem(Next)->GetContinuesPara() && HasPersistentCheckpoint(D.GetItem(Next))) {
-    D.SetContinuesParaWithUndo(Next, false, -1, F);
+    D.SetContinuesParaWithUndo(Next, false, -1, StepNeedsFull);
     Collect();
   }
   Inserted->ClearMisspellings();

@@ -284,7 +284,7 @@ void TRVEditRVData::ApplyListToParagraphs(int First, int& Last, int32_t ListNo, 
       bool DeleteProtect;
     };
     std::unique_ptr<TOld> Old;
-    bool F = false;
+    bool StepNeedsFull = false;
     if (GetItemStyle(I) == rvsListMarker) {
       const auto* M = static_cast<const TRVMarkerItemInfo*>(GetItem(I));
       if (NumbersWithText(Style, M->ListNo)) {
@@ -295,11 +295,11 @@ void TRVEditRVData::ApplyListToParagraphs(int First, int& Last, int32_t ListNo, 
         Old.reset(new TOld{M->ListNo, M->Level, M->StartFrom, M->Reset,
                            M->Checkpoint ? M->Checkpoint->MakeCopy(TagsArePChars()) : nullptr,
                            CopyTag(M->Tag, TagsArePChars()), M->Unremovable});
-      if (Operation == 1 && I + 1 < GetItemCount()) SetContinuesParaWithUndo(I + 1, false, -1, F);
+      if (Operation == 1 && I + 1 < GetItemCount()) SetContinuesParaWithUndo(I + 1, false, -1, StepNeedsFull);
       const bool PageBreak = M->GetPageBreakBefore();
-      DeleteItemWithUndo(I, F);
+      DeleteItemWithUndo(I, StepNeedsFull);
       if (PageBreak && I < GetItemCount() && Operation == 1) SetPageBreakWithUndo(I, true);
-      FullReformat = FullReformat || F;
+      FullReformat = FullReformat || StepNeedsFull;
       --ItemsDelta;
       Shift(I, -1);
       Lowest = I;
@@ -331,10 +331,10 @@ void TRVEditRVData::ApplyListToParagraphs(int First, int& Last, int32_t ListNo, 
     Marker->ParaNo = GetItem(I)->ParaNo;
     const int32_t MarkerPara = Marker->ParaNo;
     std::string Empty;
-    InsertItemWithUndo(I, Empty, std::move(Marker), false, F);
-    FullReformat = FullReformat || F;
-    SetContinuesParaWithUndo(I + 1, true, MarkerPara, F);
-    FullReformat = FullReformat || F;
+    InsertItemWithUndo(I, Empty, std::move(Marker), false, StepNeedsFull);
+    FullReformat = FullReformat || StepNeedsFull;
+    SetContinuesParaWithUndo(I + 1, true, MarkerPara, StepNeedsFull);
+    FullReformat = FullReformat || StepNeedsFull;
     ++ItemsDelta;
     Shift(I, 1);
     Lowest = I;

@@ -81,7 +81,7 @@ struct TRVEditRVData::TStyleConversion {
   TItemPos SelStart{}, SelEnd{};
   int FirstDraw = 0, LastDraw = 0;
   int ItemsAdded = 0;
-  bool F = false;
+  bool StepNeedsFull = false;
 };
 
 int32_t TRVEditRVData::TStyleConversion::ConvertedStyle(int32_t StyleNo) const {
@@ -246,11 +246,11 @@ void TRVEditRVData::TStyleConversion::ConvertItemHead(int ItemNo, int Offs) {
   const bool PageBreak = Item->GetPageBreakBefore();
   D.InsertTextItem(
       ConvertTextForStyle(Head, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0), ItemNo,
-      Tag, Item->ParaNo, N, Item->GetContinuesPara(), Item->GetLineBreakBefore(), F);
+      Tag, Item->ParaNo, N, Item->GetContinuesPara(), Item->GetLineBreakBefore(), StepNeedsFull);
   ++ItemsAdded;
   if (D.GetItem(ItemNo + 1)->Checkpoint) D.MoveCheckpointWithUndo(ItemNo + 1, ItemNo);
   if (PageBreak) D.GetItem(ItemNo)->SetPageBreakBefore(true);
-  D.SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
+  D.SetContinuesParaWithUndo(ItemNo + 1, true, -1, StepNeedsFull);
   SelEnd = {ItemNo, D.GetOffsAfterItem(ItemNo)};
 }
 
@@ -267,7 +267,7 @@ void TRVEditRVData::TStyleConversion::ConvertItemTail(int ItemNo, int Offs) {
   const TRVTag Tag = MustClearTag(ItemNo, N) ? TRVTag() : Item->Tag;
   D.InsertTextItem(
       ConvertTextForStyle(Tail, Item->StyleNo, N, Item->ParaNo, (Item->ItemOptions & rvifUnicodeText) != 0), ItemNo + 1,
-      Tag, Item->ParaNo, N, true, false, F);
+      Tag, Item->ParaNo, N, true, false, StepNeedsFull);
   ++ItemsAdded;
   SelStart = {ItemNo, D.GetOffsAfterItem(ItemNo)};
   if (StartNo == EndNo)
@@ -286,16 +286,17 @@ void TRVEditRVData::TStyleConversion::ConvertItemMiddle(int ItemNo, int From, in
   const std::string Middle = CopyItemText(Raw, From, To - From, Item->ItemOptions);
   const std::string Tail = CopyItemText(Raw, To, D.GetItemLength(ItemNo) - To + 1, Item->ItemOptions);
   if (!Head.empty()) {
-    D.InsertTextItemLike(Head, ItemNo, Item->Tag, *Item, Item->GetContinuesPara(), Item->GetLineBreakBefore(), F);
+    D.InsertTextItemLike(Head, ItemNo, Item->Tag, *Item, Item->GetContinuesPara(), Item->GetLineBreakBefore(),
+                         StepNeedsFull);
     if (D.GetItem(ItemNo + 1)->Checkpoint) D.MoveCheckpointWithUndo(ItemNo + 1, ItemNo);
     if (D.GetItem(ItemNo + 1)->GetPageBreakBefore()) D.GetItem(ItemNo)->SetPageBreakBefore(true);
     ++ItemsAdded;
-    D.SetContinuesParaWithUndo(ItemNo + 1, true, -1, F);
+    D.SetContinuesParaWithUndo(ItemNo + 1, true, -1, StepNeedsFull);
     ++ItemNo;
   }
   if (!Tail.empty()) {
     TCustomRVItemInfo* Old = D.GetItem(ItemNo);
-    D.InsertTextItemLike(Tail, ItemNo + 1, Old->Tag, *Old, true, false, F);
+    D.InsertTextItemLike(Tail, ItemNo + 1, Old->Tag, *Old, true, false, StepNeedsFull);
     if (Head.empty() && Middle.empty() && D.GetItem(ItemNo)->Checkpoint) D.MoveCheckpointWithUndo(ItemNo, ItemNo + 1);
     ++ItemsAdded;
   }

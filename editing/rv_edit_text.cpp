@@ -195,12 +195,12 @@ bool TRVEditRVData::TTextInsertion::AddInsertedPiece(std::string Text, std::uniq
 bool TRVEditRVData::TTextInsertion::InsertFirstPiece(std::string& Text, std::unique_ptr<TCustomRVItemInfo>& Item) {
   // The first piece goes in at the caret, as any item does.
   int Added = 0, ListNo = -1;
-  bool F = false;
-  if (!D.InsertItemAtCaret(Item, Text, AutoTag, LastItemNo, Added, F, ListNo) || LastItemNo < 0) {
+  bool StepNeedsFull = false;
+  if (!D.InsertItemAtCaret(Item, Text, AutoTag, LastItemNo, Added, StepNeedsFull, ListNo) || LastItemNo < 0) {
     D.Beep();
     return false;
   }
-  FullReformat = FullReformat || F;
+  FullReformat = FullReformat || StepNeedsFull;
   ItemsAdded += Added;
   FirstItemNo = LastItemNo;
   const int ParaStart = D.GetFirstParaItem(LastItemNo);
@@ -247,10 +247,10 @@ void TRVEditRVData::TTextInsertion::AppendListMarker(TCustomRVItemInfo& Item) {
 void TRVEditRVData::TTextInsertion::RecordAppendedPieces() {
   // One record for everything after the first item.
   if (LastItemNo <= FirstItemNo) return;
-  bool F = false;
+  bool StepNeedsFull = false;
   TRVUndoInsertItemsInfo* Record = D.BeginInsertItems(FirstItemNo + 1, LastItemNo - FirstItemNo);
-  D.EndInsertItems(FirstItemNo + 1, LastItemNo - FirstItemNo, Record, F);
-  FullReformat = FullReformat || F;
+  D.EndInsertItems(FirstItemNo + 1, LastItemNo - FirstItemNo, Record, StepNeedsFull);
+  FullReformat = FullReformat || StepNeedsFull;
 }
 
 void TRVEditRVData::TTextInsertion::JoinInsertedTextEdges() {
@@ -394,10 +394,10 @@ bool TRVEditRVData::FinishStreamInsertion(int Index, int N, int FirstDraw, int L
   if (LastIndex >= GetItemCount()) return true;
   int LastOffset = GetOffsAfterItem(LastIndex);
   if (N > 0) {
-    bool F = false;
+    bool StepNeedsFull = false;
     TRVUndoInsertItemsInfo* Record = BeginInsertItems(Index + 1, N);
-    EndInsertItems(Index + 1, N, Record, F);
-    FullReformat = FullReformat || F;
+    EndInsertItems(Index + 1, N, Record, StepNeedsFull);
+    FullReformat = FullReformat || StepNeedsFull;
   }
   Index = std::max(Index, 0);
   FullReformat = FullReformat || TextWidth < GetMinItemsRangeWidth(Index, LastIndex);
@@ -410,14 +410,14 @@ bool TRVEditRVData::FinishStreamInsertion(int Index, int N, int FirstDraw, int L
 }
 
 void TRVEditRVData::MergeInsertedEdges(int& First, int& Last, int& CaretOffset, int& ItemsAdded) {
-  bool F = false;
+  bool StepNeedsFull = false;
   if (Last + 1 < GetItemCount() && CanMergeTextItems(Last, GetItem(Last), false, GetItem(Last + 1))) {
     MergeWithNextItem(Last);
     GetItem(Last)->ClearWordPaintersFrom(0);
     --ItemsAdded;
   } else if (Last + 1 < GetItemCount() && GetItem(Last)->TestTrait(itFullLine) &&
              GetItem(Last + 1)->GetContinuesPara()) {
-    SetContinuesParaWithUndo(Last + 1, false, GetItem(Last + 1)->ParaNo, F);
+    SetContinuesParaWithUndo(Last + 1, false, GetItem(Last + 1)->ParaNo, StepNeedsFull);
   }
   bool Growing = true;
   for (int I = Last; I > First; --I) {
@@ -442,7 +442,7 @@ void TRVEditRVData::MergeInsertedEdges(int& First, int& Last, int& CaretOffset, 
     --First;
   } else if (GetItemStyle(First) >= 0 && GetItemLength(First) == 0 && GetItem(First)->GetContinuesPara() && First > 0 &&
              GetItemStyle(First - 1) != rvsListMarker && First < Last) {
-    DeleteItemWithUndo(First, F);
+    DeleteItemWithUndo(First, StepNeedsFull);
     --ItemsAdded;
     --Last;
     LiveSpellingItemChanged(First, 0, true);
