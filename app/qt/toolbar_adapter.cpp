@@ -192,7 +192,7 @@ void TQtToolbarAdapter::ModelToolbar(QToolBar& Bar, bool Customisable) {
   TToolbar& Made = *T;
   Form_.Toolbars.push_back(std::move(T));
   Bars_[&Made] = &Bar;
-  connect(Bar.toggleViewAction(), &QAction::toggled, this, [&Made](bool On) { Made.Visible = On; });
+  connect(Bar.toggleViewAction(), &QAction::toggled, this, Guarded([&Made](bool On) { Made.Visible = On; }));
   WatchStates(Bar);
 }
 
@@ -315,29 +315,29 @@ QAction* TQtToolbarAdapter::MakeCopy(const TToolbarItem& Item, QToolBar& Bar) {
         Copy->addItem(Combo->itemIcon(I), Combo->itemText(I), Combo->itemData(I));
       Copy->setCurrentIndex(Combo->currentIndex());
       Copy->setMinimumWidth(Combo->minimumWidth());
-      connect(Copy, &QComboBox::activated, Combo, [Combo](int Index) {
-        Combo->setCurrentIndex(Index);
-        emit Combo->activated(Index);
-        emit Combo->textActivated(Combo->itemText(Index));
-      });
-      connect(Combo, &QComboBox::currentIndexChanged, Copy, [Copy, Combo](int Index) {
-        const QSignalBlocker Block(Copy);
-        if (Copy->count() != Combo->count()) {
-          Copy->clear();
-          for (int I = 0; I < Combo->count(); ++I) Copy->addItem(Combo->itemText(I), Combo->itemData(I));
-        }
-        Copy->setCurrentIndex(Index);
-      });
+      connect(Copy, &QComboBox::activated, Combo, Guarded([Combo](int Index) {
+                Combo->setCurrentIndex(Index);
+                emit Combo->activated(Index);
+                emit Combo->textActivated(Combo->itemText(Index));
+              }));
+      connect(Combo, &QComboBox::currentIndexChanged, Copy, Guarded([Copy, Combo](int Index) {
+                const QSignalBlocker Block(Copy);
+                if (Copy->count() != Combo->count()) {
+                  Copy->clear();
+                  for (int I = 0; I < Combo->count(); ++I) Copy->addItem(Combo->itemText(I), Combo->itemData(I));
+                }
+                Copy->setCurrentIndex(Index);
+              }));
       Made = Copy;
     } else if (auto* Spin = qobject_cast<QSpinBox*>(Original)) {
       auto* Copy = new QSpinBox;
       Copy->setRange(Spin->minimum(), Spin->maximum());
       Copy->setValue(Spin->value());
       connect(Copy, &QSpinBox::valueChanged, Spin, &QSpinBox::setValue);
-      connect(Spin, &QSpinBox::valueChanged, Copy, [Copy](int V) {
-        const QSignalBlocker Block(Copy);
-        Copy->setValue(V);
-      });
+      connect(Spin, &QSpinBox::valueChanged, Copy, Guarded([Copy](int V) {
+                const QSignalBlocker Block(Copy);
+                Copy->setValue(V);
+              }));
       Made = Copy;
     } else if (auto* Button = qobject_cast<QAbstractButton*>(Original)) {
       auto* Copy = new QToolButton;
@@ -346,7 +346,7 @@ QAction* TQtToolbarAdapter::MakeCopy(const TToolbarItem& Item, QToolBar& Bar) {
       Copy->setToolTip(Button->toolTip());
       Copy->setAutoRaise(true);
       if (auto* Tool = qobject_cast<QToolButton*>(Button)) Copy->setPopupMode(Tool->popupMode());
-      connect(Copy, &QToolButton::clicked, Button, [Button] { Button->click(); });
+      connect(Copy, &QToolButton::clicked, Button, Guarded([Button] { Button->click(); }));
       Made = Copy;
     }
     if (!Made) return nullptr;
@@ -364,15 +364,15 @@ QAction* TQtToolbarAdapter::MakeCopy(const TToolbarItem& Item, QToolBar& Bar) {
   Copy->setToolTip(
       HintWithKey(Utf8ToQString(Item.Hint.empty() ? QStringToUtf8(Source->toolTip()) : Item.Hint), *Source));
   Copy->setStatusTip(Source->statusTip());
-  connect(Copy, &QAction::triggered, Source, [Source, Copy] {
-    Source->trigger();
-    Copy->setChecked(Source->isChecked());
-  });
-  connect(Source, &QAction::changed, Copy, [Source, Copy] {
-    Copy->setEnabled(Source->isEnabled());
-    Copy->setChecked(Source->isChecked());
-    Copy->setIcon(Source->icon());
-  });
+  connect(Copy, &QAction::triggered, Source, Guarded([Source, Copy] {
+            Source->trigger();
+            Copy->setChecked(Source->isChecked());
+          }));
+  connect(Source, &QAction::changed, Copy, Guarded([Source, Copy] {
+            Copy->setEnabled(Source->isEnabled());
+            Copy->setChecked(Source->isChecked());
+            Copy->setIcon(Source->icon());
+          }));
   return Copy;
 }
 
@@ -412,7 +412,7 @@ void TQtToolbarAdapter::ToolbarLaidOut(TToolbar& Toolbar) {
   if (Panel) {
     Panel->SetVertical(Bar.orientation() == Qt::Vertical);
     connect(&Bar, &QToolBar::orientationChanged, Panel,
-            [Panel](Qt::Orientation Now) { Panel->SetVertical(Now == Qt::Vertical); });
+            Guarded([Panel](Qt::Orientation Now) { Panel->SetVertical(Now == Qt::Vertical); }));
   }
   for (const auto& ItemPtr : Toolbar.Items) {
     const TToolbarItem& Item = *ItemPtr;
@@ -440,7 +440,7 @@ void TQtToolbarAdapter::ToolbarLaidOut(TToolbar& Toolbar) {
           if (OwnTip) B->setToolTip(Tip);
         };
         PutBack();
-        if (OwnCaption || OwnTip) connect(A, &QAction::changed, B, PutBack);
+        if (OwnCaption || OwnTip) connect(A, &QAction::changed, B, Guarded(PutBack));
       }
       const auto M = Menus.find(A);
       if (M != Menus.end()) {

@@ -6,6 +6,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "platform/qt/qt_guard.h"
+
 namespace quillamy {
 
 void TToolbarStateFilter::Watch(QWidget& Target) {
@@ -15,10 +17,10 @@ void TToolbarStateFilter::Watch(QWidget& Target) {
   Watched_.insert(&Target);
   Target.installEventFilter(this);
   // What a widget that goes away saw goes with it.
-  connect(&Target, &QObject::destroyed, this, [this](QObject* Gone) {
+  connect(&Target, &QObject::destroyed, this, Guarded([this](QObject* Gone) {
     Watched_.remove(Gone);
     for (auto It = Seen_.begin(); It != Seen_.end();) It = It.key().first == Gone ? Seen_.erase(It) : std::next(It);
-  });
+  }));
 }
 
 TToolbarStateFilter::TLook TToolbarStateFilter::LookOf(const QAction& Action) {

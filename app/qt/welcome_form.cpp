@@ -11,6 +11,7 @@
 
 #include "app/language_file.h"
 #include "app/program_options.h"
+#include "platform/qt/qt_guard.h"
 #include "platform/qt/qt_text.h"
 
 namespace quillamy {
@@ -123,7 +124,7 @@ TWelcomeForm::TWelcomeForm(const TBVpdfoptions& Options, QWidget* Parent) : QDia
     B->setText(Text(D.CaptionKey, FileDefault(D.CaptionKey), D.Caption));
     B->setToolTip(Text(D.HintKey, FileDefault(D.HintKey), D.Hint));
     const int Result = D.Result;
-    connect(B, &QToolButton::clicked, this, [this, Result] { done(Result); });
+    connect(B, &QToolButton::clicked, this, Guarded([this, Result] { done(Result); }));
     if (Previous) setTabOrder(Previous, B);
     Previous = B;
   }

@@ -20,7 +20,7 @@ TQtActionAdapter::TQtActionAdapter(QObject* Parent)
     : QObject(Parent), PlainBox_(std::make_unique<TQtPlainEditTarget>()) {
   Idle_.setSingleShot(true);
   Idle_.setInterval(0);
-  connect(&Idle_, &QTimer::timeout, this, [this] { UpdateNow(); });
+  connect(&Idle_, &QTimer::timeout, this, Guarded([this] { UpdateNow(); }));
   if (QCoreApplication* App = QCoreApplication::instance()) App->installEventFilter(this);
 }
 

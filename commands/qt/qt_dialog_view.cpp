@@ -132,12 +132,12 @@ class TEngineGrid : public QWidget {
     Bar_ = new QScrollBar(Qt::Vertical, this);
     Bar_->setObjectName("ScrollBar");
     Bar_->setFocusPolicy(Qt::NoFocus);
-    connect(Bar_, &QScrollBar::valueChanged, this, [this](int Position) {
-      if (Syncing_ || Position == Control_.ScrollPos) return;
-      Control_.ScrollPos = Position;
-      if (Control_.OnScroll) Control_.OnScroll();
-      After_();
-    });
+    connect(Bar_, &QScrollBar::valueChanged, this, Guarded([this](int Position) {
+              if (Syncing_ || Position == Control_.ScrollPos) return;
+              Control_.ScrollPos = Position;
+              if (Control_.OnScroll) Control_.OnScroll();
+              After_();
+            }));
   }
   // The scroll bar from the record.
   void Sync() {

@@ -15,6 +15,7 @@
 #include "commands/qt/qt_system_printer.h"
 #include "layout/qt/qt_preview_dialog.h"
 #include "layout/rv_print.h"
+#include "platform/qt/qt_guard.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_text.h"
 
@@ -22,9 +23,10 @@ namespace quillamy {
 
 TQtPrinterHost::TQtPrinterHost(QPrinter& Printer) : QPrinter_(Printer), Device_(std::make_unique<TQtPrinter>(Printer)) {
   if (auto* App = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    Activated_ = QObject::connect(App, &QGuiApplication::applicationStateChanged, [this](Qt::ApplicationState State) {
-      if (State == Qt::ApplicationActive) PrinterCount_.reset();
-    });
+    Activated_ =
+        QObject::connect(App, &QGuiApplication::applicationStateChanged, Guarded([this](Qt::ApplicationState State) {
+                           if (State == Qt::ApplicationActive) PrinterCount_.reset();
+                         }));
 }
 
 TQtPrinterHost::~TQtPrinterHost() { QObject::disconnect(Activated_); }

@@ -22,6 +22,7 @@
 #include "commands/qt/qt_language_text.h"
 #include "platform/fonts/face_names.h"
 #include "platform/graphics/font.h"
+#include "platform/qt/qt_guard.h"
 
 namespace quillamy {
 
@@ -62,7 +63,8 @@ class TQtFontDialog : public QDialog {
     Script_->setObjectName("Script");
     Charset_ = Font.GetCharset();
     FillScripts();
-    connect(Script_, &QComboBox::activated, this, [this](int Index) { Charset_ = Script_->itemData(Index).toInt(); });
+    connect(Script_, &QComboBox::activated, this,
+            Guarded([this](int Index) { Charset_ = Script_->itemData(Index).toInt(); }));
     Sample_ = new QLabel(QStringLiteral("AaBbYyZz"), this);
     Sample_->setObjectName("Sample");
     Sample_->setAlignment(Qt::AlignCenter);
@@ -83,13 +85,13 @@ class TQtFontDialog : public QDialog {
     Layout->addLayout(Styles);
     Layout->addWidget(Sample_);
     Layout->addWidget(Buttons);
-    connect(Name_, &QComboBox::editTextChanged, this, [this] {
-      FillScripts();
-      ShowSample();
-    });
-    connect(Size_, &QComboBox::editTextChanged, this, [this] { ShowSample(); });
+    connect(Name_, &QComboBox::editTextChanged, this, Guarded([this] {
+              FillScripts();
+              ShowSample();
+            }));
+    connect(Size_, &QComboBox::editTextChanged, this, Guarded([this] { ShowSample(); }));
     for (QCheckBox* B : {Bold_, Italic_, Underline_, StrikeOut_})
-      connect(B, &QCheckBox::toggled, this, [this] { ShowSample(); });
+      connect(B, &QCheckBox::toggled, this, Guarded([this] { ShowSample(); }));
     ShowSample();
   }
 

@@ -85,7 +85,7 @@ TQtPreviewDialog::TQtPreviewDialog(QPrinter* Printer, QWidget* Parent, TRVMessag
     A->setShortcut(QKeySequence(Utf8ToQString(ShortCut)));
     A->setShortcutContext(Qt::WindowShortcut);
     addAction(A);
-    connect(A, &QAction::triggered, this, [this, Handler] { Run([this, Handler] { (Form_.*Handler)(); }); });
+    connect(A, &QAction::triggered, this, Guarded([this, Handler] { Run([this, Handler] { (Form_.*Handler)(); }); }));
     return A;
   };
   auto MakeButton = [Panel1, Bar](QAction* A) {
@@ -122,12 +122,12 @@ TQtPreviewDialog::TQtPreviewDialog(QPrinter* Printer, QWidget* Parent, TRVMessag
   // are watched.
   ZoomBox_->installEventFilter(this);
   ZoomBox_->lineEdit()->installEventFilter(this);
-  connect(ZoomBox_, &QComboBox::activated, this, [this](int Index) {
-    Run([this, Index] {
-      Form_.cmb1Text = QStringToUtf8(ZoomBox_->itemText(Index));
-      Form_.cmb1Exit();
-    });
-  });
+  connect(ZoomBox_, &QComboBox::activated, this, Guarded([this](int Index) {
+            Run([this, Index] {
+              Form_.cmb1Text = QStringToUtf8(ZoomBox_->itemText(Index));
+              Form_.cmb1Exit();
+            });
+          }));
   Bar->addWidget(ZoomBox_);
   Bar->addSpacing(8);
   Label1_ = new QLabel(Panel1);

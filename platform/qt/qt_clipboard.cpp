@@ -160,7 +160,7 @@ TDataObject FromMimeData(const QMimeData& Mime) {
 
 TQtClipboard::TQtClipboard() {
   if (QClipboard* C = QGuiApplication::clipboard())
-    Changed_ = QObject::connect(C, &QClipboard::dataChanged, [this] { Formats_.reset(); });
+    Changed_ = QObject::connect(C, &QClipboard::dataChanged, Guarded([this] { Formats_.reset(); }));
 }
 
 TQtClipboard::~TQtClipboard() { QObject::disconnect(Changed_); }
