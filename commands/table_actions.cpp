@@ -71,8 +71,9 @@ void TrvActionInsertTable::UpdateTarget(TControl* Target) {
 int32_t TrvActionInsertTable::AutoCellWidth(int32_t DocWidth, int Cols) const {
   if (Cols < 1) return 0;
   const int64_t W = static_cast<int64_t>(DocWidth) - 10;
-  const int64_t Extra = static_cast<int64_t>(Cols - 1) * CellHSpacing + 2 * (int64_t{BorderWidth} + BorderHSpacing) +
-                        2 * static_cast<int64_t>(Cols) * CellBorderWidth;
+  const int64_t Extra = static_cast<int64_t>(Cols - 1) * Look.CellHSpacing +
+                        2 * (int64_t{Look.BorderWidth} + Look.BorderHSpacing) +
+                        2 * static_cast<int64_t>(Cols) * Look.CellBorderWidth;
   const int64_t Width = (W - Extra) / Cols;
   // Columns that do not fit stay automatic: a negative width would read as a percentage.
   return Width < 1 ? 0 : static_cast<int32_t>(Width);
@@ -95,29 +96,7 @@ void TrvActionInsertTable::ExecuteTarget(TControl* Target) {
   const int Cols = Form.GetColCount();
   std::unique_ptr<TRVTableItemInfo> Table = TRVTableItemInfo::CreateSized(Form.GetRowCount(), Cols, E->RVData());
   TRVTableItemInfo& T = *Table;
-  T.Options = TableOptions;
-  T.PrintOptions = TablePrintOptions;
-  T.Color = Color;
-  T.HeadingRowCount = HeadingRowCount;
-  T.BorderWidth = BorderWidth;
-  T.BorderColor = BorderColor;
-  T.BorderLightColor = BorderLightColor;
-  T.BorderStyle = BorderStyle;
-  T.BorderVSpacing = BorderVSpacing;
-  T.BorderHSpacing = BorderHSpacing;
-  T.CellBorderWidth = CellBorderWidth;
-  T.CellBorderColor = CellBorderColor;
-  T.CellBorderLightColor = CellBorderLightColor;
-  T.CellPadding = CellPadding;
-  T.CellBorderStyle = CellBorderStyle;
-  T.VRuleWidth = VRuleWidth;
-  T.VRuleColor = VRuleColor;
-  T.HRuleWidth = HRuleWidth;
-  T.HRuleColor = HRuleColor;
-  T.CellVSpacing = CellVSpacing;
-  T.CellHSpacing = CellHSpacing;
-  T.VOutermostRule = VOutermostRule;
-  T.HOutermostRule = HOutermostRule;
+  static_cast<TRVTableLook&>(T) = Look;
   T.BestWidth = Form.GetBestWidth();
   if (T.BestWidth == 0) {
     int32_t DocWidth = DocumentFace(*E->GetInnermostEditor()).DocumentWidth();

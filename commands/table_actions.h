@@ -28,30 +28,13 @@ class TrvActionInsertTable : public TrvAction {
   int32_t RowCount = 2;
   int32_t ColCount = 2;
   int32_t BestWidth = 0;
-  // What every new table gets.
-  TRVTableOptions TableOptions = rvtoEditing | rvtoRowSizing | rvtoColSizing | rvtoRowSelect | rvtoColSelect;
-  TRVTablePrintOptions TablePrintOptions = rvtoHalftoneBorders | rvtoRowsSplit;
-  TColor Color = clNone;
-  int32_t HeadingRowCount = 0;
-  int32_t BorderWidth = 1;
-  TColor BorderColor = clWindowText;
-  TColor BorderLightColor = clBtnHighlight;
-  TRVTableBorderStyle BorderStyle = rvtbColor;
-  int32_t BorderVSpacing = 2;
-  int32_t BorderHSpacing = 2;
-  int32_t CellBorderWidth = 1;
-  TColor CellBorderColor = clWindowText;
-  TColor CellBorderLightColor = clBtnHighlight;
-  int32_t CellPadding = 1;
-  TRVTableBorderStyle CellBorderStyle = rvtbColor;
-  int32_t VRuleWidth = 0;
-  TColor VRuleColor = clWindowText;
-  int32_t HRuleWidth = 0;
-  TColor HRuleColor = clWindowText;
-  int32_t CellVSpacing = 2;
-  int32_t CellHSpacing = 2;
-  bool VOutermostRule = false;
-  bool HOutermostRule = false;
+  // The look of every new table: editable, with one-pixel borders drawn in their colours.
+  TRVTableLook Look{.Options = rvtoEditing | rvtoRowSizing | rvtoColSizing | rvtoRowSelect | rvtoColSelect,
+                    .Color = clNone,
+                    .BorderWidth = 1,
+                    .BorderStyle = rvtbColor,
+                    .CellBorderWidth = 1,
+                    .CellBorderStyle = rvtbColor};
   // Fired with the new table just before it goes in.
   TRVAInsertTableEvent OnInserting;
   // The printable width of the page the editor's document is published on, in the editor's

@@ -117,33 +117,11 @@ void TRVTableItemInfo::CopyPropertiesFrom(const TCustomRVItemInfo& Source) {
   TRVFullLineItemInfo::CopyPropertiesFrom(Source);
   const auto* T = dynamic_cast<const TRVTableItemInfo*>(&Source);
   if (!T) return;
-  Options = T->Options;
-  PrintOptions = T->PrintOptions;
+  static_cast<TRVTableLook&>(*this) = *T;
   BestWidth = T->BestWidth;
-  Color = T->Color;
-  HeadingRowCount = T->HeadingRowCount;
   TextRowSeparator = T->TextRowSeparator;
   TextColSeparator = T->TextColSeparator;
-  BorderWidth = T->BorderWidth;
-  BorderColor = T->BorderColor;
-  BorderLightColor = T->BorderLightColor;
-  BorderStyle = T->BorderStyle;
-  BorderVSpacing = T->BorderVSpacing;
-  BorderHSpacing = T->BorderHSpacing;
   VisibleBorders.Assign(&T->VisibleBorders);
-  CellBorderWidth = T->CellBorderWidth;
-  CellBorderColor = T->CellBorderColor;
-  CellBorderLightColor = T->CellBorderLightColor;
-  CellPadding = T->CellPadding;
-  CellBorderStyle = T->CellBorderStyle;
-  VRuleWidth = T->VRuleWidth;
-  VRuleColor = T->VRuleColor;
-  HRuleWidth = T->HRuleWidth;
-  HRuleColor = T->HRuleColor;
-  CellVSpacing = T->CellVSpacing;
-  CellHSpacing = T->CellHSpacing;
-  VOutermostRule = T->VOutermostRule;
-  HOutermostRule = T->HOutermostRule;
   BackgroundImageFileName = T->BackgroundImageFileName;
 }
 

@@ -81,7 +81,36 @@ extern TPenStyle RVTableGridStyleEditing;
 extern TPenStyle RVTableGridStyleReadOnly;
 extern TColor RVTableGridColor;
 
-class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
+// How a table looks: its options, colour, heading rows, borders, spacing and rules. A table
+// holds it among its published properties; the Insert Table command keeps the look it gives
+// every new table.
+struct TRVTableLook {
+  TRVTableOptions Options = rvtoDefaultOptions;
+  TRVTablePrintOptions PrintOptions = rvtoHalftoneBorders | rvtoRowsSplit;
+  TColor Color = clWindow;
+  int32_t HeadingRowCount = 0;
+  int32_t BorderWidth = 0;
+  TColor BorderColor = clWindowText;
+  TColor BorderLightColor = clBtnHighlight;
+  TRVTableBorderStyle BorderStyle = rvtbRaised;
+  int32_t BorderVSpacing = 2;
+  int32_t BorderHSpacing = 2;
+  int32_t CellBorderWidth = 0;
+  TColor CellBorderColor = clWindowText;
+  TColor CellBorderLightColor = clBtnHighlight;
+  int32_t CellPadding = 1;
+  TRVTableBorderStyle CellBorderStyle = rvtbLowered;
+  int32_t VRuleWidth = 0;
+  TColor VRuleColor = clWindowText;
+  int32_t HRuleWidth = 0;
+  TColor HRuleColor = clWindowText;
+  int32_t CellVSpacing = 2;
+  int32_t CellHSpacing = 2;
+  bool VOutermostRule = false;
+  bool HOutermostRule = false;
+};
+
+class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder, public TRVTableLook {
   // The table's own parts reach the internals they share with it: its layout and painter, its
   // cells (their place and their editor's document), its rows (the undo-recorded changes), its
   // cell editor and the editor's document (the mouse, the caret leaving the cell, what lies under
@@ -108,33 +137,11 @@ class TRVTableItemInfo : public TRVFullLineItemInfo, public TRVIntPropHolder {
   }
 
   // ---- published properties with their defaults ----
-  TRVTableOptions Options = rvtoDefaultOptions;
-  TRVTablePrintOptions PrintOptions = rvtoHalftoneBorders | rvtoRowsSplit;
+  // (the look, TRVTableLook, and:)
   int32_t BestWidth = 0;
-  TColor Color = clWindow;
-  int32_t HeadingRowCount = 0;
   std::string TextRowSeparator = "\r\n";
   std::string TextColSeparator = "\r\n";
-  int32_t BorderWidth = 0;
-  TColor BorderColor = clWindowText;
-  TColor BorderLightColor = clBtnHighlight;
-  TRVTableBorderStyle BorderStyle = rvtbRaised;
-  int32_t BorderVSpacing = 2;
-  int32_t BorderHSpacing = 2;
   TRVBooleanRect VisibleBorders;
-  int32_t CellBorderWidth = 0;
-  TColor CellBorderColor = clWindowText;
-  TColor CellBorderLightColor = clBtnHighlight;
-  int32_t CellPadding = 1;
-  TRVTableBorderStyle CellBorderStyle = rvtbLowered;
-  int32_t VRuleWidth = 0;
-  TColor VRuleColor = clWindowText;
-  int32_t HRuleWidth = 0;
-  TColor HRuleColor = clWindowText;
-  int32_t CellVSpacing = 2;
-  int32_t CellHSpacing = 2;
-  bool VOutermostRule = false;
-  bool HOutermostRule = false;
   std::string BackgroundImageFileName;
   // Lets the application draw a border itself.
   TRVTableDrawBorderEvent OnDrawBorder;
