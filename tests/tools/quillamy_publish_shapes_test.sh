@@ -106,12 +106,13 @@ def problems(name):
     return found
 
 
-failures, passing_known, count = [], [], 0
+failures, passing_known, count, known_here = [], [], 0, []
 for f in (line.strip() for line in open(listing, encoding='utf-8')):
     if not f:
         continue
     count += 1
     base = os.path.basename(f)
+    known_here += [base] if base in known else []
     found = problems(os.path.join(out, base))
     if found and base not in known:
         failures.append('%s (%s): %s' % (base, open(f + '.args').read().strip(), '; '.join(found)))
@@ -121,6 +122,6 @@ for f in (line.strip() for line in open(listing, encoding='utf-8')):
         print('known lost: %s (%s): %s' % (base, known[base], found[-1]))
 for line in failures + passing_known:
     print('FAIL: ' + line)
-print('%d documents, %d that lose letters, %d known' % (count, len(failures), len(known)))
+print('%d documents, %d that lose letters, %d known to' % (count, len(failures), len(known_here)))
 sys.exit(1 if failures or passing_known else 0)
 PY
