@@ -398,7 +398,7 @@ for f in (line.strip() for line in open(listing, encoding='utf-8')):
         print('expected failure: %s (%s)' % (f, expected[f]))
 for line in failures + passing_expected:
     print('FAIL: ' + line)
-print('%d documents (%d with their ink looked at), %d failing, %d expected to lose words, %d letters' % (
+print('%d documents (%d with their ink looked at), %d failing, %d expected to lose words, %d to lose letters' % (
     count, ink_count, len(failures), len(expected), len(known_lost)))
 sys.exit(1 if failures or passing_expected else 0)
 PY
