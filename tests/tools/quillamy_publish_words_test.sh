@@ -9,6 +9,10 @@
 # as drawn, as laid out line by line (the first joins "well-" at a line end to the next line's
 # word and drops the hyphen), and so with cells side by side that go on over pages read one
 # after the other (where each page read as it stands gives every cell's part on it in turn).
+# pdftotext also returns letters that no reader sees: drawn outside the page, clipped away by
+# their cell, or in the colour of what is under them. So every letter of the PDF must also be
+# inside the page and leave ink that the page without its text lacks (ink_check.py, with mutool
+# where it is installed).
 # Usage: quillamy_publish_words_test.sh TOOL ROOT [FILE...]
 #   ROOT is the source tree; FILEs (relative to it) limit the run to those documents.
 . "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
@@ -18,11 +22,41 @@ shift 2
 for program in pdftotext python3 xargs; do
   command -v "$program" > /dev/null || { echo "$program is not installed: skipped"; exit 0; }
 done
+ink=""
+if command -v mutool > /dev/null; then
+  ink="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/ink_check.py"
+else
+  echo "mutool is not installed: the letters' ink is not looked at"
+fi
 export XDG_CONFIG_HOME="$dir/config"
 
 # Documents whose words are known to be lost today, each with the reason; the work that mends
 # it takes its line out. A document here that passes fails the test, so the list stays true.
-declare -A expected=()
+declare -A expected=(
+  [tests/data/words/wide_30_columns.html]="a table too wide for the page at its narrowest is cut at the page's edge"
+  [tests/data/words/wide_102_columns.html]="a table too wide for the page at its narrowest is cut at the page's edge"
+  [tests/data/words/wide_fixed_60.rtf]="a table too wide for the page at its narrowest is cut at the page's edge"
+  [tests/data/words/indent_past_text.rtf]="a left indent wider than the text puts the paragraph off the paper"
+  [tests/data/words/indent_past_edge.rtf]="a hanging indent past the paper's left edge puts the line's start off the paper"
+  [tests/data/words/right_tab_at_width.rtf]="a right tab at exactly the text width puts the page number on a line of its own"
+)
+# Documents whose words pdftotext reads but some of whose letters no reader sees today, each
+# with the reason; the work that mends it takes its line out, and a document here whose letters
+# are all seen fails the test. (The ink check runs on these, expecting them to fail.)
+declare -A known_lost=(
+  [tests/data/words/nested_tall_in_merged.html]="a nested table taller than a page in a merged row is clipped away after its first page"
+  [tests/data/words/nested_tall_in_merged.rtf]="a nested table taller than a page in a merged row is clipped away after its first page"
+  [tests/data/words/wide_30_columns.html]="a table too wide for the page at its narrowest is cut at the page's edge"
+  [tests/data/words/wide_102_columns.html]="a table too wide for the page at its narrowest is cut at the page's edge"
+  [tests/data/words/wide_fixed_60.rtf]="a table too wide for the page at its narrowest is cut at the page's edge"
+  [tests/data/words/indent_past_text.rtf]="a left indent wider than the text puts the paragraph off the paper"
+  [tests/data/words/indent_past_edge.rtf]="a hanging indent past the paper's left edge puts the line's start off the paper"
+  [tests/data/words/ltrpar_highlight.rtf]="a paragraph with \\ltrpar loses its text backgrounds: white on white"
+)
+# The musical G clef (U+1D11E, from Symbola) is drawn with no advance and barely any ink.
+for f in mixed_utf8 mixed_utf8_bom mixed_utf16be mixed_utf16le mixed_utf16_bom_be mixed_utf16_bom_le; do
+  known_lost[tests/data/model/text_import/$f.txt]="the G clef is drawn without advance and almost without ink"
+done
 # Documents of one short line a paragraph whose every line must be on the pages exactly once
 # (a line lost at a page's end, or drawn twice, fails), in the order of the text or in any
 # order where cells side by side go on over pages (each page then shows a piece of each).
@@ -39,6 +73,9 @@ declare -A lines_once=(
   [tests/data/words/lo_merged_tall.rtf]="any order"
   [tests/data/words/abiword_merged_tall.rtf]="any order"
   [tests/data/words/pandoc_merged_tall.html]="any order"
+  [tests/data/words/nested_tall_in_merged.html]="any order"
+  [tests/data/words/nested_tall_in_merged.rtf]="any order"
+  [tests/data/words/right_tab_at_width.rtf]="in order"
 )
 # Documents the publisher refuses on purpose.
 declare -A refused=(
@@ -72,6 +109,9 @@ xargs -P "${QUILLAMY_TEST_JOBS:-3}" -I{} bash -c '
     echo "$f" >> "$dir/out/refused"
   pdftotext -enc UTF-8 "$dir/out/$name.pdf" "$dir/out/$name.shown" 2> /dev/null
   true' < "$dir/list"
+# The letters' ink, a batch of PDFs to each checker (each writes X.ink and X.seen beside X.pdf).
+[ -z "$ink" ] || find "$dir/out" -name '*.pdf' -size +0 -print0 |
+  xargs -0 -P "${QUILLAMY_TEST_JOBS:-3}" -n 12 python3 "$ink" --save || true
 
 status=0
 touch "$dir/out/refused"
@@ -88,10 +128,12 @@ done
 
 for f in "${!expected[@]}"; do printf '%s\t%s\n' "$f" "${expected[$f]}"; done > "$dir/expected"
 for f in "${!lines_once[@]}"; do printf '%s\t%s\n' "$f" "${lines_once[$f]}"; done > "$dir/lines_once"
-python3 - "$dir/list" "$dir/out" "$dir/expected" "$dir/out/refused" "$dir/lines_once" <<'PY' || status=1
-import collections, html, re, subprocess, sys, unicodedata
+for f in "${!known_lost[@]}"; do printf '%s\t%s\n' "$f" "${known_lost[$f]}"; done > "$dir/known_lost"
+python3 - "$dir/list" "$dir/out" "$dir/expected" "$dir/out/refused" "$dir/lines_once" "$dir/known_lost" <<'PY' || status=1
+import collections, html, os, re, subprocess, sys, unicodedata
 
-listing, out, expected_file, refused_file, lines_once_file = sys.argv[1:6]
+listing, out, expected_file, refused_file, lines_once_file, known_lost_file = sys.argv[1:7]
+known_lost = dict(line.rstrip('\n').split('\t', 1) for line in open(known_lost_file, encoding='utf-8') if '\t' in line)
 expected = dict(line.rstrip('\n').split('\t', 1) for line in open(expected_file, encoding='utf-8') if '\t' in line)
 lines_once = dict(line.rstrip('\n').split('\t', 1) for line in open(lines_once_file, encoding='utf-8') if '\t' in line)
 refused = set(line.strip() for line in open(refused_file, encoding='utf-8'))
@@ -294,14 +336,31 @@ def lines_shown_once(text_lines, reading):
             return '"%s" is on the pages %d time(s), in the text %d' % (line, shown[line], wanted[line])
     return None
 
+def unseen(name):
+    """What ink_check.py said of the PDF's letters that no reader sees, or None (all seen, or
+    not looked at)."""
+    if not os.path.exists(name + '.ink'):
+        return None
+    said = open(name + '.ink', encoding='utf-8', errors='replace').read().strip().split('\n')
+    return '; '.join(said[:1] + said[-1:]) if said[0] else None
+
 failures = []
 passing_expected = []
 count = 0
+ink_count = 0
 for f in (line.strip() for line in open(listing, encoding='utf-8')):
     if not f or f in refused:
         continue
     count += 1
     name = out + '/' + f.replace('/', '_')
+    ink_count += os.path.exists(name + '.ink')
+    lost = unseen(name)
+    if lost and f not in known_lost:
+        failures.append('%s: letters no reader sees: %s' % (f, lost))
+    elif not lost and f in known_lost and os.path.exists(name + '.ink'):
+        passing_expected.append('%s: every letter is seen now: take it off known_lost (%s)' % (f, known_lost[f]))
+    elif lost:
+        print('known lost: %s (%s): %s' % (f, known_lost[f], lost))
     words = text_words(name + '.txt')
     problem = None
     if f in lines_once:
@@ -312,7 +371,10 @@ for f in (line.strip() for line in open(listing, encoding='utf-8')):
                 break
             problem = problem or once
         else:
-            failures.append('%s: %s' % (f, problem))
+            if f in expected:
+                print('expected failure: %s (%s)' % (f, expected[f]))
+            else:
+                failures.append('%s: %s' % (f, problem))
             continue
         problem = None
         if lines_once[f] == 'any order':
@@ -336,7 +398,8 @@ for f in (line.strip() for line in open(listing, encoding='utf-8')):
         print('expected failure: %s (%s)' % (f, expected[f]))
 for line in failures + passing_expected:
     print('FAIL: ' + line)
-print('%d documents, %d whose words the PDF does not show, %d expected' % (count, len(failures), len(expected)))
+print('%d documents (%d with their ink looked at), %d failing, %d expected to lose words, %d to lose letters' % (
+    count, ink_count, len(failures), len(expected), len(known_lost)))
 sys.exit(1 if failures or passing_expected else 0)
 PY
 exit $status
