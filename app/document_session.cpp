@@ -267,4 +267,6 @@ void SavePdfSettingsSet(TDocumentSession& Session, const fs::path& Folder, const
   Session.SavePdfSettingsFile(File);
 }
 
+int32_t TwipsToMM(int32_t Twips) { return static_cast<int32_t>((static_cast<int64_t>(Twips) * 254 + 7200) / 14400); }
+
 }  // namespace quillamy

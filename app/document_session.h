@@ -132,6 +132,14 @@ class TDocumentSession {
   // The editor's own margins, read as millimetres by the PDF export.
   int32_t LeftMargin = 10;
   int32_t RightMargin = 10;
+  // The margins as the document stated them in twips (an RTF page setup), finer than the
+  // millimetres above, which are rounded from them and which files keep. The PDF pass takes a
+  // side's twips while its millimetres are still those (TwipsToMM): a margin given again in
+  // millimetres, by the options or the settings, is the one that holds.
+  struct TStatedMargins {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  };
+  std::optional<TStatedMargins> StatedMarginsTw;
   TColor Color = clNone;
   TRVBackground Background{false};
   // What the HTML reader left out of the page last read into this session and went on without
@@ -237,5 +245,7 @@ std::filesystem::path PdfSettingsSetPath(const std::filesystem::path& Folder, co
 std::vector<std::string> ListPdfSettingsSets(const std::filesystem::path& Folder);
 // Saves Session's PDF settings as the set Name, creating the folder when missing.
 void SavePdfSettingsSet(TDocumentSession& Session, const std::filesystem::path& Folder, const std::string& Name);
+// Twips in whole millimetres, halves up, as the session keeps a size a document gave in twips.
+int32_t TwipsToMM(int32_t Twips);
 
 }  // namespace quillamy

@@ -50,10 +50,12 @@ int MmToPdfUnits(int Millimetres, int Resolution) { return MulDiv(Millimetres, C
 namespace {
 // A margin comes from a file and may be any 32-bit number. Below zero it is -1; beyond the page
 // (or beyond 32 bits, where MulDiv answers -1) it is held just past the page. Either is refused
-// by the pass, and the sums of two margins cannot overflow.
-int MarginUnits(int32_t Millimetres, int Resolution, int PageSize) {
+// by the pass, and the sums of two margins cannot overflow. The twips the document stated
+// place it finer while the millimetres are still theirs.
+int MarginUnits(int32_t Millimetres, int32_t StatedTw, int Resolution, int PageSize) {
   if (Millimetres < 0) return -1;
-  const int Units = MmToPdfUnits(Millimetres, Resolution);
+  const int Units = StatedTw > 0 && TwipsToMM(StatedTw) == Millimetres ? MulDiv(StatedTw, Resolution, 1440)
+                                                                       : MmToPdfUnits(Millimetres, Resolution);
   return Units < 0 || Units > PageSize ? PageSize + 1 : Units;
 }
 }  // namespace
@@ -67,10 +69,12 @@ void SizePage(TPDFPage& Page, const TDocumentSession& Session) {
 TPrintableArea PrintableArea(TDocumentSession& Session, const TPDFPage& Page) {
   const int Resolution = Page.Resolution();
   TPrintableArea A;
-  A.Left = MarginUnits(Session.LeftMargin, Resolution, Page.Width());
-  A.Top = MarginUnits(Session.TopMarginMM, Resolution, Page.Height());
-  A.Right = MarginUnits(Session.RightMargin, Resolution, Page.Width());
-  A.Bottom = MarginUnits(Session.BottomMarginMM, Resolution, Page.Height());
+  // 0 where the document stated no margin.
+  const TDocumentSession::TStatedMargins Tw = Session.StatedMarginsTw.value_or(TDocumentSession::TStatedMargins{});
+  A.Left = MarginUnits(Session.LeftMargin, Tw.Left, Resolution, Page.Width());
+  A.Top = MarginUnits(Session.TopMarginMM, Tw.Top, Resolution, Page.Height());
+  A.Right = MarginUnits(Session.RightMargin, Tw.Right, Resolution, Page.Width());
+  A.Bottom = MarginUnits(Session.BottomMarginMM, Tw.Bottom, Resolution, Page.Height());
   A.Width = Page.Width() - (A.Left + A.Right);
   A.Height = Page.Height() - (A.Top + A.Bottom);
   return A;

@@ -308,7 +308,7 @@ namespace {
 // The page setup an RTF file gave becomes the document's: a paper size of the page kinds, or
 // a size of its own in millimetres, the orientation and the margins.
 void UseRTFPageSetup(TDocumentSession& S, const TRVRTFReaderProperties::TPageSetup& P) {
-  const auto Mm = [](int32_t Tw) { return static_cast<int32_t>((static_cast<int64_t>(Tw) * 254 + 7200) / 14400); };
+  const auto Mm = TwipsToMM;
   // Sizes a page can have (from 20 mm to 5 m); anything else is left to the defaults.
   const auto Sane = [&](int32_t Tw) { return Mm(Tw) >= 20 && Mm(Tw) <= 5000; };
   if (Sane(P.PaperWidthTw) && Sane(P.PaperHeightTw)) {
@@ -332,6 +332,8 @@ void UseRTFPageSetup(TDocumentSession& S, const TRVRTFReaderProperties::TPageSet
     S.TopMarginMM = Mm(P.MarginTopTw);
     S.RightMargin = Mm(P.MarginRightTw);
     S.BottomMarginMM = Mm(P.MarginBottomTw);
+    S.StatedMarginsTw =
+        TDocumentSession::TStatedMargins{P.MarginLeftTw, P.MarginTopTw, P.MarginRightTw, P.MarginBottomTw};
   }
 }
 
@@ -959,6 +961,7 @@ void ApplyPageAndInfo(TDocumentSession& S, const TPublishOptions& O) {
     S.RightMargin = (*O.MarginsMM)[1];
     S.BottomMarginMM = (*O.MarginsMM)[2];
     S.LeftMargin = (*O.MarginsMM)[3];
+    S.StatedMarginsTw.reset();
   }
   TPDFDocInfo& Info = S.PDF().DocumentInfo();
   if (O.Title) Info.Title = InfoText(*O.Title);

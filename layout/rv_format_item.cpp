@@ -197,6 +197,11 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
     FinishPendingTab(State);
     Pass_->Style->GetNextTab(Item->ParaNo, State.X + State.LineLeft, Res, TabPos, Leader, TabAlign, rvbdUnspecified,
                              State.LeftIndent, State.RightIndent);
+    // A right tab's text ends at the line's right edge when its stop lies past it, on this line
+    // as on the next, which has no more room: the tab stays on its line. A stop at a document's
+    // own text width lands past the edge by its rounding to device units and the page's.
+    if (TabAlign == rvtaRight)
+      TabPos = CheckedToInt32(std::min<int64_t>(TabPos, int64_t(State.LineLeft) + State.LineWidth));
     W = CheckedSub(TabPos, CheckedAdd(State.X, State.LineLeft));
     if (int64_t(State.X) + W <= State.LineWidth) {
       if (TabAlign == rvtaRight)

@@ -700,6 +700,10 @@ class TRVRTFTableBuilder : public TRVRTFTableHandler {
       if (Width == 0 && Round(Sum / Sides) >= 5) Width = 1;
     };
     AverageWidth(Info.CellBorderWidthSum, Info.CellBorderSides, T.CellBorderWidth);
+    // A negative spacing lays neighbouring cells' borders on one line; cells without a border
+    // width have none to share, and the next cell would lie over the last pixel of this one's
+    // text.
+    if (!Info.HSpacingSeen && T.CellBorderWidth == 0) T.CellHSpacing = 0;
     AverageWidth(Info.TableBorderWidthSum, Info.TableBorderSides, T.BorderWidth);
     if (!Info.HSpacingSeen && !Info.VSpacingSeen && T.BorderWidth == T.CellBorderWidth)
       T.BorderWidth = T.BorderHSpacing = T.BorderVSpacing = 0;

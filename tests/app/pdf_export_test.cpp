@@ -10,6 +10,7 @@
 #include "app/document_session.h"
 #include "app/program_options.h"
 #include "app_test_support.h"
+#include "pdf/pdf_page.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/canvas.h"
@@ -98,6 +99,32 @@ TEST_F(PdfExport, ThePrintableWidthInScreenPixels) {
   Wide.LeftMargin = 150;
   Wide.RightMargin = 150;
   EXPECT_EQ(PrintableWidthOnScreen(Wide, 96), 0);
+}
+
+TEST(PrintableArea, MarginsADocumentStatesInTwipsHoldUntilGivenInMillimetres) {
+  // One inch (1440 twips) is kept as 25 mm; the page places it at 96 units of 96 (72 pt), not at
+  // the 94 of 25 mm. A side whose millimetres changed takes them; 2 cm (1134 twips) is 75.6.
+  TDocumentSession T;
+  T.PageSizeKind = 1;  // Letter, 816 units wide at 96
+  T.LeftMargin = T.RightMargin = T.TopMarginMM = 25;
+  T.BottomMarginMM = 20;
+  T.StatedMarginsTw = TDocumentSession::TStatedMargins{1440, 1440, 1440, 1134};
+  TPDFPage Page(&T.PDF());
+  SizePage(Page, T);
+  TPrintableArea A = PrintableArea(T, Page);
+  EXPECT_EQ(A.Left, 96);
+  EXPECT_EQ(A.Right, 96);
+  EXPECT_EQ(A.Top, 96);
+  EXPECT_EQ(A.Bottom, 76);
+  EXPECT_EQ(A.Width, 816 - 2 * 96);
+  T.RightMargin = 30;
+  A = PrintableArea(T, Page);
+  EXPECT_EQ(A.Left, 96);
+  EXPECT_EQ(A.Right, MmToPdfUnits(30, 96));
+  T.StatedMarginsTw.reset();
+  EXPECT_EQ(PrintableArea(T, Page).Left, MmToPdfUnits(25, 96));
+  EXPECT_EQ(TwipsToMM(1440), 25);
+  EXPECT_EQ(TwipsToMM(1134), 20);
 }
 
 TEST_F(PdfExport, StatusAndProgressOfThePass) {

@@ -94,6 +94,18 @@ const std::vector<TGeometryCase>& GeometryCases() {
          D.Data->AddTextRaw("bc", 0, -1, 0);
        },
        "*0:0+0 0,0 96x23 | 1:1+2 96,0 24x23 | h=23"},
+      {"text after a right tab past the line's edge stays on the line and ends at the edge", 120,
+       [](TLayoutDoc& D) {
+         const int P = AddParaWith(D, [](TParaInfo& P) {
+           TRVTabInfo* T = P.Tabs().Add();
+           T->SetPosition(121);
+           T->Align = rvtaRight;
+         });
+         D.Data->AddTextRaw("a", 0, P, 0);
+         AddTab(D);
+         D.Data->AddTextRaw("bc", 0, -1, 0);
+       },
+       "*0:1+1 0,0 12x23 | 1:0+0 12,0 84x23 | 2:1+2 96,0 24x23 | h=23"},
       {"text after a right tab that is longer than the gap is not moved back", 120,
        [](TLayoutDoc& D) {
          const int P = AddParaWith(D, [](TParaInfo& P) {

@@ -318,9 +318,18 @@ TEST(RtfTables, TablesWithoutBordersOrSpacingGetNoFrame) {
   EXPECT_EQ(T.CellBorderWidth, 0);
   EXPECT_EQ(T.BorderHSpacing, 0);
   EXPECT_EQ(T.BorderVSpacing, 0);
-  EXPECT_EQ(T.CellHSpacing, -1);
+  // No border to share: a negative spacing would lay each cell over its left neighbour's last
+  // pixel, and over the text that reaches it.
+  EXPECT_EQ(T.CellHSpacing, 0);
   EXPECT_EQ(T.CellVSpacing, -1);
   EXPECT_EQ(T.Options & rvtoHideGridLines, 0u);
+  // Cells with borders share them on one line.
+  TDoc Bordered;
+  ASSERT_EQ(Load(Bordered.D,
+                 Rtf(Row("\\clbrdrr\\brdrs\\brdrw15\\cellx1000\\clbrdrl\\brdrs\\brdrw15\\cellx2000", {"a", "b"}))),
+            rtf_rr_Ok);
+  EXPECT_EQ(OnlyTable(Bordered.D).CellBorderWidth, 1);
+  EXPECT_EQ(OnlyTable(Bordered.D).CellHSpacing, -1);
   TDoc Hidden;
   auto P = EditorOptions();
   P.AutoHideTableGridLines = true;
