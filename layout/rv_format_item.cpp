@@ -42,7 +42,7 @@ void TCustomRVFormattedData::ApplyTextStyle(int32_t StyleNo, int ItemNo, TCanvas
   const TCustomRVItemInfo* Item = GetItem(ItemNo);
   Pass_->Style->ApplyStyle(Canvas, StyleNo, ParaBiDiMode(Item->ParaNo), (Pass_->Flags & rvflCanUseStylePPI) != 0);
   const TFontInfo& Font = *Pass_->Style->TextStyles().GetItem(StyleNo);
-  if (Font.CharSpacing != 0 && Res.ScreenPpiX != Res.DevicePpiX && GetItemBiDiMode(ItemNo) == rvbdUnspecified)
+  if (Font.CharSpacing != 0 && Res.ScreenPpiX != Res.DevicePpiX)
     Canvas.SetTextCharacterExtra(MulDiv(Font.CharSpacing, Res.DevicePpiX, Res.ScreenPpiX));
   Canvas.GetTextMetrics(State.TextMetric);
   State.VShiftOffset = MulDiv(State.TextMetric.tmHeight, Font.VShift, 100);

@@ -253,9 +253,7 @@ void TCustomPrintableRVData::DrawTextItem(TCanvas& Canvas, int i, TRVDrawLineInf
   const TRVBiDiMode ParaBiDi = GetParaBiDiMode(Item.ParaNo);
   Style->ApplyStyleColor(Canvas, StyleNo, 0, true, GetColorMode());
   Style->ApplyStyle(Canvas, StyleNo, ParaBiDi, UseCustomPixelsPerInch());
-  const TRVBiDiMode BiDi = Font.BiDiMode != rvbdUnspecified ? Font.BiDiMode : ParaBiDi;
-  if (BiDi == rvbdUnspecified && Font.CharSpacing != 0)
-    Canvas.SetTextCharacterExtra(ScreenToDeviceX(Font.CharSpacing, Res));
+  if (Font.CharSpacing != 0) Canvas.SetTextCharacterExtra(ScreenToDeviceX(Font.CharSpacing, Res));
   const int32_t X = CheckedAdd(D.Left, AreaLeft);
   const int32_t Y = CheckedSub(D.Top, TopY);
   if (Style->OnDrawTextBack) Style->DrawTextBack(Canvas, D.ItemNo, StyleNo, this, X, Y, D.Width, D.Height, 0);

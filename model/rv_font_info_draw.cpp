@@ -90,17 +90,17 @@ void TCustomRVFontInfo::ApplyAt(TCanvas& Canvas, TRVBiDiMode DefBiDiMode, int PP
       LF.lfWidth = Canvas.TextWidth("x") * CharScale / 100;
     F.SetLogFont(LF);
   }
+  // The spacing is the style's whatever the reading order: a paragraph that states its
+  // direction shows its text as one that does not.
+  Canvas.SetTextCharacterExtra(CharSpacing);
   switch (Effective(BiDiMode, DefBiDiMode)) {
     case rvbdLeftToRight:
-      Canvas.SetTextCharacterExtra(0);
       Canvas.SetTextAlign(TA_LEFT | TA_TOP);
       break;
     case rvbdRightToLeft:
-      Canvas.SetTextCharacterExtra(0);
       Canvas.SetTextAlign(TA_RTLREADING);
       break;
     default:
-      Canvas.SetTextCharacterExtra(CharSpacing);
       // No reading order of its own: not the one right-to-left text left on the canvas (the
       // layout measures every paragraph on the canvas it then draws with).
       if (Canvas.GetTextAlign() & TA_RTLREADING) Canvas.SetTextAlign(Canvas.GetTextAlign() & ~TA_RTLREADING);
@@ -165,7 +165,9 @@ void TFontInfo::Draw(const std::string& Text, TCanvas& Canvas, int32_t StyleNo, 
   const TRVItemOptions ItemOptions = Unicode ? rvifUnicodeText : 0;
   const int N = static_cast<int>(Unicode ? Text.size() / 2 : Text.size());
   const int32_t X0 = Left + SpaceBefore;
-  const TRVBiDiMode Mode = Effective(BiDiMode, DefBiDiMode);
+  // The reading order is the canvas's (Apply set it): the text shaped and ordered there takes
+  // the same background, spacing and fitting as any other.
+  (void)DefBiDiMode;
 
   // Cumulative extents of all N characters. (Measuring only up to a maximum extent would leave
   // the extents of the characters beyond it unset.)
@@ -201,7 +203,7 @@ void TFontInfo::Draw(const std::string& Text, TCanvas& Canvas, int32_t StyleNo, 
   };
 
   bool Drawn = false;
-  if (Printing && Mode == rvbdUnspecified) {
+  if (Printing) {
     if (Canvas.Brush().GetStyle() != bsClear) {
       const TPenStyle PS = Canvas.Pen().GetStyle();
       Canvas.Pen().SetStyle(psClear);

@@ -95,18 +95,21 @@ TEST_F(DrawTest, OneCharacterIsNeverFitted) {
   EXPECT_EQ(T[0].Dx, Natural);
 }
 
-TEST_F(DrawTest, CharacterSpacingOnlyWithoutReadingOrder) {
+TEST_F(DrawTest, CharacterSpacingWithEveryReadingOrder) {
   Style().CharSpacing = 3;
-  std::vector<int32_t> Natural;
-  auto T = DrawRun("abc", 0, false, false, 0, &Natural);
-  ASSERT_EQ(T.size(), 1u);
-  for (size_t I = 0; I < 3; ++I) EXPECT_EQ(T[0].Dx[I], Natural[I] + 3);
-  // Printing without fitting draws with explicit advances carrying the same extra.
-  T = DrawRun("abc", 0, true, false, 0, &Natural);
-  for (size_t I = 0; I < 3; ++I) EXPECT_EQ(T[0].Dx[I], Natural[I] + 3);
-  Style().BiDiMode = rvbdRightToLeft;
-  T = DrawRun("abc", 0, false, false, 0, &Natural);
-  EXPECT_EQ(T[0].Dx, Natural);
+  for (TRVBiDiMode Mode : {rvbdUnspecified, rvbdLeftToRight, rvbdRightToLeft}) {
+    SCOPED_TRACE(Mode);
+    Style().BiDiMode = Mode;
+    for (bool Printing : {false, true}) {
+      // Printing without fitting draws with explicit advances carrying the same extra.
+      std::vector<int32_t> Natural;
+      auto T = DrawRun("abc", 0, Printing, false, 0, &Natural);
+      ASSERT_EQ(T.size(), 1u);
+      ASSERT_EQ(T[0].Dx.size(), 3u);
+      // Right to left the letters go out as shaped glyphs, in their own order (Latin keeps it).
+      for (size_t I = 0; I < 3; ++I) EXPECT_EQ(T[0].Dx[I], Natural[I] + 3) << Printing << " " << I;
+    }
+  }
 }
 
 TEST_F(DrawTest, SpecialCharacterSymbols) {

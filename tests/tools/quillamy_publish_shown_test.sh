@@ -14,6 +14,9 @@
 #   wwwlink    a "www." address links to the web page ("http://"), and shows as written
 #   wwwtarget  a hyperlink whose own target begins with "www." links to the web page; other
 #              targets (mail, a file beside the document, a place in it) keep theirs
+#   direction  paragraphs that state their reading order (\ltrpar) show the same pixels as the
+#              same paragraphs without it, for every character property; a right-to-left one
+#              (\rtlpar) shows its highlight and its letter spacing
 # Usage: quillamy_publish_shown_test.sh TOOL CASE
 . "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
@@ -251,6 +254,56 @@ wwwtarget)
   grep -aq '/S /GoTo' "$dir/targets.qdf" || fail "the place in the document is no jump"
   pdftotext "$dir/targets.pdf" - | grep -q 'See the site, the page, the team, the notes, the other notes and the harbour.' ||
     fail "the shown text changed: $(pdftotext "$dir/targets.pdf" -)"
+  ;;
+direction)
+  need pdftoppm pdftotext
+  # One paragraph for each character property the reader takes, and some together.
+  bodies=('\cf3 Coloured text' '\chcbpat4 A background' '\cf2\chcbpat1 White on black' '\highlight4 Highlighted'
+    '\expndtw60 Spaced out' '\expndtw-15 Spaced in' '\charscalex150 Widened' '\charscalex60 Narrowed letters'
+    '\ul Underlined' '\strike Struck' 'H{\sub 2}O x{\super 2} y{\up6 3} z{\dn6 4}' '\b\i Bold italic'
+    '\f1\fs36 Larger' '\caps Capitals' 'Shown {\v hidden }shown' '\ul\expndtw40\chcbpat5 All of them'
+    'plain {\b bold} {\highlight4 marked} {\expndtw40 wide} {\cf2\chcbpat1 dark} end'
+    '\qj Justified text that runs over more than one line of the page, with {\highlight4 a highlight} and'\
+' {\expndtw30 spaced words} in it, long enough to wrap twice at least on an A4 page of the default margins,'\
+' which takes some words.')
+  head='{\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}{\f1\fswiss DejaVu Sans;}}{\colortbl;\red0\green0\blue0;'\
+'\red255\green255\blue255;\red255\green0\blue0;\red255\green255\blue0;\red0\green128\blue0;}'
+  # Usage: stated NAME PARAGRAPH-WORDS
+  stated() {
+    {
+      printf '%s\n' "$head"
+      for body in "${bodies[@]}"; do printf '\\pard%s\\plain\\fs24 %s\\par\n' "$2" "$body"; done
+      printf '}\n'
+    } > "$dir/$1.rtf"
+  }
+  stated none ''
+  stated ltr '\ltrpar'
+  # Hebrew right to left, highlighted, spaced and not.
+  hebrew='\f1 \u1513?\u1500?\u1493?\u1501? \u1506?\u1493?\u1500?\u1501?'
+  printf '%s\n\\pard\\rtlpar\\plain\\fs24\\highlight4\\expndtw80 %s\\par}\n' "$head" "$hebrew" > "$dir/rtl.rtf"
+  printf '%s\n\\pard\\rtlpar\\plain\\fs24\\highlight4 %s\\par}\n' "$head" "$hebrew" > "$dir/rtlclose.rtf"
+  for name in none ltr rtl rtlclose; do
+    publish "$dir/$name.rtf" -o "$dir/$name.pdf"
+    pdftoppm -r 72 -f 1 -l 1 "$dir/$name.pdf" "$dir/$name" || fail "$name: pdftoppm"
+  done
+  cmp -s "$dir"/none-1.ppm "$dir"/ltr-1.ppm || fail "the page with \\ltrpar differs from the page without it"
+  # Yellow pixels: the highlight, wider by the spacing of eight letters (80 twips, some 5 points).
+  yellow() {
+    python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+parts = data.split(maxsplit=4)
+px = parts[4]
+print(sum(1 for i in range(0, len(px) - 2, 3) if px[i] > 240 and px[i + 1] > 240 and px[i + 2] < 40))
+PY
+  }
+  spaced=$(yellow "$dir/rtl-1.ppm")
+  close=$(yellow "$dir/rtlclose-1.ppm")
+  [ "$close" -gt 300 ] || fail "the right-to-left paragraph shows no highlight ($close yellow pixels)"
+  [ "$spaced" -gt $((close + 8 * 4 * 12)) ] ||
+    fail "the right-to-left paragraph is not spaced ($spaced yellow pixels against $close)"
+  [ "$(pdftotext "$dir/rtl.pdf" - | tr -d ' \n\f')" = "$(pdftotext "$dir/rtlclose.pdf" - | tr -d ' \n\f')" ] ||
+    fail "the spaced Hebrew reads otherwise: $(pdftotext "$dir/rtl.pdf" -)"
   ;;
 *)
   fail "unknown case $case"
