@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "model/rv_graphic_item.h"
 #include "model/rv_para_info.h"
@@ -539,6 +540,51 @@ bool PagesDrawApart(TCustomPrintableRVData& Data) {
     }
   }
   return true;
+}
+
+// ---- tables drawn scaled down ----
+
+namespace {
+
+// The size of the smallest text the table holds (its nested tables' included), in points; 0
+// when it holds none.
+int32_t SmallestTextSize(TRVTableItemInfo& Table) {
+  int32_t Smallest = 0;
+  const TCustomRVData::TRVEnumItemsProc Look = [&Smallest](TCustomRVData* Data, int ItemNo, int&, const std::string&,
+                                                           bool&) {
+    const TCustomRVItemInfo* Item = Data->GetItem(ItemNo);
+    const TRVStyle* Style = Data->GetRVStyle();
+    if (Item->StyleNo < 0 || !Style || Item->StyleNo >= Style->TextStyles().Count() ||
+        Data->GetItemTextRaw(ItemNo).empty())
+      return;
+    const int32_t Size = Style->TextStyles().GetItem(Item->StyleNo)->Size;
+    if (Size > 0 && (Smallest == 0 || Size < Smallest)) Smallest = Size;
+  };
+  int Unused = 0;
+  std::unique_ptr<TRVStoreSubRVData> Store;
+  TCustomRVItemInfo& Item = Table;
+  for (TCustomRVData* Cell = Item.GetSubRVData(Store, 0); Cell; Cell = Item.GetSubRVData(Store, 4))
+    Cell->EnumItems(Look, Unused, std::string());
+  return Smallest;
+}
+
+}  // namespace
+
+std::vector<TRVShrunkTable> FindShrunkTables(TCustomMainPtblRVData& Data) {
+  std::vector<TRVShrunkTable> Found;
+  int Page = 1;
+  for (int I = 0; I < Data.DrawItems.Count(); ++I) {
+    const auto* Info = dynamic_cast<const TRVTablePrintInfo*>(Data.DrawItems[I]);
+    if (!Info || !Info->Shrunk()) continue;
+    // The first page whose draw items reach this one.
+    for (; Page < Data.Pages.Count(); ++Page) {
+      int First = 0, Part = 0, Last = 0;
+      Data.GetDrawItemsRange(Page, First, Part, Last);
+      if (Last >= I) break;
+    }
+    Found.push_back(TRVShrunkTable{Page, Info->Scale(), SmallestTextSize(*Info->Table)});
+  }
+  return Found;
 }
 
 }  // namespace quillamy

@@ -130,4 +130,13 @@ class TRVTablePrintInfo : public TRVMultiDrawItemInfo {
 // (controls, image lists, items of other kinds).
 bool PagesDrawApart(TCustomPrintableRVData& Data);
 
+// A table of a paginated document too wide for its page even at its narrowest, drawn scaled
+// down to the text width.
+struct TRVShrunkTable {
+  int Page = 0;              // where it begins (from 1)
+  double Scale = 1;          // the part of its size it is drawn at
+  int32_t SmallestText = 0;  // the size of its smallest text in points; 0: it holds none
+};
+std::vector<TRVShrunkTable> FindShrunkTables(TCustomMainPtblRVData& Data);
+
 }  // namespace quillamy

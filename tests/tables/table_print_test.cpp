@@ -1061,6 +1061,12 @@ TEST(TablePrinting, ATableWiderThanThePageAtItsNarrowestIsDrawnScaledDown) {
   EXPECT_EQ(Shown.back().Text, "after");
   // Below the table's last row, where a line of the page's own text starts.
   EXPECT_GT(Shown.back().Box.Top, Shown[Shown.size() - 2].Box.Top);
+  const std::vector<TRVShrunkTable> Shrunk = FindShrunkTables(R.Data());
+  ASSERT_EQ(Shrunk.size(), 1u);
+  EXPECT_EQ(Shrunk[0].Page, 1);
+  EXPECT_GT(Shrunk[0].Scale, 0.05);
+  EXPECT_LT(Shrunk[0].Scale, 0.25);
+  EXPECT_EQ(Shrunk[0].SmallestText, 15);
 }
 
 // Print and Print Preview draw it alike.
