@@ -1,6 +1,7 @@
 #include "app/pdf_export.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/document_session.h"
 #include "app/program_options.h"
@@ -18,6 +19,7 @@
 #include "platform/base/thread_scope.h"
 #include "platform/base/unicode_strings.h"
 #include "platform/graphics/metafile_canvas.h"
+#include "tables/rv_table_print.h"
 
 namespace quillamy {
 
@@ -40,6 +42,63 @@ void CollectCheckpoints(const TCustomRVData& Data, std::set<std::string>& Names)
       CollectCheckpoints(*Sub, Names);
   }
 }
+}  // namespace
+
+std::vector<TRVShrunkTable> TPdfReportHelper::ShrunkTables() { return {}; }
+
+namespace {
+
+// Text drawn smaller than this (points) is too small to read.
+constexpr double ReadableTextSize = 4;
+
+// V with one decimal ("2.5"), as the messages give sizes.
+std::string OneDecimal(double V) {
+  const long Tenths = std::lround(V * 10);
+  return std::to_string(Tenths / 10) + "." + std::to_string(Tenths % 10);
+}
+
+// What the pass says of the tables it drew scaled down so far that their text cannot be read:
+// nothing when there is none.
+std::optional<std::string> SmallTablesWarning(const std::vector<TRVShrunkTable>& Tables) {
+  int Count = 0, First = 0;
+  double Least = 1, Smallest = 0;
+  for (const TRVShrunkTable& T : Tables) {
+    const double Shown = T.SmallestText * T.Scale;
+    if (T.SmallestText <= 0 || Shown >= ReadableTextSize) continue;
+    if (Count++ == 0) {
+      First = T.Page;
+      Least = T.Scale;
+      Smallest = Shown;
+    }
+    Least = std::min(Least, T.Scale);
+    Smallest = std::min(Smallest, Shown);
+  }
+  if (Count == 0) return std::nullopt;
+  const std::string Percent = std::to_string(std::max(1L, std::lround(Least * 100))) + " %";
+  const std::string Points = OneDecimal(Smallest) + " pt";
+  if (Count == 1)
+    return "a table too wide for the page is shown at " + Percent + " of its size, its text down to " + Points +
+           ", too small to read (page " + std::to_string(First) + ")";
+  return std::to_string(Count) + " tables too wide for the page are shown at as little as " + Percent +
+         " of their size, their text down to " + Points + ", too small to read (the first on page " +
+         std::to_string(First) + ")";
+}
+
+// What the pass says of the letters its pages drew where no reader sees them.
+std::optional<std::string> HiddenLettersWarning(const std::vector<int64_t>& ByPage) {
+  int64_t Count = 0;
+  size_t First = 0;
+  for (size_t P = ByPage.size(); P-- > 0;)
+    if (ByPage[P] > 0) {
+      Count += ByPage[P];
+      First = P + 1;
+    }
+  if (Count == 0) return std::nullopt;
+  return std::to_string(Count) + (Count == 1 ? " letter is" : " letters are") +
+         " drawn outside the page or outside the cell that holds them, where no reader sees them (the first on page " +
+         std::to_string(First) + ")";
+}
+
 }  // namespace
 
 void SetPdfReportHelperFactory(TPdfReportHelperFactory F) { Factory() = std::move(F); }
@@ -110,12 +169,15 @@ TPdfExportDriver::TDrawnPage* TPdfExportDriver::DrawnPage() const { return TThre
 void TPdfExportDriver::DrawPdfPage(TPdfReportHelper& Helper, TPDFPage& Page, TMetafileCanvas& Canvas, int PageNo,
                                    int Count, const TPrintableArea& Area) {
   TThreadScope<TDrawnPage> Drawn(this, TDrawnPage{&Page, std::nullopt});
+  Canvas.CountHiddenLetters();
   Canvas.SetViewportOrgEx(PdfLeftMargin, PdfTopMargin);
   Helper.DrawPage(PageNo, Canvas, false, Area.Height);
   FlushLink(Drawn.Value());
   const TRect R{0, 0, Area.Width, Area.Height};
   if (Header) DrawHeaderFooter(*Header, true, Canvas, PageNo, Count, FirstPageNumber, R, Moment_);
   if (Footer) DrawHeaderFooter(*Footer, false, Canvas, PageNo, Count, FirstPageNumber, R, Moment_);
+  if (PageNo >= 1 && static_cast<size_t>(PageNo) <= HiddenLetters_.size())
+    HiddenLetters_[static_cast<size_t>(PageNo - 1)] = Canvas.HiddenLetters();
 }
 
 void TPdfExportDriver::DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) {
@@ -205,6 +267,7 @@ std::string LinkFolderName(const fs::path& Folder) {
 bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReportHelper& Helper,
                                            const fs::path& FileName) {
   TPDFDocument& PDF = Session.PDF();
+  Warnings.clear();
   Progress_.ShowStatus(FormattingText);
   struct TRestore {
     TProgressHost& P;
@@ -309,6 +372,8 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   while (Helper.FormatNextPage(A.Height)) {
   }
   const int N = Helper.GetPagesCount();
+  const std::optional<std::string> SmallTables = SmallTablesWarning(Helper.ShrunkTables());
+  HiddenLetters_.assign(static_cast<size_t>(std::max(N, 0)), 0);
   Progress_.ShowProgress(CreatingText, 0, N);
   // The date and time of the headers and footers, the same on every page.
   if (Header || Footer) Moment_ = TakeHFMoment();
@@ -334,6 +399,8 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   // Every page is drawn: the layout goes before the fonts are cut and the file is written
   // (it holds much of the memory the process takes), unless the process ends anyway.
   PDF.FinishPages();
+  if (SmallTables) Warnings.push_back(*SmallTables);
+  if (auto Hidden = HiddenLettersWarning(HiddenLetters_)) Warnings.push_back(std::move(*Hidden));
   if (!ProcessEndsAfter) Helper.ReleaseDocument();
   PDF.EndDoc();
   Release.Leave = ProcessEndsAfter;

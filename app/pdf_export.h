@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "commands/print_actions.h"
 #include "platform/base/geometry.h"
@@ -24,6 +25,7 @@ class TPDFDocument;
 class TMetafileCanvas;
 class TPDFPage;
 struct TPrintableArea;
+struct TRVShrunkTable;
 class TProgressHost;
 class TShellHost;
 class TStream;
@@ -64,6 +66,9 @@ class TPdfReportHelper {
   // several threads (and nothing else meanwhile): false when something the pages draw cannot
   // be shared by threads (a handler set by a caller, a picture drawn on more than one page).
   virtual bool CanDrawPagesAtOnce() { return false; }
+  // The tables of the pages drawn scaled down, too wide for them even at their narrowest; asked
+  // once the document is paginated. None by default.
+  virtual std::vector<TRVShrunkTable> ShrunkTables();
 
   std::function<void(TCustomRVData* RVData, int ItemNo, const TRect& R)> OnDrawHyperlink;
   // Called for each checkpoint drawn, at its place in the same coordinates.
@@ -110,6 +115,10 @@ class TPdfExportDriver {
   // system instead of being taken apart line by line (milliseconds at thousands of pages).
   bool ProcessEndsAfter = false;
 
+  // What the last pass drew that a reader may not see (tables scaled down below a readable
+  // size, letters outside the page or their clip), one line a kind; empty when all is seen.
+  std::vector<std::string> Warnings;
+
   // The margins of the current pass in drawing units.
   int PdfLeftMargin = 0;
   int PdfTopMargin = 0;
@@ -145,7 +154,8 @@ class TPdfExportDriver {
   };
   // The page this pass draws on the calling thread; null outside a page's drawing.
   TDrawnPage* DrawnPage() const;
-  // Draws page PageNo of Count with its links, destinations, header and footer.
+  // Draws page PageNo of Count with its links, destinations, header and footer; the letters it
+  // draws where no reader sees them go to HiddenLetters_.
   void DrawPdfPage(TPdfReportHelper& Helper, TPDFPage& Page, TMetafileCanvas& Canvas, int PageNo, int Count,
                    const TPrintableArea& Area);
   void DrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R);
@@ -164,6 +174,9 @@ class TPdfExportDriver {
   // The date and time "&d" and "&t" show on every page of the current pass; the pages only
   // read it, also when they are drawn on the page workers.
   THFMoment Moment_;
+  // The letters each page of the current pass draws where no reader sees them, by page; each
+  // page's drawing (maybe on a page worker) writes its own.
+  std::vector<int64_t> HiddenLetters_;
 };
 
 // The target a link gets in a file read from OutputFolder (a PDF, an HTML page, an RTF file) for

@@ -85,6 +85,7 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
     if (V.Background.Style != bsNoBitmap && V.Background.GetImage()) return false;
     return PagesDrawApart(Helper_.PrintableData());
   }
+  std::vector<TRVShrunkTable> ShrunkTables() override { return FindShrunkTables(Helper_.PrintableData()); }
 
  private:
   std::unique_ptr<TRVStyle> CopyStyle_;

@@ -996,13 +996,16 @@ std::vector<std::string> LoadWarnings(TDocumentSession& S) {
 
 namespace {
 
+// An input as its messages name it.
+std::string ShownName(const fs::path& In) { return In == "-" ? std::string("stdin") : In.string(); }
+
 // Reads one input and gives it the options; what the reader went on without goes to Err.
 std::unique_ptr<TDocumentSession> OpenDocument(const TPublishRun& R, const fs::path& In, TStandardInput& Stdin,
                                                std::ostream& Err) {
   const TPublishOptions& O = R.O;
   auto Session = std::make_unique<TDocumentSession>();
   TDocumentSession& S = *Session;
-  const std::string Shown = In == "-" ? std::string("stdin") : In.string();
+  const std::string Shown = ShownName(In);
   TInputKind Kind = ikText;
   try {
     Kind = In == "-" ? LoadPublishInput(S, Stdin.File(), "stdin", R.PageJobs > 1)
@@ -1089,6 +1092,9 @@ void RenderPdf(const TPublishRun& R, TDocumentSession& S, const fs::path& In, TP
     std::rethrow_exception(NamedFailure(std::current_exception(), Target));
   }
   if (!Ok) throw TPublishError(Target, Messages.Last.empty() ? "not written" : Messages.Last);
+  // What the pages could not show as the document has it, one line a kind.
+  for (const std::string& Warning : Driver.Warnings)
+    Err << R.Prefix << "warning: " << ShownName(In) << ": " << Warning << "\n";
 }
 
 // Runs Work and answers the exit status: 0, or the failure as one line on Err with 1 (a

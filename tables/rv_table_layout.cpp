@@ -871,8 +871,10 @@ void TRVTableItemInfo::MeasureForWidth(int Width, TRVDrawLineInfo* DrawItem, boo
     const auto* Page = dynamic_cast<const TCustomMainPtblRVData*>(RVData);
     const int32_t Room = Page ? Page->TableRoom : (TGivingWay::On() ? 0 : -1);
     Format(Width, PrintInfo->Fmt, false, Canvas, true, Room < 0 ? 0 : Width, std::max(Room, 0));
-    PrintInfo->Width = PrintInfo->Fmt.Width;
-    PrintInfo->Height = PrintInfo->Fmt.Height;
+    // One that passes the page's edge even at its narrowest is drawn scaled down to the text
+    // width, as a picture larger than the page is.
+    const bool TooWide = Page && Room >= 0 && int64_t{PrintInfo->Fmt.Width} > int64_t{Width} + Room;
+    PrintInfo->ShrinkTo(TooWide ? Width : 0);
     return;
   }
   if (Changed_) {

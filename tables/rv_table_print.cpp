@@ -3,12 +3,16 @@
 #include "tables/rv_table_print.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
 
 #include "model/rv_graphic_item.h"
 #include "model/rv_para_info.h"
 #include "model/rv_style.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/thread_scope.h"
+#include "platform/graphics/canvas.h"
 #include "tables/rv_table_item.h"
 
 namespace quillamy {
@@ -19,6 +23,55 @@ constexpr const char* errInternalPrinting = "Internal printing error";
 
 TCellPtblRVData::TCellPtblRVData(TCustomPrintableRVData* Parent, TRVTableCellData* Cell)
     : TRectPtblRVData(Parent, Cell), Cell_(Cell) {}
+
+namespace {
+
+// Where a table drawn scaled down on this thread stands: its corner and its scale.
+struct TShrunkDrawing {
+  int32_t X = 0, Y = 0;
+  double Scale = 1;
+  int32_t MapX(int32_t V) const { return X + static_cast<int32_t>(std::lround((V - int64_t{X}) * Scale)); }
+  int32_t MapY(int32_t V) const { return Y + static_cast<int32_t>(std::lround((V - int64_t{Y}) * Scale)); }
+};
+
+const TShrunkDrawing* ShrunkDrawingOf(const TRVTableCellData* Cell) {
+  const TRVTableItemInfo* Table = Cell ? Cell->GetTable() : nullptr;
+  return Table ? TThreadScope<TShrunkDrawing>::Find(Table) : nullptr;
+}
+
+// Draws what follows scaled down about (X, Y), the table's corner, until it ends: the canvas
+// scales it, the table's cells map their links and places.
+class TShrinking {
+ public:
+  TShrinking(const TRVTableItemInfo& Table, TCanvas& Canvas, int32_t X, int32_t Y, double Scale)
+      : Drawing_(&Table, TShrunkDrawing{X, Y, Scale}), Canvas_(Canvas), Saved_(Canvas.SaveDC()) {
+    Canvas.SetGraphicsMode(GM_ADVANCED);
+    const auto S = static_cast<float>(Scale);
+    Canvas.ModifyWorldTransform(
+        TXForm{S, 0, 0, S, static_cast<float>(X * (1 - Scale)), static_cast<float>(Y * (1 - Scale))}, MWT_LEFTMULTIPLY);
+  }
+  ~TShrinking() { Canvas_.RestoreDC(Saved_); }
+  TShrinking(const TShrinking&) = delete;
+  TShrinking& operator=(const TShrinking&) = delete;
+
+ private:
+  TThreadScope<TShrunkDrawing> Drawing_;
+  TCanvas& Canvas_;
+  int32_t Saved_;
+};
+
+}  // namespace
+
+void TCellPtblRVData::DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) {
+  const TShrunkDrawing* S = ShrunkDrawingOf(Cell_);
+  TRectPtblRVData::DoDrawHyperlink(RVData, ItemNo,
+                                   S ? TRect{S->MapX(R.Left), S->MapY(R.Top), S->MapX(R.Right), S->MapY(R.Bottom)} : R);
+}
+
+void TCellPtblRVData::DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X, int Y) {
+  const TShrunkDrawing* S = ShrunkDrawingOf(Cell_);
+  TRectPtblRVData::DoDrawCheckpoint(RVData, ItemNo, S ? S->MapX(X) : X, S ? S->MapY(Y) : Y);
+}
 
 bool TRVTableItemInfo::CanRepeatHeadingRows() const {
   if (HeadingRowCount <= 0 || RowCount() == 0) return false;
@@ -44,6 +97,34 @@ int TRVTablePrintInfo::HeadingCount() const {
   return RepeatHeadings ? std::min(Table->HeadingRowCount, static_cast<int>(Fmt.RowTops.size())) : 0;
 }
 
+void TRVTablePrintInfo::ShrinkTo(int32_t AShownWidth) {
+  ShownWidth_ = LaidWidth_ = 1;
+  if (AShownWidth > 0 && AShownWidth < Fmt.Width) {
+    ShownWidth_ = AShownWidth;
+    LaidWidth_ = Fmt.Width;
+  }
+  Width = OnPage(Fmt.Width);
+  Height = OnPage(Fmt.Height);
+}
+
+int32_t TRVTablePrintInfo::OnPage(int32_t V) const {
+  if (!Shrunk()) return V;
+  const int64_t N = int64_t{V} * ShownWidth_;
+  return static_cast<int32_t>(N / LaidWidth_ + (N % LaidWidth_ > 0 ? 1 : 0));
+}
+
+int32_t TRVTablePrintInfo::InLayout(int32_t V) const {
+  if (!Shrunk()) return V;
+  const int64_t N = int64_t{V} * LaidWidth_;
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(N / ShownWidth_ - (N % ShownWidth_ < 0 ? 1 : 0), INT32_MIN, INT32_MAX));
+}
+
+void TRVTablePrintInfo::SetHeight(TRVTablePrintPart& P, int32_t AHeight) const {
+  P.LaidHeight = AHeight;
+  P.Height = OnPage(AHeight);
+}
+
 const TRVTablePrintPart& TRVTablePrintInfo::Part(int Index) const {
   return static_cast<const TRVTablePrintPart&>(*Parts.at(static_cast<size_t>(Index)));
 }
@@ -62,7 +143,7 @@ TRVTablePrintPart& TRVTablePrintInfo::AddPart(int32_t StartRow, int32_t RowsInPa
   auto P = std::make_unique<TRVTablePrintPart>();
   P->StartRow = StartRow;
   P->RowsInPart = RowsInPart;
-  P->Height = AHeight;
+  SetHeight(*P, AHeight);
   Parts.push_back(std::move(P));
   return static_cast<TRVTablePrintPart&>(*Parts.back());
 }
@@ -97,6 +178,7 @@ bool TRVTablePrintInfo::StartPageSplit() {
 }
 
 bool TRVTablePrintInfo::CanBreakAtHeight(int32_t AHeight) const {
+  AHeight = InLayout(AHeight);
   const int Laid = static_cast<int>(Fmt.RowTops.size());
   const int K = HeadingCount();
   if (K >= Laid) return false;
@@ -104,7 +186,9 @@ bool TRVTablePrintInfo::CanBreakAtHeight(int32_t AHeight) const {
   return int64_t{RowBottom(G)} < int64_t{AHeight} - PartBottom();
 }
 
-bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) {
+bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) { return BreakAt(InLayout(AHeight)); }
+
+bool TRVTablePrintInfo::BreakAt(int32_t AHeight) {
   if (Parts.empty()) throw EViruZoviError(errInternalPrinting);
   auto& P = static_cast<TRVTablePrintPart&>(*Parts.back());
   const int Laid = static_cast<int>(Fmt.RowTops.size());
@@ -124,14 +208,14 @@ bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) {
   // over pages, each part showing a window of them.
   const int32_t Room32 = static_cast<int32_t>(std::clamp<int64_t>(Room, INT32_MIN, INT32_MAX));
   if (P.FirstRow.Window && !P.Placed) return BreakInsideGroup(AHeight, Room32);
-  if (!P.FirstRow.Window && P.FirstRow.Page == 0 && AHeight < P.Height) {
+  if (!P.FirstRow.Window && P.FirstRow.Page == 0 && AHeight < P.LaidHeight) {
     const int L = std::min(Groups().GetLastRowOfGroup(F), Laid - 1);
     if (L > F && Span(L) >= Room) return BreakInsideGroup(AHeight, Room32);
   }
   // The rest of a row begun in an earlier part is placed on its page, whether or not all of it
   // fits there: its cells' documents are broken into pages as they go.
   if (P.FirstRow.Page > 0 && !P.Placed) return BreakInsideFirstRow(AHeight, Room32);
-  if (AHeight >= P.Height) return false;
+  if (AHeight >= P.LaidHeight) return false;
   // The part starts a page (the pagination moves a first group that does not fit to a new
   // page): a first row that does not fit even there goes on in the next part.
   if (Span(F) >= Room && P.FirstRow.Page == 0 && Groups().StandsAlone(F)) return BreakInsideFirstRow(AHeight, Room32);
@@ -151,7 +235,7 @@ bool TRVTablePrintInfo::BreakAtHeight(int32_t AHeight) {
   if (N > P.RowsInPart) throw EViruZoviError(errInternalPrinting);
   if (N == P.RowsInPart) return false;
   P.RowsInPart = N;
-  P.Height = static_cast<int32_t>(Top + Bottom + Span(S - 1));
+  SetHeight(P, static_cast<int32_t>(Top + Bottom + Span(S - 1)));
   AddPart(S, Laid - S, Top + Bottom + (RowBottom(Laid - 1) - Fmt.RowTops[static_cast<size_t>(S)]));
   return true;
 }
@@ -181,15 +265,15 @@ bool TRVTablePrintInfo::BreakInsideFirstRow(int32_t AHeight, int32_t Room) {
   P.FirstRow.Page = Page;
   P.FirstRow.Height = H;
   P.RowsInPart = 1;
-  P.Height = Top + Bottom + H;
+  SetHeight(P, Top + Bottom + H);
   P.Placed = true;
   if (!More && Page > 1) {
     // The cells' documents end in this part: the row ends with them, and the rows after it
     // and what follows the table come after them, cut between rows as in any part.
     P.FirstRow.Height = std::clamp(RestOfRow(F, Page), 1, H);
     P.RowsInPart = Laid - F;
-    P.Height = Top + Bottom + P.FirstRow.Height + (RowBottom(Laid - 1) - RowBottom(F));
-    return BreakAtHeight(AHeight);
+    SetHeight(P, Top + Bottom + P.FirstRow.Height + (RowBottom(Laid - 1) - RowBottom(F)));
+    return BreakAt(AHeight);
   }
   if (!More) {
     // The cells' documents end here; what is left is the height set for the row, cut at the
@@ -235,12 +319,12 @@ bool TRVTablePrintInfo::BreakInsideGroup(int32_t AHeight, int32_t Room) {
   const int32_t Top = PartTop(), Bottom = PartBottom();
   if (!More && RowBottom(GroupLast_) <= End) {
     // The window holds the rest of the rows: those after them follow, cut between rows.
-    P.Height = Top + Bottom + (RowBottom(Laid - 1) - From);
-    return BreakAtHeight(AHeight);
+    SetHeight(P, Top + Bottom + (RowBottom(Laid - 1) - From));
+    return BreakAt(AHeight);
   }
   P.RowsInPart = GroupLast_ - F + 1;
   P.FirstRow.WindowHeight = H;
-  P.Height = Top + Bottom + H;
+  SetHeight(P, Top + Bottom + H);
   const int32_t NextFrom = std::max(Next, From + 1);
   const int32_t NextTop = NextFrom - Fmt.RowTops[static_cast<size_t>(F)];
   // Cells placed whose rectangles end above the next window are never shown again.
@@ -403,6 +487,8 @@ void TRVTableItemInfo::RenderForPrint(TCanvas& Canvas, int X, int Y, TCustomRVDa
     if (Page->DrawingPreviewCorrection()) State |= rvtdsPreviewCorrection;
   }
   const TThreadScope<TDevice> UseDevice(this, {&Info->Res});
+  std::optional<TShrinking> Shrinking;
+  if (Info->Shrunk()) Shrinking.emplace(*this, Canvas, X, Y, Info->Scale());
   const TRect Clip{X, Y, X + Info->Fmt.Width, Y + Info->Fmt.Height};
   if (PartNo < 0 || PartNo >= Info->PartCount()) {
     Paint(X, Y, Clip, Canvas, ColorMode, State, Info->Fmt, 0, RowCount(), false);
@@ -454,6 +540,51 @@ bool PagesDrawApart(TCustomPrintableRVData& Data) {
     }
   }
   return true;
+}
+
+// ---- tables drawn scaled down ----
+
+namespace {
+
+// The size of the smallest text the table holds (its nested tables' included), in points; 0
+// when it holds none.
+int32_t SmallestTextSize(TRVTableItemInfo& Table) {
+  int32_t Smallest = 0;
+  const TCustomRVData::TRVEnumItemsProc Look = [&Smallest](TCustomRVData* Data, int ItemNo, int&, const std::string&,
+                                                           bool&) {
+    const TCustomRVItemInfo* Item = Data->GetItem(ItemNo);
+    const TRVStyle* Style = Data->GetRVStyle();
+    if (Item->StyleNo < 0 || !Style || Item->StyleNo >= Style->TextStyles().Count() ||
+        Data->GetItemTextRaw(ItemNo).empty())
+      return;
+    const int32_t Size = Style->TextStyles().GetItem(Item->StyleNo)->Size;
+    if (Size > 0 && (Smallest == 0 || Size < Smallest)) Smallest = Size;
+  };
+  int Unused = 0;
+  std::unique_ptr<TRVStoreSubRVData> Store;
+  TCustomRVItemInfo& Item = Table;
+  for (TCustomRVData* Cell = Item.GetSubRVData(Store, 0); Cell; Cell = Item.GetSubRVData(Store, 4))
+    Cell->EnumItems(Look, Unused, std::string());
+  return Smallest;
+}
+
+}  // namespace
+
+std::vector<TRVShrunkTable> FindShrunkTables(TCustomMainPtblRVData& Data) {
+  std::vector<TRVShrunkTable> Found;
+  int Page = 1;
+  for (int I = 0; I < Data.DrawItems.Count(); ++I) {
+    const auto* Info = dynamic_cast<const TRVTablePrintInfo*>(Data.DrawItems[I]);
+    if (!Info || !Info->Shrunk()) continue;
+    // The first page whose draw items reach this one.
+    for (; Page < Data.Pages.Count(); ++Page) {
+      int First = 0, Part = 0, Last = 0;
+      Data.GetDrawItemsRange(Page, First, Part, Last);
+      if (Last >= I) break;
+    }
+    Found.push_back(TRVShrunkTable{Page, Info->Scale(), SmallestTextSize(*Info->Table)});
+  }
+  return Found;
 }
 
 }  // namespace quillamy

@@ -22,6 +22,9 @@ class TCellPtblRVData : public TRectPtblRVData {
   TCellPtblRVData(TCustomPrintableRVData* Parent, TRVTableCellData* Cell);
   std::string ClassName() const override { return "TCellPtblRVData"; }
   TRVTableCellData* GetCell() const { return Cell_; }
+  // A link or a place of a table drawn scaled down lands where its scaled text is.
+  void DoDrawHyperlink(TCustomRVData* RVData, int ItemNo, const TRect& R) override;
+  void DoDrawCheckpoint(TCustomRVData* RVData, int ItemNo, int X, int Y) override;
   // Where breaking the document into pages stands, while its row goes on over pages.
   TRVPaginationState Paging;
   // Where each page found begins in the table's layout, while rows bound by merged cells go
@@ -41,6 +44,9 @@ class TRVTablePrintPart : public TRVMultiDrawItemPart {
   int32_t StartRow = 0;
   int32_t RowsInPart = 0;
   TRVTableRowPiece FirstRow;
+  // The part's height in the table's layout; Height is what it takes on the page, less when
+  // the table is drawn scaled down.
+  int32_t LaidHeight = 0;
   // The part's piece of a row (FirstRow.Page) or window of rows (FirstRow.Window) was given
   // its cells' pages.
   bool Placed = false;
@@ -63,6 +69,15 @@ class TRVTablePrintInfo : public TRVMultiDrawItemInfo {
   int PartCount() const { return static_cast<int>(Parts.size()); }
   // Rows repeated at the top of every part.
   int HeadingCount() const;
+  // A table wider than its page even at its narrowest is drawn scaled down to the text width:
+  // its layout's lengths times ShownWidth / LaidWidth on the page.
+  void ShrinkTo(int32_t AShownWidth);
+  bool Shrunk() const { return ShownWidth_ < LaidWidth_; }
+  double Scale() const { return static_cast<double>(ShownWidth_) / LaidWidth_; }
+  // A length of the layout as the page shows it (rounded up), and a length of the page in the
+  // layout (rounded down): what the layout fits into it.
+  int32_t OnPage(int32_t V) const;
+  int32_t InLayout(int32_t V) const;
 
   TRVTableItemInfo* Table;
   TRVTableItemFormattingInfo Fmt{true};
@@ -70,6 +85,10 @@ class TRVTablePrintInfo : public TRVMultiDrawItemInfo {
   bool RepeatHeadings = false;
 
  private:
+  int32_t ShownWidth_ = 1, LaidWidth_ = 1;
+  // BreakAtHeight with a height in the layout.
+  bool BreakAt(int32_t AHeight);
+  void SetHeight(TRVTablePrintPart& P, int32_t AHeight) const;
   // Everything above the first body row and everything below the last row.
   int32_t PartTop() const;
   int32_t PartBottom() const;
@@ -110,5 +129,14 @@ class TRVTablePrintInfo : public TRVMultiDrawItemInfo {
 // cell's background, a list's picture) is not; neither is what is not known to be so
 // (controls, image lists, items of other kinds).
 bool PagesDrawApart(TCustomPrintableRVData& Data);
+
+// A table of a paginated document too wide for its page even at its narrowest, drawn scaled
+// down to the text width.
+struct TRVShrunkTable {
+  int Page = 0;              // where it begins (from 1)
+  double Scale = 1;          // the part of its size it is drawn at
+  int32_t SmallestText = 0;  // the size of its smallest text in points; 0: it holds none
+};
+std::vector<TRVShrunkTable> FindShrunkTables(TCustomMainPtblRVData& Data);
 
 }  // namespace quillamy

@@ -451,8 +451,63 @@ void TMetafileCanvas::DoPath(TPathOp Op) {
 
 void TMetafileCanvas::DoSelectClipPath(uint32_t Mode) { Rec_->Value(EMR_SELECTCLIPPATH, Mode); }
 
+namespace {
+
+// A character that draws no letter: a blank, a control, a mark of direction or of joining, the
+// second half of a surrogate pair.
+bool Blank(char16_t C) {
+  return C <= 0x20 || C == 0xA0 || C == 0xAD || (C >= 0x2000 && C <= 0x200F) || (C >= 0x2028 && C <= 0x202F) ||
+         (C >= 0x2060 && C <= 0x206F) || C == 0x3000 || C == 0xFEFF || (C >= 0xDC00 && C <= 0xDFFF);
+}
+
+bool Inside(const TRect& R, TPoint P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
+
+}  // namespace
+
+void TMetafileCanvas::NoteHiddenLetters(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
+                                        const std::vector<int32_t>& Dx) {
+  const bool Glyphs = (Options & ETO_GLYPH_INDEX) != 0;
+  const size_t Step = Glyphs && (Options & ETO_PDY) ? 2 : 1;
+  int64_t W = 0;
+  for (size_t I = 0; I < Dx.size(); I += Step) W += Dx[I];
+  const TTextMetric M = CurrentFont().GetTextMetrics();
+  const uint32_t Align = State().TextAlign;
+  int64_t X = P.X, Y = P.Y;
+  if ((Align & TA_CENTER) == TA_CENTER)
+    X -= W / 2;
+  else if (Align & TA_RIGHT)
+    X -= W;
+  // From the top or the bottom of the text's box to its base line, then half the ascent up.
+  if ((Align & TA_BASELINE) != TA_BASELINE) Y += (Align & TA_BOTTOM) ? -M.tmDescent : M.tmAscent;
+  Y -= M.tmAscent / 2;
+  const TRect Page{0, 0, Device().HorzRes, Device().VertRes};
+  const bool OwnClip = Rect && (Options & ETO_CLIPPED);
+  const TGlyphSource* Source = GlyphSource();
+  auto Clamp32 = [](int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); };
+  for (size_t I = 0; I < Text.size() && I * Step < Dx.size(); ++I) {
+    const int32_t A = Dx[I * Step];
+    // A glyph is a letter unless the characters it stands for (when known) are blanks.
+    bool Letter = Glyphs ? !Source || I >= Source->Clusters.size() : !Blank(Text[I]);
+    if (Glyphs && !Letter)
+      for (uint32_t U = Source->Clusters[I].first; U < Source->Clusters[I].second && U < Source->Text.size(); ++U)
+        Letter = Letter || !Blank(Source->Text[U]);
+    if (Letter) {
+      const TPoint Middle{Clamp32(X + A / 2), Clamp32(Y)};
+      const TPoint D = LPtoDP(Middle);
+      bool Shown = Inside(Page, D) && (!OwnClip || Inside(*Rect, Middle));
+      if (Shown && State().HasClip)
+        Shown = std::any_of(State().Clip.Rects.begin(), State().Clip.Rects.end(),
+                            [D](const TRect& R) { return Inside(R, D); });
+      if (!Shown) ++HiddenLetters_;
+    }
+    X += A;
+    if (Step == 2) Y += Dx[I * Step + 1];
+  }
+}
+
 void TMetafileCanvas::DoTextOut(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
                                 const std::vector<int32_t>& Dx) {
+  if (CountHidden_) NoteHiddenLetters(P, Options, Rect, Text, Dx);
   SyncAttributes(*Rec_, State(), true);
   SyncFont(*Rec_, *this);
   if (Options & ETO_OPAQUE) SyncBrush(*Rec_, Brush());

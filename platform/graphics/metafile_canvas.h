@@ -41,6 +41,16 @@ class TMetafileCanvas : public TCanvas {
   // printer's JPEG pass-through); a JPEG picture then records its own file, not pixels.
   bool GetTakesJpeg() const { return TakesJpeg_; }
   void SetTakesJpeg(bool Value) { TakesJpeg_ = Value; }
+  // Letters drawn where no reader sees them: the letter's middle (half its advance along the
+  // base line, half the font's ascent above it) outside the reference device's area (a PDF
+  // page's canvas: the page), outside the clip rectangles or outside the text's own clipping
+  // rectangle. Counted from CountHiddenLetters on, which starts the count at 0; blanks are no
+  // letters.
+  void CountHiddenLetters() {
+    CountHidden_ = true;
+    HiddenLetters_ = 0;
+  }
+  int64_t HiddenLetters() const { return HiddenLetters_; }
 
  protected:
   void DoMoveTo(TPoint P) override;
@@ -76,8 +86,13 @@ class TMetafileCanvas : public TCanvas {
  private:
   // Records of another metafile placed into R, objects renumbered and state bracketed.
   void EmbedMetafile(const TMetafile& Metafile, const TRect& R);
+  // Counts the letters of a text about to be recorded that are hidden.
+  void NoteHiddenLetters(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
+                         const std::vector<int32_t>& Dx);
 
   bool TakesJpeg_ = false;
+  bool CountHidden_ = false;
+  int64_t HiddenLetters_ = 0;
 
   TMetafile* Metafile_;
   std::unique_ptr<TEmfRecorder> Rec_;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -943,26 +944,202 @@ TEST(TablePrinting, APictureWiderThanThePageInACellIsFittedWithItsTable) {
   ExpectWholeRedPicture(Page);
 }
 
-// The print component (Print and Print Preview) fits such a table to its pages alike.
-TEST(TablePrinting, ThePrintComponentFitsATableWiderThanThePage) {
-  TFixedTableDoc D(PageWidth);
-  PictureBesideText(*D.Data);
-  D.Format();
+// What the print component (Print and Print Preview) prints of the document Fill makes: pages
+// PageWidth x 400 without margins.
+struct TPrintedDocument {
+  explicit TPrintedDocument(const std::function<void(TCustomRVData&)>& Fill) {
+    Fill(*D.Data);
+    D.Format();
+    Print.LeftMarginMM = Print.RightMarginMM = Print.TopMarginMM = Print.BottomMarginMM = 0;
+    Print.AssignSource(*D.Data, *D.Style, 0, 0, 0, 0);
+    Pages = Print.FormatPages();
+    Print.Print("Doc", 1, true);
+  }
+  TFixedTableDoc D{PageWidth};
   TRecordingPrinter Printer{TDeviceCaps::ForResolution(96, PageWidth, 400)};
   TRVPrint Print{&Printer};
-  Print.LeftMarginMM = Print.RightMarginMM = Print.TopMarginMM = Print.BottomMarginMM = 0;
-  Print.AssignSource(*D.Data, *D.Style, 0, 0, 0, 0);
-  ASSERT_EQ(Print.FormatPages(), 1);
-  Print.Print("Doc", 1, true);
-  ASSERT_EQ(Printer.Pages().size(), 1u);
+  int Pages = 0;
+};
+
+// The print component (Print and Print Preview) fits such a table to its pages alike.
+TEST(TablePrinting, ThePrintComponentFitsATableWiderThanThePage) {
+  TPrintedDocument P([](TCustomRVData& Into) { PictureBesideText(Into); });
+  ASSERT_EQ(P.Pages, 1);
+  ASSERT_EQ(P.Printer.Pages().size(), 1u);
   TBitmap Page(PageWidth, 400);
   Page.Canvas().Brush().SetColor(clWhite);
   Page.Canvas().FillRect(TRect{0, 0, PageWidth, 400});
-  PlayMetafile(*Printer.Pages()[0], Page.Canvas(), TRect{0, 0, PageWidth, 400});
+  PlayMetafile(*P.Printer.Pages()[0], Page.Canvas(), TRect{0, 0, PageWidth, 400});
   ExpectWholeRedPicture(Page);
   std::string Texts;
-  for (const auto& [Text, Y] : DrawnTexts(*Printer.Pages()[0])) Texts += (Texts.empty() ? "" : " ") + Text;
+  for (const auto& [Text, Y] : DrawnTexts(*P.Printer.Pages()[0])) Texts += (Texts.empty() ? "" : " ") + Text;
   EXPECT_EQ(Texts, "ab");
+}
+
+// ---- a table wider than the page even at its narrowest ----
+
+// A table of Rows x Cols at the end of Into, cell (R, C) holding "r<R>c<C>" (never wrapping):
+// forty columns are far wider than the page at their narrowest.
+TRVTableItemInfo* WideTable(TCustomRVData& Into, int Rows, int Cols) {
+  auto T = TRVTableItemInfo::CreateSized(Rows, Cols, &Into);
+  TRVTableItemInfo* Raw = T.get();
+  T->ParaNo = 0;
+  for (int R = 0; R < Rows; ++R)
+    for (int C = 0; C < Cols; ++C) TFixedTableDoc::Text(Raw, R, C, "r" + std::to_string(R) + "c" + std::to_string(C));
+  Into.AddItem(std::string(), std::move(T));
+  return Raw;
+}
+
+// A text drawn on a page: its device box.
+struct TShownText {
+  std::string Text;
+  TRect Box;
+};
+
+std::vector<TShownText> ShownTexts(const TMetafile& M) {
+  std::vector<TShownText> Out;
+  TEmfReader::Enumerate(M.Data().data(), M.Data().size(), [&](const TEmfRecord& R) {
+    if (R.Type != 84) return true;  // EMR_EXTTEXTOUTW, its bounds inclusive
+    const uint32_t N = R.UInt(44), Off = R.UInt(48);
+    std::string S;
+    for (uint32_t I = 0; I < N && Off; ++I) S += static_cast<char>(R.Byte(Off + 2 * I));
+    if (!S.empty()) Out.push_back({S, TRect{R.Int(8), R.Int(12), R.Int(16) + 1, R.Int(20) + 1}});
+    return true;
+  });
+  return Out;
+}
+
+// Every cell's text of a Rows x Cols WideTable on the pages once, in the order of its rows, and
+// every text within its page (Width x Height).
+void ExpectEveryCellWithinThePages(const std::vector<std::vector<TShownText>>& Pages, int Rows, int Cols, int32_t Width,
+                                   int32_t Height) {
+  std::map<std::string, int> Cells;
+  for (int R = 0; R < Rows; ++R)
+    for (int C = 0; C < Cols; ++C) Cells["r" + std::to_string(R) + "c" + std::to_string(C)] = R * Cols + C;
+  std::vector<int> Seen(static_cast<size_t>(Rows * Cols), 0);
+  int LastRow = 0;
+  for (size_t P = 0; P < Pages.size(); ++P)
+    for (const TShownText& T : Pages[P]) {
+      SCOPED_TRACE(testing::Message() << "page " << P + 1 << ": \"" << T.Text << "\" at " << T.Box.Left << ", "
+                                      << T.Box.Top << " - " << T.Box.Right << ", " << T.Box.Bottom);
+      EXPECT_GE(T.Box.Left, 0);
+      EXPECT_LE(T.Box.Right, Width);
+      EXPECT_GE(T.Box.Top, 0);
+      EXPECT_LE(T.Box.Bottom, Height);
+      const auto Cell = Cells.find(T.Text);
+      if (Cell == Cells.end()) continue;
+      ++Seen[static_cast<size_t>(Cell->second)];
+      EXPECT_GE(Cell->second / Cols, LastRow);
+      LastRow = Cell->second / Cols;
+    }
+  for (int I = 0; I < Rows * Cols; ++I)
+    EXPECT_EQ(Seen[static_cast<size_t>(I)], 1) << "r" << I / Cols << "c" << I % Cols;
+}
+
+// The report helper (as the PDF pass uses it) draws such a table whole, scaled down to the page's
+// width like a picture larger than the page; the text after it follows it. Before, the table
+// kept its narrowest width and its columns past the page's edge were cut off.
+TEST(TablePrinting, ATableWiderThanThePageAtItsNarrowestIsDrawnScaledDown) {
+  TTableReport R;
+  R.Data().TableRoom = 0;
+  WideTable(R.Data(), 2, 40);
+  R.Line("after");
+  ASSERT_EQ(R.Paginate(400), 1);
+  TMetafile M;
+  M.SetWidth(PageWidth);
+  M.SetHeight(400);
+  {
+    TMetafileCanvas C(M, TDeviceCaps::ForResolution(96, PageWidth, 400));
+    C.CountHiddenLetters();
+    R.Helper.DrawPage(1, C, false, 400);
+    EXPECT_EQ(C.HiddenLetters(), 0);
+    C.Finish();
+  }
+  const std::vector<TShownText> Shown = ShownTexts(M);
+  ExpectEveryCellWithinThePages({Shown}, 2, 40, PageWidth, 400);
+  ASSERT_FALSE(Shown.empty());
+  EXPECT_EQ(Shown.back().Text, "after");
+  // Below the table's last row, where a line of the page's own text starts.
+  EXPECT_GT(Shown.back().Box.Top, Shown[Shown.size() - 2].Box.Top);
+  const std::vector<TRVShrunkTable> Shrunk = FindShrunkTables(R.Data());
+  ASSERT_EQ(Shrunk.size(), 1u);
+  EXPECT_EQ(Shrunk[0].Page, 1);
+  EXPECT_GT(Shrunk[0].Scale, 0.05);
+  EXPECT_LT(Shrunk[0].Scale, 0.25);
+  EXPECT_EQ(Shrunk[0].SmallestText, 15);
+}
+
+// Print and Print Preview draw it alike.
+TEST(TablePrinting, ThePrintComponentDrawsATableTooWideForThePageScaledDown) {
+  TPrintedDocument P([](TCustomRVData& Into) { WideTable(Into, 2, 40); });
+  ASSERT_EQ(P.Pages, 1);
+  ASSERT_EQ(P.Printer.Pages().size(), 1u);
+  ExpectEveryCellWithinThePages({ShownTexts(*P.Printer.Pages()[0])}, 2, 40, PageWidth, 400);
+}
+
+// Scaled down, a table taller than a page still goes on over pages between rows, each row once
+// and whole within its page.
+TEST(TablePrinting, AScaledDownTableGoesOnOverPages) {
+  TTableReport R;
+  R.Data().TableRoom = 0;
+  WideTable(R.Data(), 60, 40);
+  const int Pages = R.Paginate(60);
+  ASSERT_GE(Pages, 2);
+  std::vector<std::vector<TShownText>> Shown;
+  for (int P = 1; P <= Pages; ++P) {
+    TMetafile M;
+    M.SetWidth(PageWidth);
+    M.SetHeight(60);
+    {
+      TMetafileCanvas C(M, TDeviceCaps::ForResolution(96, PageWidth, 60));
+      C.CountHiddenLetters();
+      R.Helper.DrawPage(P, C, false, 60);
+      EXPECT_EQ(C.HiddenLetters(), 0) << "page " << P;
+      C.Finish();
+    }
+    Shown.push_back(ShownTexts(M));
+  }
+  ExpectEveryCellWithinThePages(Shown, 60, 40, PageWidth, 60);
+}
+
+// A link in a cell of such a table is reported where its scaled text is drawn.
+TEST(TablePrinting, ALinkInAScaledDownTableIsReportedWhereItsTextIs) {
+  TTableReport R;
+  R.Data().TableRoom = 0;
+  TFontInfo* Link = R.Style->TextStyles().Add();
+  Link->FontName = "Courier New";
+  Link->Size = 15;
+  Link->Jump = true;
+  TRVTableItemInfo* T = WideTable(R.Data(), 1, 40);
+  TRVTableCellData* Cell = T->GetCell(0, 39);
+  Cell->Clear();
+  Cell->AddText("go", R.Style->TextStyles().Count() - 1, 1);
+  ASSERT_EQ(R.Paginate(400), 1);
+  std::vector<TRect> Reported;
+  R.Helper.OnDrawHyperlink = [&](TRVReportHelper*, TCustomRVData*, int, const TRect& Rect) {
+    Reported.push_back(Rect);
+  };
+  TMetafile M;
+  M.SetWidth(PageWidth);
+  M.SetHeight(400);
+  {
+    TMetafileCanvas C(M, TDeviceCaps::ForResolution(96, PageWidth, 400));
+    R.Helper.DrawPage(1, C, false, 400);
+    C.Finish();
+  }
+  ASSERT_EQ(Reported.size(), 1u);
+  const std::vector<TShownText> Shown = ShownTexts(M);
+  const auto Go = std::find_if(Shown.begin(), Shown.end(), [](const TShownText& S) { return S.Text == "go"; });
+  ASSERT_NE(Go, Shown.end());
+  const TRect& L = Reported[0];
+  SCOPED_TRACE(testing::Message() << "link " << L.Left << ", " << L.Top << " - " << L.Right << ", " << L.Bottom
+                                  << "; text " << Go->Box.Left << ", " << Go->Box.Top << " - " << Go->Box.Right << ", "
+                                  << Go->Box.Bottom);
+  EXPECT_LE(L.Right, PageWidth);
+  EXPECT_NEAR(L.Left, Go->Box.Left, 1);
+  EXPECT_NEAR(L.Right, Go->Box.Right, 1);
+  EXPECT_NEAR(L.Top, Go->Box.Top, 1);
+  EXPECT_NEAR(L.Bottom, Go->Box.Bottom, 1);
 }
 
 }  // namespace

@@ -258,8 +258,11 @@ open(sys.argv[1], 'w').write('<html><body><p>before</p><table><tr>%s</tr></table
 PY
 if "$tool" "$dir/wide.html" -o "$dir/wide.pdf" --html "$dir/wide-out.html" --txt "$dir/wide.txt" \
   > /dev/null 2> "$dir/err.txt"; then
+  # Its 256 columns are shown scaled down to the page, too small to read: that is said too.
   [ "$(cat "$dir/err.txt")" = "quillamy-publish: warning: $dir/wide.html: 2 cells past the 256 columns a table may \
-have follow the table as paragraphs" ] || fail "a table of 258 columns: $(cat "$dir/err.txt")"
+have follow the table as paragraphs
+quillamy-publish: warning: $dir/wide.html: a table too wide for the page is shown at 12 % of its size, its text down \
+to 1.4 pt, too small to read (page 1)" ] || fail "a table of 258 columns: $(cat "$dir/err.txt")"
   [ "$(xpath "$dir/wide-out.html" 'count(//td)')" = 256 ] || fail "cells in the HTML table: $(xpath "$dir/wide-out.html" 'count(//td)')"
   after=$(xpath "$dir/wide-out.html" '//table/following::text()' | sed 's/&#13;//g' | tr -s '[:space:]' ' ')
   grep -q 'c257 c258 after' <<< "$after" || fail "the cells past the bound do not follow the table in the HTML: '$after'"

@@ -33,12 +33,8 @@ export XDG_CONFIG_HOME="$dir/config"
 # Documents whose words are known to be lost today, each with the reason; the work that mends
 # it takes its line out. A document here that passes fails the test, so the list stays true.
 declare -A expected=(
-  [tests/data/words/wide_30_columns.html]="a table too wide for the page at its narrowest is cut at the page's edge"
-  [tests/data/words/wide_102_columns.html]="a table too wide for the page at its narrowest is cut at the page's edge"
-  [tests/data/words/wide_fixed_60.rtf]="a table too wide for the page at its narrowest is cut at the page's edge"
   [tests/data/words/indent_past_text.rtf]="a left indent wider than the text puts the paragraph off the paper"
   [tests/data/words/indent_past_edge.rtf]="a hanging indent past the paper's left edge puts the line's start off the paper"
-  [tests/data/words/right_tab_at_width.rtf]="a right tab at exactly the text width puts the page number on a line of its own"
 )
 # Documents whose words pdftotext reads but some of whose letters no reader sees today, each
 # with the reason; the work that mends it takes its line out, and a document here whose letters
@@ -46,12 +42,8 @@ declare -A expected=(
 declare -A known_lost=(
   [tests/data/words/nested_tall_in_merged.html]="a nested table taller than a page in a merged row is clipped away after its first page"
   [tests/data/words/nested_tall_in_merged.rtf]="a nested table taller than a page in a merged row is clipped away after its first page"
-  [tests/data/words/wide_30_columns.html]="a table too wide for the page at its narrowest is cut at the page's edge"
-  [tests/data/words/wide_102_columns.html]="a table too wide for the page at its narrowest is cut at the page's edge"
-  [tests/data/words/wide_fixed_60.rtf]="a table too wide for the page at its narrowest is cut at the page's edge"
   [tests/data/words/indent_past_text.rtf]="a left indent wider than the text puts the paragraph off the paper"
   [tests/data/words/indent_past_edge.rtf]="a hanging indent past the paper's left edge puts the line's start off the paper"
-  [tests/data/words/ltrpar_highlight.rtf]="a paragraph with \\ltrpar loses its text backgrounds: white on white"
 )
 # The musical G clef (U+1D11E, from Symbola) is drawn with no advance and barely any ink.
 for f in mixed_utf8 mixed_utf8_bom mixed_utf16be mixed_utf16le mixed_utf16_bom_be mixed_utf16_bom_le; do

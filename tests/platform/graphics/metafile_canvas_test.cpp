@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -428,6 +429,50 @@ TEST(MetafileCanvas, EveryPrimitiveConvertsWithAnotherProgram) {
   EXPECT_EQ(std::system(Cmd.c_str()), 0);
   std::filesystem::remove(File);
   std::filesystem::remove(File.string() + ".svg");
+}
+
+// Letters whose middle lies outside the page (the reference device), the clip or their own
+// clipping rectangle are counted as hidden once counting is on; blanks are no letters. Six
+// letters 10 apart on a page 200 x 100, their middles 5, 15, ... 55 right of where they start.
+TEST(MetafileCanvas, CountsTheLettersDrawnWhereNoReaderSeesThem) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TCanvas&)> Setup;
+    int32_t X, Y;
+    const char16_t* Text;
+    const TRect* Clip;  // the text's own clipping rectangle
+    int64_t Hidden;
+  };
+  const TRect Own{0, 0, 30, 100};
+  const TCase Cases[] = {
+      {"inside", nullptr, 10, 10, u"abcdef", nullptr, 0},
+      {"past the right edge", nullptr, 170, 10, u"abcdef", nullptr, 3},
+      {"blanks past the edge", nullptr, 170, 10, u"ab d f", nullptr, 2},
+      {"above the top", nullptr, 10, -40, u"abcdef", nullptr, 6},
+      {"aligned right of the left edge", [](TCanvas& C) { C.SetTextAlign(TA_RIGHT | TA_TOP); }, 30, 10, u"abcdef",
+       nullptr, 3},
+      {"clipped", [](TCanvas& C) { C.IntersectClipRect(0, 0, 40, 100); }, 10, 10, u"abcdef", nullptr, 3},
+      {"clipped by its own rectangle", nullptr, 10, 10, u"abcdef", &Own, 4},
+      {"scaled onto the page",
+       [](TCanvas& C) {
+         C.SetGraphicsMode(GM_ADVANCED);
+         C.SetWorldTransform({0.5f, 0, 0, 0.5f, 0, 0});
+       },
+       300, 10, u"abcdef", nullptr, 0},
+  };
+  const int32_t Dx[] = {10, 10, 10, 10, 10, 10};
+  for (const TCase& T : Cases) {
+    TMetafile M;
+    TMetafileCanvas C(M, TDeviceCaps::ForResolution(96, 200, 100));
+    C.Font().SetName("Arial");
+    C.Font().SetSize(10);
+    if (T.Setup) T.Setup(C);
+    C.ExtTextOutW(T.X, T.Y, T.Clip ? uint32_t{ETO_CLIPPED} : 0u, T.Clip, T.Text, Dx);
+    EXPECT_EQ(C.HiddenLetters(), 0) << T.Name << ": counted before counting began";
+    C.CountHiddenLetters();
+    C.ExtTextOutW(T.X, T.Y, T.Clip ? uint32_t{ETO_CLIPPED} : 0u, T.Clip, T.Text, Dx);
+    EXPECT_EQ(C.HiddenLetters(), T.Hidden) << T.Name;
+  }
 }
 
 }  // namespace
