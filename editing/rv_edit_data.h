@@ -131,10 +131,6 @@ class TRVEditRVData : public TViruZoviRVData {
   int GetCaretOffset();
   // Puts the caret at an item position (a list marker is stepped over forwards) and updates it.
   void SetCaretAtItem(int ItemNo, int Offs, bool ScrollToCaret, bool KeepCurrentStyles);
-  // The draw item and its offset where a caret at item offset Offs stands (DrawNo -1: none): a
-  // text position where the item wraps is the start of the next screen line, where the text
-  // after it is, not the end of the line before (whose trailing space the line does not show).
-  void CaretDrawPosition(int ItemNo, int Offs, int& DrawOffs, int& DrawNo) const;
 
   // Selection and caret.
   void AfterSelectionChanged(bool MakeVisible) override;
@@ -169,18 +165,12 @@ class TRVEditRVData : public TViruZoviRVData {
   bool CaretAtLineStart();
   bool CaretAtLineEnd();
   void AdjustCaretOffMarker(bool ToRight, int& Offs);
-  void AdjustItemPosOffMarker(int& ItemNo, int& Offs, bool ToRight);
 
   // The item resizer.
   void CreateResizer();
-  void UpdateResizer();
-  // The one item the selection covers exactly, or -1.
-  int GetSingleSelectedItem();
   // The item resizer's mouse protocol (rv_edit_resize.cpp): a handle pressed starts a drag
   // of the item's frame, the mouse-up applies its size as one undo group.
   void DrawResizer(TCanvas& Canvas, int32_t X0, int LastDrawItemNo, int FirstDrawItemNo, int32_t Y0) override;
-  // A handle under the client point (false without a resizer).
-  bool ResizerHitTest(int32_t X, int32_t Y, int& Index);
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
@@ -203,36 +193,11 @@ class TRVEditRVData : public TViruZoviRVData {
   // refused, the item freed; True also when a list marker was dropped without being inserted.
   [[nodiscard]] bool InsertItem(std::unique_ptr<TCustomRVItemInfo> Item, std::string& Text, bool AutoTag,
                                 bool CaretBefore);
-  // The core, without reformatting. Item is taken in every case (null afterwards): inserted at
-  // InsertedItemNo, or freed. On refusal the result is False; a dropped list marker gives True
-  // with InsertedItemNo -1. ListNo: the list an inserted marker joined, or -1.
-  [[nodiscard]] bool InsertItemAtCaret(std::unique_ptr<TCustomRVItemInfo>& Item, std::string& Text, bool AutoTag,
-                                       int& InsertedItemNo, int& ItemsAdded, bool& FullReformat, int& ListNo);
   // Text items for the editing operations, of the document's text-item class.
   std::unique_ptr<TCustomRVItemInfo> CreateTextItem(const TRVTag& Tag, int32_t ParaNo, int32_t StyleNo,
                                                     bool ContinuesPara, bool LineBreak);
-  std::unique_ptr<TCustomRVItemInfo> CreateTextItemLike(const TRVTag& Tag, const TCustomRVItemInfo& Source,
-                                                        bool ContinuesPara, bool LineBreak);
-  std::unique_ptr<TCustomRVItemInfo> CreateTextCopy(const TCustomRVItemInfo& Source);
-  TCustomRVItemInfo* InsertTextItem(const std::string& Text, int ItemNo, const TRVTag& Tag, int32_t ParaNo,
-                                    int32_t StyleNo, bool ContinuesPara, bool LineBreak, bool& FullReformat);
-  TCustomRVItemInfo* InsertTextItemLike(const std::string& Text, int ItemNo, const TRVTag& Tag,
-                                        const TCustomRVItemInfo& Source, bool ContinuesPara, bool LineBreak,
-                                        bool& FullReformat);
   TCustomRVItemInfo* InsertEmptyTextItem(int ItemNo, const TRVTag& Tag, int32_t ParaNo, int32_t StyleNo,
                                          bool ContinuesPara, bool LineBreak);
-  // The change of an edit at the caret: the draw items First..Last as they were before the
-  // edit, ItemsAdded the change of the item count; the whole document when FullReformat and
-  // the document's minimal width moved. With nothing selected, no mark but the text changed.
-  TRVItemsChange CaretEdit(bool FullReformat, int FirstDrawItemNo, int LastDrawItemNo, int ItemsAdded);
-  // Asked when the items have changed and the draw items not yet: the selection as the draw
-  // items held it before the edit, without mapping it onto the changed items.
-  TRVRepaintHint CaretEditRepaint() const {
-    const bool Selected =
-        StartDrawItemNo >= 0 && EndDrawItemNo >= 0 &&
-        (StartDrawItemNo != EndDrawItemNo || StartDrawItemOffs != EndDrawItemOffs || PartialSelectedItem != nullptr);
-    return Selected ? rvrhBand : rvrhChangedLines;
-  }
 
   // ---- Deleting the selection (rv_edit_delete.cpp) ----
   // Whether the selection may be deleted (protection, read-only paragraphs, checkpoints that
@@ -246,9 +211,6 @@ class TRVEditRVData : public TViruZoviRVData {
   // The selected text (or an empty caret item) takes the styles the editor's conversion
   // handler answers, in one text-style group; the current text style takes its answer too.
   void ApplyStyleConversion(int UserData);
-  // Marks for painting the whole lines the selection shows on, once it is stored over the
-  // draw items a reformat made.
-  void InvalidateSelectedLines();
 
   // ---- Text and stream insertion at the caret (rv_edit_text.cpp) ----
   // Line ends become paragraphs, tabs tab items or spaces, form feeds page breaks; one
@@ -256,9 +218,6 @@ class TRVEditRVData : public TViruZoviRVData {
   void InsertAnsiText(const std::string& Text, bool AutoTag, bool CaretBefore);
   // Raw UTF-16LE; VT and U+2028 break the line inside the paragraph.
   void InsertUnicodeText(const std::string& Text, bool AutoTag, bool CaretBefore);
-  // From the stream's position to its end; False when the text could not be read or inserted.
-  [[nodiscard]] bool InsertAnsiTextFromStream(TStream& Stream, bool Oem, bool AutoTag);
-  [[nodiscard]] bool InsertUnicodeTextFromStream(TStream& Stream, bool AutoTag);
   [[nodiscard]] bool InsertAnsiTextFile(const std::filesystem::path& FileName, bool Oem, bool AutoTag);
   [[nodiscard]] bool InsertUnicodeTextFile(const std::filesystem::path& FileName, bool AutoTag);
   // A document read at the caret, its edges joined to the text around it. False when the
@@ -278,15 +237,9 @@ class TRVEditRVData : public TViruZoviRVData {
   // ---- Keys (rv_edit_enter.cpp, rv_edit_delete_keys.cpp, rv_edit_caret_move.cpp) ----
   // Enter (LineBreak: Shift+Enter). False when refused (after a beep) or nothing changed.
   bool HandleEnter(bool LineBreak, bool Recursive);
-  // A copy of the list marker of SourceItemNo's paragraph goes in at Position; false without one.
-  [[nodiscard]] bool InsertListMarkerCopy(int SourceItemNo, int Position, bool& FullReformat, bool WithUndo);
   // Backspace and Delete without a selection; true when the document changed.
   bool HandleBackspace(bool Ctrl, bool WholeCharacter, bool FromLineEnd);
   bool HandleDelete(bool Ctrl, bool FromLineEnd);
-  bool ItemHasPersistentCheckpoint(int ItemNo) const;
-  bool ParaHasPersistentCheckpoint(int ItemNo) const;
-  // Moves a persistent checkpoint off an item about to go; false when it cannot move.
-  bool MoveCheckpointOffItem(int ItemNo, bool BackwardOnly);
   // The caret keys; Left, Right, Up and Down answer true at the document's edge.
   bool MoveCaretLeft(bool Select, bool Ctrl);
   bool MoveCaretRight(bool Select, bool Ctrl);
@@ -296,8 +249,6 @@ class TRVEditRVData : public TViruZoviRVData {
   bool MoveCaretPageDown();
   bool MoveCaretHome(bool DocumentStart);
   bool MoveCaretEnd(bool DocumentEnd);
-  void MoveCaretToPrevParaStart();
-  void MoveCaretToNextParaEnd();
 
   // ---- Paragraphs, page breaks and lists (rv_edit_paras.cpp) ----
   void ApplyParaStyle(int Value, bool Convert);
@@ -305,20 +256,11 @@ class TRVEditRVData : public TViruZoviRVData {
   // Operation 0: apply a list, 1: remove lists, 2: change levels by ListLevel.
   void ApplyListOperation(int32_t ListNo, int32_t ListLevel, int32_t StartFrom, bool UseStartFrom, bool ExtraOption,
                           uint8_t Operation);
-  void ApplyListToParagraphs(int First, int& Last, int32_t ListNo, int32_t ListLevel, int32_t StartFrom,
-                             bool UseStartFrom, uint8_t Operation, TRVIntegerList& ListNos, int& MarkerIndex,
-                             int& ItemsDelta, int& SelStart, int& SelEnd, bool& FullReformat);
-  // ListNos stays null when the data has no marker list.
-  void CollectListsInRange(int FirstItemNo, int LastItemNo, bool BeforeDeletion, int& WidenedLastItemNo,
-                           int& MarkerIndex, std::unique_ptr<TRVIntegerList>& ListNos);
-  void ReformatListsAfter(int AfterItemNo, int MarkerIndex, int ListNo, const TRVIntegerList* ListNos);
-  void UpdateListNumbering(int FirstItemNo, int LastItemNo);
 
   // Services.
   int32_t GetActualCurTextStyleNo() const;
   void SetCurTextStyleNo(int32_t Value);
   void SetCurParaStyleNo(int32_t Value);
-  void ClearCurTextTag();
   void TakeCurTextTagFromCaretItem();
   void Change(bool ClearRedo);
   void MarkStylesInUse(TRVIntegerList& UsedTextStyles, TRVIntegerList& UsedParaStyles,
@@ -327,8 +269,6 @@ class TRVEditRVData : public TViruZoviRVData {
                          const TRVIntegerList& ListShift) override;
   // Asks the editor's conversion event (NewStyleNo is StyleNo when nobody answers).
   void DoItemStyleConversion(int32_t StyleNo, int UserData, int32_t& NewStyleNo) override;
-  // The conversion of a non-text item's associated text style, recorded.
-  void DoItemStyleConversionWithUndo(int ItemNo, int32_t& StyleNo, int UserData);
   void LiveSpellingItemChanged(int ItemNo, int Offset, bool DropMarks);
   void LiveSpellingCheckCurrentWord() override;
 
@@ -339,8 +279,6 @@ class TRVEditRVData : public TViruZoviRVData {
                           bool& FullReformat);
   // List's entries go in one after another at ItemNo (the last ends up first); List is emptied.
   void InsertItemsWithUndo(int ItemNo, TRVItemEntries& List, bool FromUndo, bool& FullReformat);
-  TRVUndoInsertItemsInfo* BeginInsertItems(int ItemNo, int Count);
-  void EndInsertItems(int ItemNo, int Count, TRVUndoInsertItemsInfo* Record, bool& FullReformat);
   void ModifyItemWithUndo(int ItemNo, const std::string& NewText, std::unique_ptr<TCustomRVItemInfo> NewItem);
   void ReplaceItemWithUndo(int ItemNo, std::unique_ptr<TCustomRVItemInfo> NewItem);
   // Index is a 1-based character; Count -1 deletes to the end of the text.
@@ -368,7 +306,6 @@ class TRVEditRVData : public TViruZoviRVData {
   // The control item's control takes the size (nothing when it has it); with Reformat its
   // paragraph, or the whole document when its width crossed the text width, is laid out again.
   void ResizeControl(int ItemNo, int32_t Width, int32_t Height, bool Reformat);
-  void ReformatAfterControlResize(int ItemNo, int32_t OldWidth, int32_t NewWidth);
   // Target null: the item itself (which must hold its properties by name). Returns the record
   // made, or null (nothing changed, or nothing recorded).
   TRVUndoModifyItemProps* SetItemIntPropertyWithUndo(int ItemNo, TRVIntPropHolder* Target, const std::string& PropName,
@@ -380,13 +317,76 @@ class TRVEditRVData : public TViruZoviRVData {
   void AddModifyItemTerminator(int ItemNo, bool Opening);
   void AddReformatRangeRecord(int First, int Last, bool RootReformat);
   void MergeWithNextItem(int ItemNo);
-  bool ApplyParaNo(int First, int Last, int32_t ParaNo, bool& FullReformat);
-  int GetParaSectionEnd(int Index) const;
 
   // The width test of the primitives.
   bool NeedsFullReformat(int32_t W0, int32_t W1) const { return W0 != W1 && (W1 > TextWidth || W0 >= TextWidth); }
 
  private:
+  // The draw item and its offset where a caret at item offset Offs stands (DrawNo -1: none): a
+  // text position where the item wraps is the start of the next screen line, where the text
+  // after it is, not the end of the line before (whose trailing space the line does not show).
+  void CaretDrawPosition(int ItemNo, int Offs, int& DrawOffs, int& DrawNo) const;
+  void AdjustItemPosOffMarker(int& ItemNo, int& Offs, bool ToRight);
+  void UpdateResizer();
+  // The one item the selection covers exactly, or -1.
+  int GetSingleSelectedItem();
+  // A handle under the client point (false without a resizer).
+  bool ResizerHitTest(int32_t X, int32_t Y, int& Index);
+  // The core, without reformatting. Item is taken in every case (null afterwards): inserted at
+  // InsertedItemNo, or freed. On refusal the result is False; a dropped list marker gives True
+  // with InsertedItemNo -1. ListNo: the list an inserted marker joined, or -1.
+  [[nodiscard]] bool InsertItemAtCaret(std::unique_ptr<TCustomRVItemInfo>& Item, std::string& Text, bool AutoTag,
+                                       int& InsertedItemNo, int& ItemsAdded, bool& FullReformat, int& ListNo);
+  std::unique_ptr<TCustomRVItemInfo> CreateTextItemLike(const TRVTag& Tag, const TCustomRVItemInfo& Source,
+                                                        bool ContinuesPara, bool LineBreak);
+  std::unique_ptr<TCustomRVItemInfo> CreateTextCopy(const TCustomRVItemInfo& Source);
+  TCustomRVItemInfo* InsertTextItem(const std::string& Text, int ItemNo, const TRVTag& Tag, int32_t ParaNo,
+                                    int32_t StyleNo, bool ContinuesPara, bool LineBreak, bool& FullReformat);
+  TCustomRVItemInfo* InsertTextItemLike(const std::string& Text, int ItemNo, const TRVTag& Tag,
+                                        const TCustomRVItemInfo& Source, bool ContinuesPara, bool LineBreak,
+                                        bool& FullReformat);
+  // The change of an edit at the caret: the draw items First..Last as they were before the
+  // edit, ItemsAdded the change of the item count; the whole document when FullReformat and
+  // the document's minimal width moved. With nothing selected, no mark but the text changed.
+  TRVItemsChange CaretEdit(bool FullReformat, int FirstDrawItemNo, int LastDrawItemNo, int ItemsAdded);
+  // Asked when the items have changed and the draw items not yet: the selection as the draw
+  // items held it before the edit, without mapping it onto the changed items.
+  TRVRepaintHint CaretEditRepaint() const {
+    const bool Selected =
+        StartDrawItemNo >= 0 && EndDrawItemNo >= 0 &&
+        (StartDrawItemNo != EndDrawItemNo || StartDrawItemOffs != EndDrawItemOffs || PartialSelectedItem != nullptr);
+    return Selected ? rvrhBand : rvrhChangedLines;
+  }
+  // Marks for painting the whole lines the selection shows on, once it is stored over the
+  // draw items a reformat made.
+  void InvalidateSelectedLines();
+  // From the stream's position to its end; False when the text could not be read or inserted.
+  [[nodiscard]] bool InsertAnsiTextFromStream(TStream& Stream, bool Oem, bool AutoTag);
+  [[nodiscard]] bool InsertUnicodeTextFromStream(TStream& Stream, bool AutoTag);
+  // A copy of the list marker of SourceItemNo's paragraph goes in at Position; false without one.
+  [[nodiscard]] bool InsertListMarkerCopy(int SourceItemNo, int Position, bool& FullReformat, bool WithUndo);
+  bool ItemHasPersistentCheckpoint(int ItemNo) const;
+  bool ParaHasPersistentCheckpoint(int ItemNo) const;
+  // Moves a persistent checkpoint off an item about to go; false when it cannot move.
+  bool MoveCheckpointOffItem(int ItemNo, bool BackwardOnly);
+  void MoveCaretToPrevParaStart();
+  void MoveCaretToNextParaEnd();
+  void ApplyListToParagraphs(int First, int& Last, int32_t ListNo, int32_t ListLevel, int32_t StartFrom,
+                             bool UseStartFrom, uint8_t Operation, TRVIntegerList& ListNos, int& MarkerIndex,
+                             int& ItemsDelta, int& SelStart, int& SelEnd, bool& FullReformat);
+  // ListNos stays null when the data has no marker list.
+  void CollectListsInRange(int FirstItemNo, int LastItemNo, bool BeforeDeletion, int& WidenedLastItemNo,
+                           int& MarkerIndex, std::unique_ptr<TRVIntegerList>& ListNos);
+  void ReformatListsAfter(int AfterItemNo, int MarkerIndex, int ListNo, const TRVIntegerList* ListNos);
+  void UpdateListNumbering(int FirstItemNo, int LastItemNo);
+  void ClearCurTextTag();
+  // The conversion of a non-text item's associated text style, recorded.
+  void DoItemStyleConversionWithUndo(int ItemNo, int32_t& StyleNo, int UserData);
+  TRVUndoInsertItemsInfo* BeginInsertItems(int ItemNo, int Count);
+  void EndInsertItems(int ItemNo, int Count, TRVUndoInsertItemsInfo* Record, bool& FullReformat);
+  void ReformatAfterControlResize(int ItemNo, int32_t OldWidth, int32_t NewWidth);
+  bool ApplyParaNo(int First, int Last, int32_t ParaNo, bool& FullReformat);
+  int GetParaSectionEnd(int Index) const;
   TRVIntPropHolder* PropTarget(int ItemNo, TRVIntPropHolder* Target);
   // HandleEnter's steps and their shared state (rv_edit_enter.cpp).
   struct TEnterKey;
