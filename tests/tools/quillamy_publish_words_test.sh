@@ -39,6 +39,8 @@ declare -A lines_once=(
   [tests/data/words/lo_merged_tall.rtf]="any order"
   [tests/data/words/abiword_merged_tall.rtf]="any order"
   [tests/data/words/pandoc_merged_tall.html]="any order"
+  [tests/data/words/tall_merged_nested.html]="any order"
+  [tests/data/words/tall_merged_nested.rtf]="any order"
 )
 # Documents the publisher refuses on purpose.
 declare -A refused=(
