@@ -367,6 +367,7 @@ bool TPdfExportDriver::RenderDocumentToPdf(TDocumentSession& Session, TPdfReport
   // A table made for wider paper than this run's (its own page, --paper, --margins, the page
   // settings) would otherwise run off the page.
   Helper.TableRoom = A.Right;
+  Helper.LeftRoom = A.Left;
   Helper.PictureHeight = A.Height;
   Helper.Init(*PDF.GetCanvas(), A.Width);
   while (Helper.FormatNextPage(A.Height)) {

@@ -52,6 +52,9 @@ class TPdfReportHelper {
   // the document that would pass the page's edge is fitted to the text width. Negative: tables
   // keep their widths.
   int TableRoom = -1;
+  // Drawing units left of the text width up to the page's edge, set before Init: lines of
+  // negative indents reach no further. Negative: the text width's edge.
+  int LeftRoom = -1;
   // The height of the pages in drawing units, set before Init: a picture taller than a page's
   // text area is laid out scaled down to it. Negative: pictures keep their heights.
   int PictureHeight = -1;

@@ -67,6 +67,7 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
   }
   void Init(TCanvas& Canvas, int Width) override {
     Helper_.PrintableData().TableRoom = TableRoom;
+    Helper_.PrintableData().LeftRoom = LeftRoom;
     Helper_.PrintableData().PictureHeight = PictureHeight;
     Helper_.Init(Canvas, Width);
   }

@@ -81,6 +81,27 @@ void TCustomRVFormattedData::GetIndents(int ItemNo, bool IsParaStart, int32_t& L
     LineIndent = CheckedAdd(LineIndent, Para.FirstIndent);
 }
 
+// Indents (device units) that would put a line of Width off the paper, left of its area (a
+// cell, the window) or leave it less than a quarter of Width, at most an inch, to set text
+// in are cut down: the line keeps that much room, as near where the indents put it as the area
+// lets. The paragraph keeps its indents; True when they were cut.
+bool TCustomRVFormattedData::FitIndents(const TRVScreenDeviceRes& Res, int32_t Width, int32_t& LineIndent,
+                                        int32_t& RightIndent) {
+  int32_t PaperLeft = -1, PaperRight = -1;
+  GetPaperRoom(PaperLeft, PaperRight);
+  const int64_t Room = std::max<int64_t>(0, Width);
+  const int64_t MinWidth = std::min<int64_t>(Room / 4, std::max(0, Res.DevicePpiX));
+  const int64_t Left =
+      std::clamp<int64_t>(LineIndent, -std::max(0, PaperLeft >= 0 ? PaperLeft : Res.LeftMarginDev), Room - MinWidth);
+  const int64_t Right =
+      std::clamp<int64_t>(RightIndent, -std::max(0, PaperRight >= 0 ? PaperRight : Res.RightMarginDev),
+                          std::max<int64_t>(0, Room - MinWidth - Left));
+  if (Left == LineIndent && Right == RightIndent) return false;
+  LineIndent = CheckedToInt32(Left);
+  RightIndent = CheckedToInt32(Right);
+  return true;
+}
+
 void TCustomRVFormattedData::RaiseLine(TRVFormatState& State, int32_t NewAscent) {
   if (State.Ascent >= NewAscent) return;
   const int32_t D = CheckedSub(NewAscent, State.Ascent);
@@ -112,8 +133,11 @@ void TCustomRVFormattedData::StartNewLine(int ItemNo, bool Wrapped, TCanvas& Can
           State.Descent, ScaleY(Res, Pass_->Style->ParaStyles().GetItem(GetItem(ItemNo - 1)->ParaNo)->SpaceAfter));
     State.Descent = CheckedAdd(State.Descent, ScaleY(Res, Para.SpaceBefore));
   }
-  State.LineWidth =
-      CheckedSub((Para.Options & rvpaoNoWrap) ? DocumentWidth : TextWidth, CheckedAdd(State.RightIndent, LineIndent));
+  const int32_t Width = (Para.Options & rvpaoNoWrap) ? DocumentWidth : TextWidth;
+  // A tab stop at the left indent stays on the line.
+  if (FitIndents(Res, Width, LineIndent, State.RightIndent))
+    State.LeftIndent = std::min(State.LeftIndent, CheckedSub(Width, State.RightIndent));
+  State.LineWidth = CheckedSub(Width, CheckedAdd(State.RightIndent, LineIndent));
   State.LineLeft = CheckedAdd(Res.LeftMarginDev, LineIndent);
 }
 
@@ -171,8 +195,12 @@ void TCustomRVFormattedData::FormatRectItem(int ItemNo, TCanvas& Canvas, const T
   if (!D) D = std::make_unique<TRVDrawLineInfo>();
   int XShift = 0, Descent0 = 0;
   const int32_t Indents = CheckedAdd(CheckedAdd(Para.LeftIndent, Para.RightIndent), Para.FirstIndent);
-  Item->MeasureForWidth(CheckedSub(TextWidth, ScaleX(Res, Indents)), D.get(), (Pass_->Flags & rvflPrintingMeasure) != 0,
-                        &Canvas, this, &Res, XShift, Descent0, State.NestedFlag);
+  int32_t Room = CheckedSub(TextWidth, ScaleX(Res, Indents));
+  if (int32_t Left = ScaleX(Res, CheckedAdd(Para.LeftIndent, Para.FirstIndent)), Right = ScaleX(Res, Para.RightIndent);
+      FitIndents(Res, TextWidth, Left, Right))
+    Room = CheckedSub(TextWidth, CheckedAdd(Left, Right));
+  Item->MeasureForWidth(Room, D.get(), (Pass_->Flags & rvflPrintingMeasure) != 0, &Canvas, this, &Res, XShift, Descent0,
+                        State.NestedFlag);
   if (Item->TestTrait(itChangesFont)) State.LastTextStyleNo = -1;
   int32_t W = 0, H = 0;
   if (Item->TestStyledTrait(stWidthDependent, Pass_->Style)) {
@@ -293,8 +321,13 @@ void TCustomRVFormattedData::FormatFullLineItem(int ItemNo, TCanvas& Canvas, con
     State.BaseLine = CheckedAdd(State.BaseLine, CheckedAdd(State.Descent, H + 1));
     State.Descent = State.Ascent = H;
   } else {
-    const int32_t LineWidth = CheckedSub(TextWidth, ScaleX(Res, CheckedAdd(Para.LeftIndent, Para.RightIndent)));
+    int32_t LineWidth = CheckedSub(TextWidth, ScaleX(Res, CheckedAdd(Para.LeftIndent, Para.RightIndent)));
     int32_t X0 = CheckedAdd(Res.LeftMarginDev, ScaleX(Res, Para.LeftIndent));
+    if (int32_t Left = ScaleX(Res, Para.LeftIndent), Right = ScaleX(Res, Para.RightIndent);
+        FitIndents(Res, TextWidth, Left, Right)) {
+      LineWidth = CheckedSub(TextWidth, CheckedAdd(Left, Right));
+      X0 = CheckedAdd(Res.LeftMarginDev, Left);
+    }
     if (Pass_->Flags & rvflPrintingLayout) Item->CreatePrintLineInfo(this, Res, D);
     if (!D) D = std::make_unique<TRVDrawLineInfo>();
     int XShift = 0, Descent0 = 0;

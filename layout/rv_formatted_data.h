@@ -151,6 +151,9 @@ class TCustomRVFormattedData : public TCustomRVData {
   virtual int32_t GetLeftMargin() = 0;
   virtual int32_t GetRightMargin() = 0;
   virtual int32_t GetMaxTextWidth() = 0;
+  // Device units left and right of the text width up to the paper's edges, where lines of
+  // negative indents may reach; -1 where the data's own margins end it (a cell, the window).
+  virtual void GetPaperRoom(int32_t& Left, int32_t& Right) { Left = Right = -1; }
   virtual int32_t GetWidth() = 0;
   virtual int32_t GetHeight() = 0;
   virtual int32_t GetHOffs() { return 0; }
@@ -543,6 +546,7 @@ class TCustomRVFormattedData : public TCustomRVData {
   void StartNewLine(int ItemNo, bool Wrapped, TCanvas& Canvas, const TRVScreenDeviceRes& Res, TRVFormatState& State);
   void GetIndents(int ItemNo, bool IsParaStart, int32_t& LeftIndent, int32_t& RightIndent, int32_t& LineIndent,
                   int& ParaStartItemNo);
+  bool FitIndents(const TRVScreenDeviceRes& Res, int32_t Width, int32_t& LineIndent, int32_t& RightIndent);
   void RaiseLine(TRVFormatState& State, int32_t NewAscent);
   void ApplyTextStyle(int32_t StyleNo, int ItemNo, TCanvas& Canvas, const TRVScreenDeviceRes& Res,
                       TRVFormatState& State);

@@ -49,6 +49,9 @@ void TPrintableRVData::CalculatePageMetrics() {
   ClientHeight = H - (PrnTop + PrnBottom);
   // A table that would pass the printable area's right edge is fitted to the text width.
   TableRoom = CheckedAdd(PrnRight, ScreenToDeviceX(GetRightMargin(), PrnSaD));
+  // Mirrored margins change sides from page to page: a line keeps to the paper on both.
+  LeftRoom =
+      CheckedAdd(MirrorMargins ? std::min(PrnLeft, MirroredLeft) : PrnLeft, ScreenToDeviceX(GetLeftMargin(), PrnSaD));
 }
 
 void TPrintableRVData::DoPagePrepaint(TCanvas& Canvas, int PageNo, bool, bool Preview) {

@@ -180,6 +180,10 @@ class TCustomMainPtblRVData : public TCustomPrintableRVData {
   bool GetFirstParaListLevel(int32_t& ListNo, int32_t& Level) override;
   void DrawPage(int PageNo, TCanvas& Canvas, bool PreviewCorrection, bool Preview) override;
   int32_t GetPrintableAreaLeft(int PageNo) override;
+  void GetPaperRoom(int32_t& Left, int32_t& Right) override {
+    Left = LeftRoom;
+    Right = TableRoom;
+  }
   int32_t GetPrintableAreaTop() override { return PrnTop; }
   bool GetPictureArea(int32_t& Width, int32_t& Height) override;
   int32_t GetPageTopY(int PageNo) override;
@@ -207,6 +211,9 @@ class TCustomMainPtblRVData : public TCustomPrintableRVData {
   // wider than the text width and that room is fitted to the text width. Negative: tables keep
   // the widths they wish.
   int32_t TableRoom = -1;
+  // Device pixels left of the text width up to the page's edge, where a line of a negative
+  // indent may reach. Negative: the data's own left margin.
+  int32_t LeftRoom = -1;
   // The height of the pages (device pixels) a picture's height is fitted to, the bands
   // included. Negative: the data's own height, or none when it has none (pages of their own
   // heights).

@@ -371,6 +371,19 @@ bool FirstLineFits(TCellPtblRVData& Pd, int Page, int32_t From, int32_t End) {
   return int64_t{From} + Bottom - StartY <= End;
 }
 
+// Where page Page (1-based) of a cell's document begins in the document: where its first line
+// stands, or where the part of an item cut over pages that it goes on with stands in the item
+// (after the parts already placed: the last part is the one the page begins with), the space
+// before the item left above either.
+int64_t PageStartY(const TCellPtblRVData& Pd, int Page) {
+  const TRVPageInfo& Pg = Pd.Pages[Page - 1];
+  if (Pg.StartPart > 0)
+    if (const auto* M = dynamic_cast<const TRVMultiDrawItemInfo*>(Pd.DrawItems[Pg.StartDrawItemNo]);
+        M && !M->Parts.empty())
+      return int64_t{M->Top} + M->Height - M->Parts.back()->Height + Pg.StartY;
+  return Pg.StartY;
+}
+
 }  // namespace
 
 int32_t TRVTablePrintInfo::PlaceGroupWindow(TRVTablePrintPart& P, int32_t End) {
@@ -408,10 +421,11 @@ int32_t TRVTablePrintInfo::PlaceGroupWindow(TRVTablePrintPart& P, int32_t End) {
       Pd.FormatNextPage(S);
       Page = Placed + 1;
       if (Pd.Pages.Count() > Placed + 1) {
-        // A page that goes on with a part of an item cut over pages begins where this window
-        // ends; one that begins with a line, where the line stands.
-        const TRVPageInfo& Pg = Pd.Pages[Placed + 1];
-        const int32_t T = Pg.StartPart > 0 ? End : Pd.PageTops.front() + Pg.StartY;
+        // The next page begins where its first line, or the part of an item cut over pages it
+        // goes on with, stands in the cell: not where this window ends, which a part cut
+        // between rows of a nested table does not reach. Pages placed so never need more room
+        // than the cell's rectangle has, whose end clips what passes it.
+        const int32_t T = static_cast<int32_t>(Pd.PageTops.front() + PageStartY(Pd, Placed + 2));
         Pd.PageTops.push_back(T);
         // What begins past the cell's end (rows not grown to their content) is clipped away,
         // as where the table is printed whole.
@@ -435,15 +449,7 @@ int32_t TRVTablePrintInfo::RestOfRow(int Row, int Page) {
   for (int C = 0; C < Table->ColCount(); ++C) {
     TCellPtblRVData* Pd = Fmt.PrintCell(Row, C, Table->ColCount());
     if (!Pd || Pd->Pages.Count() < Page) continue;
-    const TRVPageInfo& Pg = Pd->Pages[Page - 1];
-    // Where the page's content starts in the document: after the parts already placed of an
-    // item it starts with.
-    int64_t From = Pg.StartY;
-    if (Pg.StartPart > 0)
-      if (const auto* M = dynamic_cast<const TRVMultiDrawItemInfo*>(Pd->DrawItems[Pg.StartDrawItemNo]);
-          M && !M->Parts.empty())
-        From = int64_t{M->Top} + M->Height - M->Parts.back()->Height + Pg.StartY;
-    Rest = static_cast<int32_t>(std::clamp<int64_t>(Pd->ContentEnd() - From, Rest, INT32_MAX));
+    Rest = static_cast<int32_t>(std::clamp<int64_t>(Pd->ContentEnd() - PageStartY(*Pd, Page), Rest, INT32_MAX));
   }
   return Rest;
 }

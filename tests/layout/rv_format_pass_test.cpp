@@ -302,5 +302,53 @@ TEST(FormatPass, HugeStyleValuesEndThePassCleanly) {
   }
 }
 
+// Indents that leave the area or no room between them are cut down as the lines are laid out:
+// every line stays inside the 480 pixels and keeps at least a quarter of them, at most an inch
+// (96 pixels: "aaaa " is the most of the words that fits), so every word stays whole. A left
+// indent wider than the text widens the document to what it needs (its minimum width), as a
+// wide picture does: its lines stay inside that width. Indents that fit are kept as they are.
+TEST(FormatPass, IndentsKeepLinesInsideTheAreaWithRoomForText) {
+  struct TCase {
+    const char* Name;
+    int32_t Left, Right, First;
+    int32_t MinLeft, MaxRight;  // where the lines must lie; -1: the document's width
+  };
+  const TCase Cases[] = {
+      {"left wider than the text", 1000, 0, 0, 0, -1},  {"negative past the edge", -200, 0, -100, 0, 480},
+      {"right wider than the text", 0, 1000, 0, 0, 96}, {"negative right past the edge", 0, -200, 0, 0, 480},
+      {"both wider than the text", 700, 700, 0, 0, -1}, {"fitting", 24, 24, 12, 24, 456},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLayoutDoc D(96, 480);
+    int P = 0;
+    TParaInfo& Para = D.AddPara(P);
+    Para.LeftIndent = C.Left;
+    Para.RightIndent = C.Right;
+    Para.FirstIndent = C.First;
+    D.Data->AddTextRaw("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp", 0, P, 0);
+    D.Data->FormatAll();
+    ASSERT_GT(D.Data->DrawItems.Count(), 0);
+    for (int I = 0; I < D.Data->DrawItems.Count(); ++I) {
+      const TRVDrawLineInfo* L = D.Data->DrawItems[I];
+      SCOPED_TRACE(I);
+      EXPECT_GE(L->Left, C.MinLeft);
+      EXPECT_LE(L->Left + L->Width, C.MaxRight < 0 ? D.Data->DocumentWidth : C.MaxRight);
+      EXPECT_GE(L->Length, 4);
+    }
+  }
+  // Fitting indents: the first line 36 pixels in, the next at 24, wrapped at 456.
+  TLayoutDoc D(96, 480);
+  int P = 0;
+  TParaInfo& Para = D.AddPara(P);
+  Para.LeftIndent = Para.RightIndent = 24;
+  Para.FirstIndent = 12;
+  D.Data->AddTextRaw("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp", 0, P, 0);
+  D.Data->FormatAll();
+  ASSERT_GT(D.Data->DrawItems.Count(), 1);
+  EXPECT_EQ(D.Data->DrawItems[0]->Left, 36);
+  EXPECT_EQ(D.Data->DrawItems[1]->Left, 24);
+}
+
 }  // namespace
 }  // namespace quillamy::test

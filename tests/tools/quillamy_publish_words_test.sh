@@ -33,17 +33,11 @@ export XDG_CONFIG_HOME="$dir/config"
 # Documents whose words are known to be lost today, each with the reason; the work that mends
 # it takes its line out. A document here that passes fails the test, so the list stays true.
 declare -A expected=(
-  [tests/data/words/indent_past_text.rtf]="a left indent wider than the text puts the paragraph off the paper"
-  [tests/data/words/indent_past_edge.rtf]="a hanging indent past the paper's left edge puts the line's start off the paper"
 )
 # Documents whose words pdftotext reads but some of whose letters no reader sees today, each
 # with the reason; the work that mends it takes its line out, and a document here whose letters
 # are all seen fails the test. (The ink check runs on these, expecting them to fail.)
 declare -A known_lost=(
-  [tests/data/words/nested_tall_in_merged.html]="a nested table taller than a page in a merged row is clipped away after its first page"
-  [tests/data/words/nested_tall_in_merged.rtf]="a nested table taller than a page in a merged row is clipped away after its first page"
-  [tests/data/words/indent_past_text.rtf]="a left indent wider than the text puts the paragraph off the paper"
-  [tests/data/words/indent_past_edge.rtf]="a hanging indent past the paper's left edge puts the line's start off the paper"
 )
 # The musical G clef (U+1D11E, from Symbola) is drawn with no advance and barely any ink.
 for f in mixed_utf8 mixed_utf8_bom mixed_utf16be mixed_utf16le mixed_utf16_bom_be mixed_utf16_bom_le; do
@@ -68,6 +62,8 @@ declare -A lines_once=(
   [tests/data/words/nested_tall_in_merged.html]="any order"
   [tests/data/words/nested_tall_in_merged.rtf]="any order"
   [tests/data/words/right_tab_at_width.rtf]="in order"
+  [tests/data/words/tall_merged_nested.html]="any order"
+  [tests/data/words/tall_merged_nested.rtf]="any order"
 )
 # Documents the publisher refuses on purpose.
 declare -A refused=(
