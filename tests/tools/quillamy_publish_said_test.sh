@@ -188,27 +188,43 @@ rm -f "$dir/config/Ostrabel/Quillamy/converters.ini"
 
 # A batch worker that something outside kills (the system's out-of-memory killer, a person) is
 # said to be killed, no fault of ours; only a worker that crashes is ours. The worker here waits
-# in a converter that names it.
+# in a converter that names it. The other document, first in the batch, is held in its own
+# converter until the killed worker has gone, then written: the batch's staging folder is the
+# parent's, and a worker ended by a signal its parent cleans up on (TERM, HUP, ...) leaves it.
 cat > "$dir/stall-convert" << SH
 #!/bin/sh
 echo \$PPID > "$dir/worker.pid"
 exec sleep 60
 SH
-chmod +x "$dir/stall-convert"
-printf '[Converters]\nStall=1\n[Stall]\nName=Stalling documents\nProgram=%s\nExtensions=stall\nImport=%%i %%o\n' \
+cat > "$dir/hold-convert" << SH
+#!/bin/sh
+while [ ! -e "$dir/go" ]; do sleep 0.05; done
+cp "\$1" "\$2"
+SH
+chmod +x "$dir/stall-convert" "$dir/hold-convert"
+printf '[Converters]\nStall=1\nHold=1\n[Stall]\nName=Stalling documents\nProgram=%s\nExtensions=stall\nImport=%%i %%o\n' \
   "$dir/stall-convert" > "$dir/config/Ostrabel/Quillamy/converters.ini"
+printf '[Hold]\nName=Held documents\nProgram=%s\nExtensions=hold\nImport=%%i %%o\n' \
+  "$dir/hold-convert" >> "$dir/config/Ostrabel/Quillamy/converters.ini"
 printf 'words' > "$dir/doc.stall"
+printf '{\\rtf1 Held words\\par}' > "$dir/first.hold"
 for case in "KILL|$dir/doc.stall: its worker was killed by signal 9 (Killed)" \
   "TERM|$dir/doc.stall: its worker was killed by signal 15 (Terminated)" \
+  "HUP|$dir/doc.stall: its worker was killed by signal 1 (Hangup)" \
+  "USR1|$dir/doc.stall: its worker was killed by signal 10 (User defined signal 1)" \
+  "ALRM|$dir/doc.stall: its worker was killed by signal 14 (Alarm clock)" \
   "ABRT|internal error: $dir/doc.stall: its worker crashed: signal 6 (Aborted)"; do
   signal="${case%%|*}"
-  rm -f "$dir/worker.pid"
-  "$tool" "$dir/doc.stall" "$dir/hello.txt" --outdir "$dir/batch" --jobs 2 > /dev/null 2> "$dir/err.txt" &
+  rm -f "$dir/worker.pid" "$dir/go"
+  "$tool" "$dir/first.hold" "$dir/doc.stall" --outdir "$dir/batch" --jobs 2 > /dev/null 2> "$dir/err.txt" &
   run=$!
   pids+=("$run")
   for _ in $(seq 400); do [ -s "$dir/worker.pid" ] && break; sleep 0.05; done
   if [ -s "$dir/worker.pid" ]; then
-    kill "-$signal" "$(cat "$dir/worker.pid")"
+    worker="$(cat "$dir/worker.pid")"
+    kill "-$signal" "$worker"
+    for _ in $(seq 400); do [ -d "/proc/$worker" ] && [ "$(cut -d' ' -f3 "/proc/$worker/stat" 2> /dev/null)" != Z ] || break; sleep 0.05; done
+    touch "$dir/go"
     wait "$run"
     status=$?
     [ "$status" -eq 1 ] || fail "worker ended by SIG$signal: exit status $status: $(cat "$dir/err.txt")"
