@@ -106,6 +106,40 @@ else
   fail "pictures: $(cat "$dir/err.txt")"
 fi
 
+# A metafile picture whose one bitmap record is damaged (its bit count 24 made 0) loses that
+# bitmap only, as the other outputs and the player have it: the rest of the picture and of the
+# document publish. In an RTF file and as a placeable metafile beside an HTML page.
+python3 - "$dir/page/damaged.wmf" "$dir/damaged-wmf.rtf" << 'PY'
+import struct, sys
+def rec(func, payload):
+    return struct.pack("<IH", 3 + len(payload) // 2, func) + payload
+def words(*w):
+    return b"".join(struct.pack("<h", x) for x in w)
+dib = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 0, 0, 16, 0, 0, 0, 0) + bytes(16)  # bit count 0
+records = rec(0x020B, words(0, 0)) + rec(0x020C, words(100, 100)) + rec(0x041B, words(90, 90, 10, 10)) \
+    + rec(0x0F43, struct.pack("<IH", 0x00CC0020, 0) + words(2, 2, 0, 0, 50, 50, 20, 20) + dib) + rec(0, b"")
+wmf = struct.pack("<HHHIHIH", 1, 9, 0x300, (18 + len(records)) // 2, 0, 3 + (6 + 16 + len(dib)) // 2, 0) + records
+placeable = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, 100, 100, 96, 0)
+checksum = 0
+for i in range(0, 20, 2):
+    checksum ^= struct.unpack("<H", placeable[i:i + 2])[0]
+open(sys.argv[1], "wb").write(placeable + struct.pack("<H", checksum) + wmf)
+open(sys.argv[2], "w").write("{\\rtf1\\ansi Before the picture\\par{\\pict\\wmetafile8\\picw2646\\pich2646 "
+                             + wmf.hex() + "}\\par After the picture\\par}")
+PY
+printf '<html><body><p>Before the picture</p><p><img src="damaged.wmf"></p><p>After the picture</p></body></html>' \
+  > "$dir/page/damaged.html"
+for input in "$dir/damaged-wmf.rtf" "$dir/page/damaged.html"; do
+  if "$tool" "$input" -o "$dir/damaged.pdf" > /dev/null 2> "$dir/err.txt"; then
+    [ ! -s "$dir/err.txt" ] || fail "$input, a damaged bitmap in a metafile: $(cat "$dir/err.txt")"
+    qpdf --check "$dir/damaged.pdf" > /dev/null || fail "$input, a damaged bitmap in a metafile: qpdf refuses the file"
+    [ "$(pdftotext "$dir/damaged.pdf" - | grep -c 'the picture')" -eq 2 ] ||
+      fail "$input, a damaged bitmap in a metafile: $(pdftotext "$dir/damaged.pdf" -)"
+  else
+    fail "$input, a damaged bitmap in a metafile: $(cat "$dir/err.txt")"
+  fi
+done
+
 # The options: five margins are refused; a key length without a password is warned of, as
 # --allow is, and the file is not protected.
 if "$tool" "$dir/hello.txt" -o "$dir/m.pdf" --margins 50,2,3,4,x > /dev/null 2> "$dir/err.txt"; then
