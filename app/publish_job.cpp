@@ -1086,6 +1086,10 @@ void RenderPdf(const TPublishRun& R, TDocumentSession& S, const fs::path& In, TP
     std::rethrow_exception(NamedFailure(std::current_exception(), Target));
   }
   if (!Ok) throw TPublishError(Target, Messages.Last.empty() ? "not written" : Messages.Last);
+  // Threads the system would not start (its limit on threads or memory) cost time, not the file.
+  if (const std::string& Why = S.PDF().NoWorkers(); !Why.empty())
+    Err << R.Prefix << "warning: " << (In == "-" ? std::string("stdin") : In.string())
+        << ": no worker thread could be started (" << Why << "): its pages were finished on one thread\n";
 }
 
 // Runs Work and answers the exit status: 0, or the failure as one line on Err with 1 (a
