@@ -156,10 +156,12 @@ void TRunOutputs::Commit() {
       bool Main = false;
       for (const TOutput& O : Outputs_)
         if (!O.Direct && O.Staged == E.path()) Main = true;
-      if (Main || !fs::exists(F.Real / Name, Ec)) continue;
-      // The same content again (a style sheet that pages share) changes nothing.
+      // An entry that is there, a symbolic link too (dangling or not), is never replaced by one
+      // of ours: only the same content again in a file (a style sheet that pages share).
+      const fs::file_status There = fs::symlink_status(F.Real / Name, Ec);
+      if (Main || !fs::exists(There)) continue;
       bool Allowed = false;
-      if (fs::is_regular_file(F.Real / Name, Ec) && fs::file_size(F.Real / Name, Ec) == E.file_size(Ec))
+      if (fs::is_regular_file(There) && fs::file_size(F.Real / Name, Ec) == E.file_size(Ec))
         Allowed = ReadFileBytes(F.Real / Name) == ReadFileBytes(E.path());
       if (!Allowed) throw Failure((F.Real / Name).string() + ": would be replaced, but this run did not write it");
     }

@@ -106,6 +106,19 @@ else
   fail "pictures: $(cat "$dir/err.txt")"
 fi
 
+# A picture of an HTML page never replaces an entry that is there, a symbolic link that names
+# nothing too: it takes the next free number.
+mkdir -p "$dir/linked"
+ln -s nowhere "$dir/linked/page_0.png"
+if "$tool" "$dir/page/pictures.html" --html "$dir/linked/page.html" > /dev/null 2> "$dir/err.txt"; then
+  [ -L "$dir/linked/page_0.png" ] && [ "$(readlink "$dir/linked/page_0.png")" = nowhere ] ||
+    fail "a dangling link named like a picture was replaced"
+  grep -q 'src="page_1.png"' "$dir/linked/page.html" || fail "the picture beside a dangling link: $(cat "$dir/linked/page.html")"
+  [ -f "$dir/linked/page_1.png" ] || fail "the picture beside a dangling link: $(ls "$dir/linked")"
+else
+  fail "a page beside a dangling link: $(cat "$dir/err.txt")"
+fi
+
 # A metafile picture whose one bitmap record is damaged (its bit count 24 made 0) loses that
 # bitmap only, as the other outputs and the player have it: the rest of the picture and of the
 # document publish. In an RTF file and as a placeable metafile beside an HTML page.
