@@ -281,6 +281,10 @@ void LoadConverted(TDocumentSession& S, const fs::path& FileName, const fs::path
     if (Converter.TimedOut)
       throw TPublishError(FileName,
                           "the converter for " + Name + " ran out of time (" + std::to_string(Seconds) + " s)");
+    if (Converter.ConverterError == cnvErrTooLarge)
+      throw TPublishError(FileName, "the converter for " + Name + " wrote more than " +
+                                        std::to_string(Converter.MaxOutputBytes >> 20) +
+                                        " MB, the most a converted document may have");
     const std::string Why = ConverterErrorLine(Converter.ConverterMessages);
     throw TPublishError(FileName, "the converter for " + Name + " failed" + (Why.empty() ? "" : ": " + Why));
   }

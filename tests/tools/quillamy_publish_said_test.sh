@@ -201,6 +201,19 @@ else
     fail "a converter out of time: $(cat "$dir/err.txt")"
 fi
 
+# A converter whose output passes the bound on converted documents is said to, with the bound
+# (a sparse file: nothing of it is read).
+printf '#!/bin/sh\ntruncate -s 513M "$2"\n' > "$dir/huge-convert"
+chmod +x "$dir/huge-convert"
+printf '[Converters]\nHuge=1\n[Huge]\nName=Huge documents\nProgram=%s\nExtensions=huge\nImport=%%i %%o\n' \
+  "$dir/huge-convert" > "$dir/config/Ostrabel/Quillamy/converters.ini"
+printf 'words' > "$dir/doc.huge"
+"$tool" "$dir/doc.huge" --txt "$dir/huge.txt" > /dev/null 2> "$dir/err.txt"
+status=$?
+[ "$status" -eq 1 ] || fail "a converter past the bound: exit status $status"
+[ "$(cat "$dir/err.txt")" = "quillamy-publish: $dir/doc.huge: the converter for Huge documents wrote more than 512 MB, the most a converted document may have" ] ||
+  fail "a converter past the bound: $(cat "$dir/err.txt")"
+
 # A converter ends with a publisher that is killed (SIGKILL), and a later run removes the
 # private folder the killed one could not.
 cat > "$dir/waiting-convert" << SH
