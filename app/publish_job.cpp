@@ -330,12 +330,15 @@ void UseRTFPageSetup(TDocumentSession& S, const TRVRTFReaderProperties::TPageSet
   } else if (P.Landscape) {
     S.PageOrientation = 1;
   }
+  // Margins that leave no room are kept, for the document to be refused with the reason; none
+  // is wider than the widest page.
   const int32_t Margins[] = {P.MarginLeftTw, P.MarginTopTw, P.MarginRightTw, P.MarginBottomTw};
-  if (std::all_of(std::begin(Margins), std::end(Margins), [&](int32_t Tw) { return Tw > 0 && Mm(Tw) <= 1000; })) {
-    S.LeftMargin = Mm(P.MarginLeftTw);
-    S.TopMarginMM = Mm(P.MarginTopTw);
-    S.RightMargin = Mm(P.MarginRightTw);
-    S.BottomMarginMM = Mm(P.MarginBottomTw);
+  if (std::all_of(std::begin(Margins), std::end(Margins), [&](int32_t Tw) { return Tw > 0; })) {
+    const auto Margin = [&](int32_t Tw) { return std::min(Mm(Tw), 5000); };
+    S.LeftMargin = Margin(P.MarginLeftTw);
+    S.TopMarginMM = Margin(P.MarginTopTw);
+    S.RightMargin = Margin(P.MarginRightTw);
+    S.BottomMarginMM = Margin(P.MarginBottomTw);
   }
 }
 
@@ -1036,11 +1039,16 @@ std::unique_ptr<TDocumentSession> OpenDocument(const TPublishRun& R, const fs::p
     S.PDF().SetProtectionOptions(Set);
   }
   ApplyPageAndInfo(S, O);
-  if (O.MarginsMM || O.PageSizeKind || O.Landscape) {
+  {
     TPDFPage Probe(&S.PDF());
     SizePage(Probe, S);
-    if (const char* Why = MarginRefusal(PrintableArea(S, Probe)))
-      throw TArgumentError(std::string(O.MarginsMM ? "--margins" : "--paper") + " leaves no room on the page: " + Why);
+    if (const char* Why = MarginRefusal(PrintableArea(S, Probe))) {
+      if (O.MarginsMM || O.PageSizeKind || O.Landscape)
+        throw TArgumentError(std::string(O.MarginsMM ? "--margins" : "--paper") +
+                             " leaves no room on the page: " + Why);
+      // The document's own page setup (a project's, an RTF file's) is the document's fault.
+      throw TPublishError(Shown, Why);
+    }
   }
   S.PDF().SetJobs(R.PageJobs);
   if (R.UserPassword || R.OwnerPassword) {
