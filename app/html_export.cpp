@@ -176,9 +176,12 @@ void THTMLExportDriver::RichSaveImage2(TGraphic* Graphic, TRVSaveFormat SaveForm
   const auto Taken = [&](int No) {
     if (Extension.empty()) return false;
     const std::string Name = ImagePrefix + IntToStr(No) + Extension;
-    std::error_code Ec;
-    return fs::exists(fs::path(Path + Name), Ec) || (!FinalFolder.empty() && fs::exists(FinalFolder / Name, Ec)) ||
-           fs::is_symlink(fs::path(Path + Name), Ec);
+    // An entry of any kind, a symbolic link too (dangling or not).
+    const auto There = [](const fs::path& P) {
+      std::error_code Ec;
+      return fs::exists(fs::symlink_status(P, Ec));
+    };
+    return There(fs::path(Path + Name)) || (!FinalFolder.empty() && There(FinalFolder / Name));
   };
   while (Taken(N)) N = CheckedAdd(N, 1);
   ImageSaveNo = N;

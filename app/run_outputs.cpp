@@ -1,6 +1,7 @@
 #include "app/run_outputs.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,9 @@ namespace {
 EOutputFailure Failure(const std::string& Reason) { return EOutputFailure(Reason); }
 
 bool SameNode(const struct stat& A, const struct stat& B) { return A.st_dev == B.st_dev && A.st_ino == B.st_ino; }
+
+// The device that discards what is written to it (/dev/null, or a node of its numbers).
+bool IsNullDevice(const struct stat& A) { return S_ISCHR(A.st_mode) && major(A.st_rdev) == 1 && minor(A.st_rdev) == 3; }
 
 fs::path MakeFolder(const fs::path& In, const std::string& Name) {
   // What runs that could not clean up left here goes first.
@@ -78,7 +82,18 @@ fs::path TRunOutputs::Stage(const fs::path& Target) {
     O.File = T.File;
     if (O.Direct) {
       struct stat A, B;
-      O.Stdout = ::stat(Target.c_str(), &A) == 0 && ::fstat(STDOUT_FILENO, &B) == 0 && SameNode(A, B);
+      if (::stat(Target.c_str(), &A) == 0) {
+        O.Stdout = ::fstat(STDOUT_FILENO, &B) == 0 && SameNode(A, B);
+        O.Kept = !IsNullDevice(A);
+        O.Device = A.st_dev;
+        O.Inode = A.st_ino;
+      }
+      // Two outputs into one stream (standard output, a terminal, a FIFO by two names) are
+      // neither; the null device keeps nothing to mix.
+      for (const TOutput& Other : Outputs_)
+        if (O.Kept && Other.Kept && Other.Device == O.Device && Other.Inode == O.Inode)
+          throw EOutputClash(O.Stdout ? "two outputs would be written to standard output"
+                                      : "two outputs would be written to this one file");
     } else {
       const fs::path Folder = O.File.parent_path().empty() ? fs::path(".") : O.File.parent_path();
       if (!fs::is_directory(Folder, Ec)) throw Failure("the folder " + Folder.string() + " does not exist");
@@ -91,8 +106,7 @@ fs::path TRunOutputs::Stage(const fs::path& Target) {
     }
   }
   // "-" asks for standard output: another output there with it (by "-" or by the name of the
-  // file standard output is) would make one stream of two, which is neither. Outputs named by
-  // their file alone are each written to it as asked (/dev/null twice).
+  // file standard output is) would make one stream of two, which is neither.
   for (const TOutput& Other : Outputs_)
     if (O.Stdout && Other.Stdout && (Target == "-" || Other.Target == "-"))
       throw EOutputClash("two outputs would be written to standard output");
@@ -142,10 +156,12 @@ void TRunOutputs::Commit() {
       bool Main = false;
       for (const TOutput& O : Outputs_)
         if (!O.Direct && O.Staged == E.path()) Main = true;
-      if (Main || !fs::exists(F.Real / Name, Ec)) continue;
-      // The same content again (a style sheet that pages share) changes nothing.
+      // An entry that is there, a symbolic link too (dangling or not), is never replaced by one
+      // of ours: only the same content again in a file (a style sheet that pages share).
+      const fs::file_status There = fs::symlink_status(F.Real / Name, Ec);
+      if (Main || !fs::exists(There)) continue;
       bool Allowed = false;
-      if (fs::is_regular_file(F.Real / Name, Ec) && fs::file_size(F.Real / Name, Ec) == E.file_size(Ec))
+      if (fs::is_regular_file(There) && fs::file_size(F.Real / Name, Ec) == E.file_size(Ec))
         Allowed = ReadFileBytes(F.Real / Name) == ReadFileBytes(E.path());
       if (!Allowed) throw Failure((F.Real / Name).string() + ": would be replaced, but this run did not write it");
     }

@@ -6,6 +6,8 @@
 // (it was killed) goes in a later run.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -41,7 +43,8 @@ class TRunOutputs {
   // Registers Target ("-" is standard output) and answers the name its writer is to write.
   // Files the writer adds beside it (an HTML page's pictures) go in place with it. Raises
   // EOutputFailure with the reason (a folder, a missing or unwritable folder), EOutputClash
-  // for a second output to the same file, or to standard output when one of them is "-".
+  // for a second output to the same file (by name, or a device, FIFO or terminal by its node:
+  // two outputs would make one stream of two), or to standard output when one of them is "-".
   std::filesystem::path Stage(const std::filesystem::path& Target);
 
   // Whether an output goes to the program's standard output.
@@ -64,6 +67,9 @@ class TRunOutputs {
     std::filesystem::path Staged;
     bool Direct = false;
     bool Stdout = false;
+    bool Kept = false;  // a direct target that keeps what it is given (all but the null device)
+    dev_t Device = 0;   // a direct target's node
+    ino_t Inode = 0;
     size_t Folder = 0;
   };
   TFolder& FolderFor(const std::filesystem::path& Real);

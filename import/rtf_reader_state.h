@@ -87,6 +87,13 @@ constexpr int32_t MaxRTFFontSizePt = 1638;
 // A font size in points from an fs value in half-points, bounded as other readers bound it, so
 // that text stays drawable and the RTF we write of it reads again.
 int32_t RTFFontSizePt(int32_t HalfPoints);
+// The widest letters word processors make, in percent of their width: a charscalex beyond it
+// is taken as it, one of nothing or less as no scale at all.
+constexpr int32_t MaxRTFCharScalePct = 600;
+// A picture's extents (picw, pich: pixels, or a metafile's units, 0.01 mm at their finest) are
+// taken at most this large either way: ten metres, far past any page, and small enough that
+// the metafile's sizes in micrometres stay numbers.
+constexpr int32_t MaxRTFPictureExtent = 1000000;
 
 struct TRVRTFCharProperties {
   bool Hidden = false;

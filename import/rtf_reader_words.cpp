@@ -252,7 +252,7 @@ TRVRTFReadResult TRVRTFReader::ApplyCharWord(int32_t A, int32_t V) {
     case rtf_pa_Hidden:
       return SetHidden(V != 0);
     case rtf_pa_CharScaleX:
-      C.CharWidthPct = V;
+      C.CharWidthPct = V <= 0 ? 100 : std::min(V, MaxRTFCharScalePct);
       break;
     case rtf_pa_ExpndTw:
       C.SpacingTw = V;
@@ -751,10 +751,10 @@ TRVRTFReadResult TRVRTFReader::ApplyHeaderTableWord(int32_t A, int32_t V) {
 TRVRTFReadResult TRVRTFReader::ApplyPictureWord(int32_t A, int32_t V) {
   switch (A) {
     case rtf_pa_PicW:
-      if (CurPicture_) CurPicture_->SrcWidth = V;
+      if (CurPicture_) CurPicture_->SrcWidth = std::clamp(V, -MaxRTFPictureExtent, MaxRTFPictureExtent);
       break;
     case rtf_pa_PicH:
-      if (CurPicture_) CurPicture_->SrcHeight = V;
+      if (CurPicture_) CurPicture_->SrcHeight = std::clamp(V, -MaxRTFPictureExtent, MaxRTFPictureExtent);
       break;
     case rtf_pa_PicScaleX:
       if (CurPicture_) CurPicture_->ScaleWPct = V;

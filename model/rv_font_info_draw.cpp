@@ -1,5 +1,7 @@
 // What a text style does with a canvas (font, colours, one run of text) and its CSS text.
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "model/rv_font_info.h"
@@ -84,10 +86,9 @@ void TCustomRVFontInfo::ApplyAt(TCanvas& Canvas, TRVBiDiMode DefBiDiMode, int PP
     GetLogFontAt(LF, Canvas, PPI);
     F.SetLogFont(LF);
     TTextMetric TM;
-    if (Canvas.GetTextMetrics(TM))
-      LF.lfWidth = TM.tmAveCharWidth * CharScale / 100;
-    else
-      LF.lfWidth = Canvas.TextWidth("x") * CharScale / 100;
+    // In 64 bits: a document's scale may be far past what letters can be drawn at.
+    const int64_t Width = Canvas.GetTextMetrics(TM) ? TM.tmAveCharWidth : Canvas.TextWidth("x");
+    LF.lfWidth = static_cast<int32_t>(std::clamp<int64_t>(Width * CharScale / 100, INT32_MIN, INT32_MAX));
     F.SetLogFont(LF);
   }
   // The spacing is the style's whatever the reading order: a paragraph that states its

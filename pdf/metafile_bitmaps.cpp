@@ -55,11 +55,17 @@ TPixelBuffer SourceRect(const TPixelBuffer& Dib, bool BottomUp, int X, int Y, in
 }
 
 // The source rectangle of a bitmap record as pixels; SrcW and SrcH answer the source size the
-// record names.
+// record names. A bitmap that cannot be read (a damaged header, bits that do not fit it) is
+// left out of the page, as the player leaves it out, and the rest of the picture shows.
 TPixelBuffer RecordSource(const TEmfBitmap& B, int& SrcW, int& SrcH) {
   if (B.Info.Size == 0 || B.Bits.Size == 0) return TPixelBuffer();  // nothing to show
   const std::string Dib = B.Info.ToString() + B.Bits.ToString();
-  const TPixelBuffer Pixels = ReadPackedDIB(reinterpret_cast<const uint8_t*>(Dib.data()), Dib.size()).Pixels;
+  TPixelBuffer Pixels;
+  try {
+    Pixels = ReadPackedDIB(reinterpret_cast<const uint8_t*>(Dib.data()), Dib.size()).Pixels;
+  } catch (const EInputError&) {
+    return TPixelBuffer();
+  }
   // A header of 12 bytes keeps its height in 16 bits; all others in 32; negative is top-down.
   const int32_t StoredHeight =
       B.Info.Size >= 16 && ReadLe32(B.Info.Data) >= 40 ? static_cast<int32_t>(ReadLe32(B.Info.Data + 8)) : 1;

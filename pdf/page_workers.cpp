@@ -1,6 +1,7 @@
 #include "pdf/page_workers.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "pdf/compression_stream.h"
 
@@ -9,7 +10,7 @@ namespace quillamy {
 TPageWorkers::TPageWorkers(int Threads, int Backlog) : FBacklog(std::max(Backlog, 1)) {
   try {
     FThreads.emplace_back([this] { RunLane(); });
-    for (int I = 1; I < std::max(Threads, 2); ++I) FThreads.emplace_back([this] { RunPool(); });
+    FThreads.emplace_back([this] { RunPool(); });
   } catch (...) {
     // A thread that could not start: the ones that did are stopped before the error goes on.
     {
@@ -20,6 +21,11 @@ TPageWorkers::TPageWorkers(int Threads, int Backlog) : FBacklog(std::max(Backlog
     FPoolWork.notify_all();
     for (std::thread& T : FThreads) T.join();
     throw;
+  }
+  // The rest of the pool only shares the work out: the threads the system gives are enough.
+  try {
+    for (int I = 2; I < Threads; ++I) FThreads.emplace_back([this] { RunPool(); });
+  } catch (const std::system_error&) {
   }
 }
 

@@ -22,7 +22,9 @@ class TDeflater;
 class TPageWorkers {
  public:
   // Threads >= 2: one ordered lane and Threads - 1 pool threads. Backlog: how many ordered
-  // jobs may wait before Ordered blocks the caller (each holds a page's drawing).
+  // jobs may wait before Ordered blocks the caller (each holds a page's drawing). A pool
+  // thread past the first that the system cannot start is done without; when the lane or the
+  // first pool thread cannot start, the ones started end and the system's error goes on.
   TPageWorkers(int Threads, int Backlog);
   // Waits for every job; an error not yet raised by Wait is dropped.
   ~TPageWorkers();

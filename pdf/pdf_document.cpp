@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <system_error>
 
 #include "pdf/compression_stream.h"
 #include "pdf/md5.h"
@@ -235,6 +236,7 @@ void TPDFDocument::BeginDoc() {
   FFileKey.clear();
   if (FProtectionEnabled) CalcFileKey();
   FStream = std::make_unique<TAtomicFileStream>(FFileName);
+  FNoWorkers.clear();
   FGenerating = true;
   // A compressed file of version 1.5 also packs its small objects into compressed object
   // streams; readers of the older versions know neither them nor cross-reference streams.
@@ -259,9 +261,17 @@ void TPDFDocument::NewPage() {
     // thread, as starting and ending them would cost it more than its page does. Room for two
     // pages per thread: enough to keep every thread fed, while each waiting page holds its
     // drawing.
-    if (!FWorkers && FJobs > 1 && !FOnePass) {
-      FWorkers = std::make_unique<TPageWorkers>(FJobs, 2 * FJobs);
-      FAwaitingFonts = std::make_shared<TPagesAwaitingFonts>();
+    if (!FWorkers && PagesOnWorkers()) {
+      try {
+        FWorkers = std::make_unique<TPageWorkers>(FJobs, 2 * FJobs);
+        FAwaitingFonts = std::make_shared<TPagesAwaitingFonts>();
+      } catch (const std::system_error& E) {
+        // No thread could start (the system's limit on threads or memory): the pages are
+        // finished here, as with one job; the first page takes the turn it waited for.
+        FNoWorkers = E.code().message();
+        FCurrentPage->FinishDrawing();
+        FCurrentPage->TakeTurn();
+      }
     }
     if (FWorkers) {
       HandOver(Compression == ctFlate);

@@ -108,7 +108,11 @@ class TPDFDocument {
   // Whether pages of this generation are finished on worker threads: a page's work on the
   // document (its object number, its links and destinations) then waits for its turn there.
   // The threads start with the second page; a document of one page takes its turn at the end.
-  bool PagesOnWorkers() const { return FGenerating && FJobs > 1 && !FOnePass; }
+  bool PagesOnWorkers() const { return FGenerating && FJobs > 1 && !FOnePass && FNoWorkers.empty(); }
+  // Why no page thread could be started in the last generation (the system's reason), its
+  // pages then finished on the calling thread as with one job; empty when they started or
+  // none were asked for.
+  const std::string& NoWorkers() const { return FNoWorkers; }
 
   // Opens the finished file when AutoLaunch is set (the shell layer supplies it). Failures
   // are ignored; the writer itself never runs a program.
@@ -331,6 +335,7 @@ class TPDFDocument {
   std::unique_ptr<TObjectList<TPDFRadioGroup>> FRadioGroups;
   std::unique_ptr<TPDFJSFList> FJSFunctions;
   int FJobs = 1;
+  std::string FNoWorkers;                               // why no page thread could start in this generation
   std::unique_ptr<TPageWorkers> FWorkers;               // a generation with Jobs above 1, not one-pass
   std::unique_ptr<TPageWorkers> FEndedWorkers;          // the last generation's, ending, not yet joined
   std::shared_ptr<TPagesAwaitingFonts> FAwaitingFonts;  // with FWorkers

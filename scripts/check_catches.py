@@ -78,7 +78,7 @@ ALLOWED = {
     ("commands/print_actions.cpp", "TakeHFMoment", "std::exception"): [
         "an unknown locale in the environment: the classic one is used",
     ],
-    ("app/publish_job.cpp", "AnswerExitStatus", "std::exception"): [
+    ("app/publish_failures.cpp", "AnswerExitStatus", "std::exception"): [
         "the publisher's outermost handler: it prints the error, an internal one as such, and "
         "answers exit status 1",
     ],

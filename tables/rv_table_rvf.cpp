@@ -228,7 +228,7 @@ void TRVTableItemInfo::ReadCell(TRVComponentReader& Rd, TRVTableCellData& Cell) 
     } else if (Name == "C.BackgroundImg") {
       Cell.AdoptBackgroundImage(ReadBackgroundImg(Rd.Binary()));
     } else {
-      throw EReadError("Unknown property " + Name);
+      throw EReadError("Unknown property " + NameInMessage(Name));
     }
   }
 }
@@ -348,7 +348,7 @@ void TRVTableItemInfo::LoadFromComponentStream(const std::string& Bytes, int Fir
     } else if (Name == "RowVAlign" && HadCells) {
       ReadRowVAlign(Rd, FirstRowOffset, RowsRead);
     } else {
-      throw EReadError("Unknown property " + Name);
+      throw EReadError("Unknown property " + NameInMessage(Name));
     }
   }
   if (!HadCells || !Rd.AtEnd()) throw EReadError(errCellsList);

@@ -33,4 +33,20 @@ bool IsInputError(const std::exception& E) { return ClassifyFailure(E) == fkInpu
 
 bool IsInputError(const std::exception_ptr& E) { return E && ClassifyFailure(E) == fkInput; }
 
+std::string NameInMessage(const std::string& Name) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  std::string R;
+  for (const char C : Name) {
+    const auto U = static_cast<unsigned char>(C);
+    if (U < 0x20 || U == 0x7F) {
+      R += "\\x";
+      R += Hex[U >> 4];
+      R += Hex[U & 15];
+    } else {
+      R += C;
+    }
+  }
+  return R;
+}
+
 }  // namespace quillamy

@@ -168,6 +168,10 @@ TFailureKind ClassifyFailure(const std::exception& E);
 bool IsInputError(const std::exception& E);
 bool IsInputError(const std::exception_ptr& E);
 
+// A name a file gave (a property's, a field's) as a message shows it: its control bytes (a
+// line end inside a damaged name) as \xNN, so that the message stays one line.
+std::string NameInMessage(const std::string& Name);
+
 // Fixed messages shared by several units.
 inline constexpr const char* SReadError = "Stream read error";
 inline constexpr const char* SWriteError = "Stream write error";

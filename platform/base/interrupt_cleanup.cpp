@@ -19,6 +19,7 @@ namespace {
 // before it is reused, so the handler sees whole entries only.
 struct TSlot {
   std::atomic<int> Used{0};
+  pid_t Owner = 0;  // the process that registered it: a child forked since inherits the table
   pid_t Group = 0;
   char Path[PATH_MAX] = {};
 };
@@ -73,11 +74,15 @@ void RemovePath(const char* Path) {
 
 void OnInterrupt(int Signal) {
   const int SavedErrno = errno;
+  // Only what this process registered: a forked worker ended from outside leaves its parent's
+  // folders (a batch's staging) and programs to the parent, which goes on without it.
+  const pid_t Self = getpid();
+  const auto Mine = [Self](const TSlot& S) { return S.Used.load(std::memory_order_acquire) == 1 && S.Owner == Self; };
   // Outside programs first, so that they write nothing more into the folders removed next.
   for (TSlot& S : Slots)
-    if (S.Used.load(std::memory_order_acquire) == 1 && S.Group > 0) kill(-S.Group, SIGKILL);
+    if (Mine(S) && S.Group > 0) kill(-S.Group, SIGKILL);
   for (TSlot& S : Slots)
-    if (S.Used.load(std::memory_order_acquire) == 1 && S.Path[0]) RemovePath(S.Path);
+    if (Mine(S) && S.Path[0]) RemovePath(S.Path);
   errno = SavedErrno;
   signal(Signal, SIG_DFL);
   raise(Signal);
@@ -88,6 +93,7 @@ int Claim(const char* Path, pid_t Group) {
     int Expected = 0;
     // 2 marks a slot being filled: the handler skips it until it is complete.
     if (!Slots[I].Used.compare_exchange_strong(Expected, 2)) continue;
+    Slots[I].Owner = getpid();
     Slots[I].Group = Group;
     Slots[I].Path[0] = 0;
     if (Path) {

@@ -1,7 +1,9 @@
 // What a program leaves behind when a signal ends it: temporary files and folders are
 // removed and outside programs it started (by their process group) are ended before the
 // signal takes its usual course. The signal handler can only walk plain memory, so what is to
-// be cleaned is kept in a fixed table that registrations fill and empty.
+// be cleaned is kept in a fixed table that registrations fill and empty. A signal cleans what
+// its own process registered only: a child forked after a registration inherits the table, not
+// the clean-up.
 #pragma once
 
 #include <sys/types.h>

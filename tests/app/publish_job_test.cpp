@@ -266,13 +266,23 @@ TEST_F(PublishPdf, WritesThePdfAndPrintsItsPath) {
 }
 
 TEST_F(PublishPdf, RefusedAndFailedPassesLeaveNoFile) {
-  // Margins too large, from a project file.
+  // Margins of the document's own that leave no room, from a project file or an RTF file: the
+  // document is named, not the output it would have given.
   TDocumentSession S;
   S.BottomMarginMM = 300;
   S.SaveProjectFile(Dir / "big.qlp");
-  EXPECT_EQ(Run({(Dir / "big.qlp").string(), "-o", (Dir / "big.pdf").string()}), 1);
-  EXPECT_EQ(Err.str(), "quillamy-publish: " + (Dir / "big.pdf").string() + ": Vertical margins are too large\n");
-  EXPECT_FALSE(fs::exists(Dir / "big.pdf"));
+  TDocumentSession N;
+  N.LeftMargin = -5;
+  N.SaveProjectFile(Dir / "r0.qlp");
+  WriteFileAtomically(Dir / "wide.rtf", std::string("{\\rtf1\\paperw11906\\paperh16838\\margl200000\\margr1440"
+                                                    "\\margt1440\\margb1440 Words\\par}"));
+  for (const auto& [In, Said] :
+       {std::pair{"big.qlp", "Vertical margins are too large"}, std::pair{"r0.qlp", "Margins cannot be negative"},
+        std::pair{"wide.rtf", "Horizontal margins are too large"}}) {
+    EXPECT_EQ(Run({(Dir / In).string(), "-o", (Dir / "big.pdf").string()}), 1) << In;
+    EXPECT_EQ(Err.str(), "quillamy-publish: " + (Dir / In).string() + ": " + Said + "\n");
+    EXPECT_FALSE(fs::exists(Dir / "big.pdf")) << In;
+  }
   // A protected project without its passwords.
   TDocumentSession P;
   P.PDF().SetProtectionEnabled(true);

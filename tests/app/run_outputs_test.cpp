@@ -80,6 +80,33 @@ TEST_F(RunOutputs, OtherFilesAreNotReplaced) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"config", "notes.png", "styles.css"}));
 }
 
+// A symbolic link named like a picture is an entry that is there: neither a dangling one nor
+// one to a file of the same content is replaced.
+TEST_F(RunOutputs, LinksAreNotReplaced) {
+  WriteFileAtomically(Dir / "same.png", std::string("picture"));
+  for (const char* Names : {"nowhere", "same.png"}) {
+    fs::create_symlink(Names, Dir / "page_0.png");
+    {
+      TRunOutputs Outputs;
+      const fs::path Page = Outputs.Stage(Dir / "page.html");
+      WriteFileAtomically(Page, std::string("page"));
+      WriteFileAtomically(Page.parent_path() / "page_0.png", std::string("picture"));
+      try {
+        Outputs.Commit();
+        ADD_FAILURE() << "replaced the link to " << Names;
+      } catch (const std::runtime_error& E) {
+        EXPECT_NE(std::string(E.what()).find("page_0.png: would be replaced, but this run did not write it"),
+                  std::string::npos)
+            << E.what();
+      }
+    }
+    EXPECT_TRUE(fs::is_symlink(Dir / "page_0.png")) << Names;
+    EXPECT_EQ(fs::read_symlink(Dir / "page_0.png"), Names);
+    EXPECT_FALSE(fs::exists(Dir / "page.html"));
+    fs::remove(Dir / "page_0.png");
+  }
+}
+
 TEST_F(RunOutputs, RefusedTargets) {
   TRunOutputs Outputs;
   Outputs.Stage(Dir / "a.pdf");

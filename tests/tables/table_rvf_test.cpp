@@ -148,6 +148,25 @@ TEST(TableRVF, CellListsThatDoNotFitTheGridAreRefused) {
   }
 }
 
+// A damaged property name is quoted with its control bytes escaped: a line end inside it would
+// split the one line a message is.
+TEST(TableRVF, AnUnknownPropertyIsNamedOnOneLine) {
+  TRVComponentWriter W;
+  W.Signature();
+  W.BeginComponent("TRVTableSW");
+  W.PropName("Odd\r\nName\x7f");
+  W.Int(1);
+  W.EndComponent();
+  TTableDoc Doc;
+  TRVTableItemInfo* T = Doc.AddTable(1, 1);
+  try {
+    T->LoadFromComponentStream(W.Out);
+    ADD_FAILURE() << "read";
+  } catch (const EReadError& E) {
+    EXPECT_STREQ(E.what(), "Unknown property Odd\\x0d\\x0aName\\x7f");
+  }
+}
+
 // One cell merged over a grid wider or longer than the bytes its record takes.
 TEST(TableRVF, AMergedCellOverAWideOrLongGridReadsBack) {
   for (const auto& [Rows, Cols] : {std::pair{2, 100}, std::pair{300, 2}, std::pair{40, 40}}) {

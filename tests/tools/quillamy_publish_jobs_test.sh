@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Pages finished on several threads give the very file one thread gives (compared with
-# scripts/compare_pdfs.sh, which blanks the dates and the file identifier): every sample, a
-# long table and a LibreOffice-written RTF of several pages. A --jobs value that is not a
-# number of threads from 1 to 64 is refused with exit status 2. Documents of one call,
-# published side by side, are each the file a call of its own gives; one that fails leaves
-# no output of the call behind.
+# Pages finished on several threads (or on none, when the system starts none) give the very
+# file one thread gives (compared with scripts/compare_pdfs.sh, which blanks the dates and the
+# file identifier): every sample, a long table and a LibreOffice-written RTF of several pages.
+# A --jobs value that is not a number of threads from 1 to 64 is refused with exit status 2.
+# Documents of one call, published side by side, are each the file a call of its own gives;
+# one that fails leaves no output of the call behind.
 . "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
 root="$2"
@@ -27,6 +27,16 @@ for input in "$root"/samples/*.rvf "$dir/table.html" "$root/bench/data/libreoffi
 done
 pages="$(pdfinfo "$dir/one.pdf" | awk '/^Pages:/ {print $2}')"
 [ "${pages:-0}" -ge 3 ] || fail "the LibreOffice RTF has $pages pages"
+
+# Threads the system will not start (here under a stack limit that no thread's stack can be
+# given): the pages are finished on this thread, as --jobs 1 finishes them, and a warning says
+# why. The file is the one one thread writes.
+input="$root/bench/data/libreoffice_chapters.rtf"
+(ulimit -s 1000000000 && exec "$tool" --jobs 4 "$input" -o "$dir/limited.pdf") > /dev/null 2> "$dir/err.txt" ||
+  fail "threads that cannot start: $(cat "$dir/err.txt")"
+[ "$(cat "$dir/err.txt")" = "quillamy-publish: warning: $input: no worker thread could be started (Resource temporarily unavailable): its pages were finished on one thread" ] ||
+  fail "threads that cannot start: $(cat "$dir/err.txt")"
+sh "$root/scripts/compare_pdfs.sh" -n 20 "$dir/one.pdf" "$dir/limited.pdf" || fail "threads that cannot start: the file differs"
 
 # Several documents in one call are published side by side: each file is the one a call of
 # its own gives, whatever the number of jobs, and each is checked by qpdf.

@@ -106,6 +106,53 @@ else
   fail "pictures: $(cat "$dir/err.txt")"
 fi
 
+# A picture of an HTML page never replaces an entry that is there, a symbolic link that names
+# nothing too: it takes the next free number.
+mkdir -p "$dir/linked"
+ln -s nowhere "$dir/linked/page_0.png"
+if "$tool" "$dir/page/pictures.html" --html "$dir/linked/page.html" > /dev/null 2> "$dir/err.txt"; then
+  [ -L "$dir/linked/page_0.png" ] && [ "$(readlink "$dir/linked/page_0.png")" = nowhere ] ||
+    fail "a dangling link named like a picture was replaced"
+  grep -q 'src="page_1.png"' "$dir/linked/page.html" || fail "the picture beside a dangling link: $(cat "$dir/linked/page.html")"
+  [ -f "$dir/linked/page_1.png" ] || fail "the picture beside a dangling link: $(ls "$dir/linked")"
+else
+  fail "a page beside a dangling link: $(cat "$dir/err.txt")"
+fi
+
+# A metafile picture whose one bitmap record is damaged (its bit count 24 made 0) loses that
+# bitmap only, as the other outputs and the player have it: the rest of the picture and of the
+# document publish. In an RTF file and as a placeable metafile beside an HTML page.
+python3 - "$dir/page/damaged.wmf" "$dir/damaged-wmf.rtf" << 'PY'
+import struct, sys
+def rec(func, payload):
+    return struct.pack("<IH", 3 + len(payload) // 2, func) + payload
+def words(*w):
+    return b"".join(struct.pack("<h", x) for x in w)
+dib = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 0, 0, 16, 0, 0, 0, 0) + bytes(16)  # bit count 0
+records = rec(0x020B, words(0, 0)) + rec(0x020C, words(100, 100)) + rec(0x041B, words(90, 90, 10, 10)) \
+    + rec(0x0F43, struct.pack("<IH", 0x00CC0020, 0) + words(2, 2, 0, 0, 50, 50, 20, 20) + dib) + rec(0, b"")
+wmf = struct.pack("<HHHIHIH", 1, 9, 0x300, (18 + len(records)) // 2, 0, 3 + (6 + 16 + len(dib)) // 2, 0) + records
+placeable = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, 100, 100, 96, 0)
+checksum = 0
+for i in range(0, 20, 2):
+    checksum ^= struct.unpack("<H", placeable[i:i + 2])[0]
+open(sys.argv[1], "wb").write(placeable + struct.pack("<H", checksum) + wmf)
+open(sys.argv[2], "w").write("{\\rtf1\\ansi Before the picture\\par{\\pict\\wmetafile8\\picw2646\\pich2646 "
+                             + wmf.hex() + "}\\par After the picture\\par}")
+PY
+printf '<html><body><p>Before the picture</p><p><img src="damaged.wmf"></p><p>After the picture</p></body></html>' \
+  > "$dir/page/damaged.html"
+for input in "$dir/damaged-wmf.rtf" "$dir/page/damaged.html"; do
+  if "$tool" "$input" -o "$dir/damaged.pdf" > /dev/null 2> "$dir/err.txt"; then
+    [ ! -s "$dir/err.txt" ] || fail "$input, a damaged bitmap in a metafile: $(cat "$dir/err.txt")"
+    qpdf --check "$dir/damaged.pdf" > /dev/null || fail "$input, a damaged bitmap in a metafile: qpdf refuses the file"
+    [ "$(pdftotext "$dir/damaged.pdf" - | grep -c 'the picture')" -eq 2 ] ||
+      fail "$input, a damaged bitmap in a metafile: $(pdftotext "$dir/damaged.pdf" -)"
+  else
+    fail "$input, a damaged bitmap in a metafile: $(cat "$dir/err.txt")"
+  fi
+done
+
 # The options: five margins are refused; a key length without a password is warned of, as
 # --allow is, and the file is not protected.
 if "$tool" "$dir/hello.txt" -o "$dir/m.pdf" --margins 50,2,3,4,x > /dev/null 2> "$dir/err.txt"; then
@@ -154,6 +201,19 @@ else
     fail "a converter out of time: $(cat "$dir/err.txt")"
 fi
 
+# A converter whose output passes the bound on converted documents is said to, with the bound
+# (a sparse file: nothing of it is read).
+printf '#!/bin/sh\ntruncate -s 513M "$2"\n' > "$dir/huge-convert"
+chmod +x "$dir/huge-convert"
+printf '[Converters]\nHuge=1\n[Huge]\nName=Huge documents\nProgram=%s\nExtensions=huge\nImport=%%i %%o\n' \
+  "$dir/huge-convert" > "$dir/config/Ostrabel/Quillamy/converters.ini"
+printf 'words' > "$dir/doc.huge"
+"$tool" "$dir/doc.huge" --txt "$dir/huge.txt" > /dev/null 2> "$dir/err.txt"
+status=$?
+[ "$status" -eq 1 ] || fail "a converter past the bound: exit status $status"
+[ "$(cat "$dir/err.txt")" = "quillamy-publish: $dir/doc.huge: the converter for Huge documents wrote more than 512 MB, the most a converted document may have" ] ||
+  fail "a converter past the bound: $(cat "$dir/err.txt")"
+
 # A converter ends with a publisher that is killed (SIGKILL), and a later run removes the
 # private folder the killed one could not.
 cat > "$dir/waiting-convert" << SH
@@ -188,27 +248,43 @@ rm -f "$dir/config/Ostrabel/Quillamy/converters.ini"
 
 # A batch worker that something outside kills (the system's out-of-memory killer, a person) is
 # said to be killed, no fault of ours; only a worker that crashes is ours. The worker here waits
-# in a converter that names it.
+# in a converter that names it. The other document, first in the batch, is held in its own
+# converter until the killed worker has gone, then written: the batch's staging folder is the
+# parent's, and a worker ended by a signal its parent cleans up on (TERM, HUP, ...) leaves it.
 cat > "$dir/stall-convert" << SH
 #!/bin/sh
 echo \$PPID > "$dir/worker.pid"
 exec sleep 60
 SH
-chmod +x "$dir/stall-convert"
-printf '[Converters]\nStall=1\n[Stall]\nName=Stalling documents\nProgram=%s\nExtensions=stall\nImport=%%i %%o\n' \
+cat > "$dir/hold-convert" << SH
+#!/bin/sh
+while [ ! -e "$dir/go" ]; do sleep 0.05; done
+cp "\$1" "\$2"
+SH
+chmod +x "$dir/stall-convert" "$dir/hold-convert"
+printf '[Converters]\nStall=1\nHold=1\n[Stall]\nName=Stalling documents\nProgram=%s\nExtensions=stall\nImport=%%i %%o\n' \
   "$dir/stall-convert" > "$dir/config/Ostrabel/Quillamy/converters.ini"
+printf '[Hold]\nName=Held documents\nProgram=%s\nExtensions=hold\nImport=%%i %%o\n' \
+  "$dir/hold-convert" >> "$dir/config/Ostrabel/Quillamy/converters.ini"
 printf 'words' > "$dir/doc.stall"
+printf '{\\rtf1 Held words\\par}' > "$dir/first.hold"
 for case in "KILL|$dir/doc.stall: its worker was killed by signal 9 (Killed)" \
   "TERM|$dir/doc.stall: its worker was killed by signal 15 (Terminated)" \
+  "HUP|$dir/doc.stall: its worker was killed by signal 1 (Hangup)" \
+  "USR1|$dir/doc.stall: its worker was killed by signal 10 (User defined signal 1)" \
+  "ALRM|$dir/doc.stall: its worker was killed by signal 14 (Alarm clock)" \
   "ABRT|internal error: $dir/doc.stall: its worker crashed: signal 6 (Aborted)"; do
   signal="${case%%|*}"
-  rm -f "$dir/worker.pid"
-  "$tool" "$dir/doc.stall" "$dir/hello.txt" --outdir "$dir/batch" --jobs 2 > /dev/null 2> "$dir/err.txt" &
+  rm -f "$dir/worker.pid" "$dir/go"
+  "$tool" "$dir/first.hold" "$dir/doc.stall" --outdir "$dir/batch" --jobs 2 > /dev/null 2> "$dir/err.txt" &
   run=$!
   pids+=("$run")
   for _ in $(seq 400); do [ -s "$dir/worker.pid" ] && break; sleep 0.05; done
   if [ -s "$dir/worker.pid" ]; then
-    kill "-$signal" "$(cat "$dir/worker.pid")"
+    worker="$(cat "$dir/worker.pid")"
+    kill "-$signal" "$worker"
+    for _ in $(seq 400); do [ -d "/proc/$worker" ] && [ "$(cut -d' ' -f3 "/proc/$worker/stat" 2> /dev/null)" != Z ] || break; sleep 0.05; done
+    touch "$dir/go"
     wait "$run"
     status=$?
     [ "$status" -eq 1 ] || fail "worker ended by SIG$signal: exit status $status: $(cat "$dir/err.txt")"

@@ -225,6 +225,22 @@ check "two outputs, standard output" "-: two outputs would be written to standar
   "$dir/hello.txt" -o - --txt - --html -
 check "two outputs, standard output by name" "/dev/stdout: two outputs would be written to standard output$" 2 \
   "$dir/hello.txt" --html - --txt /dev/stdout
+# Two names of one stream are refused as two "-" are: standard output as a pipe (named twice),
+# a FIFO by its name and a link's. The null device keeps nothing to mix (above).
+for outputs in "-o /dev/stdout --txt /dev/stdout" "--html /dev/stdout --txt /dev/stdout"; do
+  # shellcheck disable=SC2086
+  timeout 20 "$tool" "$dir/hello.txt" $outputs 2> "$dir/err.txt" < /dev/null | cat > "$dir/stream.out"
+  status=${PIPESTATUS[0]}
+  [ "$status" -eq 2 ] || fail "$outputs into a pipe: exit status $status: $(cat "$dir/err.txt")"
+  [ "$(cat "$dir/err.txt")" = "quillamy-publish: /dev/stdout: two outputs would be written to standard output" ] ||
+    fail "$outputs into a pipe: $(cat "$dir/err.txt")"
+  [ ! -s "$dir/stream.out" ] || fail "$outputs into a pipe: something was written"
+done
+mkfifo "$dir/one.fifo"
+ln -s one.fifo "$dir/two.fifo"
+check "two names of one FIFO" "two.fifo: two outputs would be written to this one file$" 2 \
+  "$dir/hello.txt" -o "$dir/one.fifo" --txt "$dir/two.fifo"
+rm "$dir/one.fifo" "$dir/two.fifo"
 
 # Password files may be pipes.
 printf 'secret\n' | "$tool" "$dir/hello.txt" --user-password-file /dev/stdin -o "$dir/pipe-pw.pdf" > /dev/null ||
