@@ -15,6 +15,7 @@
 #include "import/rtf_reader_properties.h"
 #include "import/text_converters.h"
 #include "pdf/pdf_page.h"
+#include "platform/base/ascii_case.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/heap_reserve.h"
 #include "platform/base/number_text.h"
@@ -185,12 +186,6 @@ bool FitsPrintableSignature(const std::string& Bytes, std::string_view Magic) {
 
 }  // namespace
 
-std::string Lower(std::string S) {
-  for (char& C : S)
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
-  return S;
-}
-
 // The folder a document's relative links and pictures are joined to: the input's own, made
 // absolute, so that a link names the same file whichever way the input was named and wherever
 // the outputs go (as the desktop, which opens documents by their full names, has it).
@@ -306,7 +301,7 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
       break;
     case ikText: {
       const std::string Bytes(Input.View());
-      const std::string Ext = Lower(Shown.extension().string());
+      const std::string Ext = AsciiLower(Shown.extension().string());
       if (!Ext.empty() && Ext != ".txt") {
         TRVOfficeConverter Converter;
         const int Index = Converter.FindImportConverter(Shown);

@@ -71,9 +71,6 @@ std::exception_ptr NamedFailure(const std::exception_ptr& E, const fs::path& Fil
 // document or output failed) or 2 (wrong arguments).
 int AnswerExitStatus(std::ostream& Err, const std::string& Prefix, const std::function<void()>& Work);
 
-// S with its letters A to Z in lower case.
-std::string Lower(std::string S);
-
 // Document information is kept in UTF-8, as the PDF writer takes it: from file names and the
 // command line, UTF-8, or else bytes in the system code page.
 std::string InfoText(const std::string& Bytes);

@@ -8,6 +8,7 @@
 
 #include "app/publish_internal.h"
 #include "pdf/pdf_document.h"
+#include "platform/base/ascii_case.h"
 #include "platform/base/number_text.h"
 
 namespace quillamy {
@@ -16,7 +17,7 @@ namespace {
 
 // "A4", "letter", "210x297": a size kind of the PDF pages, or 0 with the size in millimetres.
 bool ParsePaper(const std::string& Text, TPublishOptions& O) {
-  const std::string L = Lower(Text);
+  const std::string L = AsciiLower(Text);
   static const std::pair<const char*, int> Kinds[] = {{"a4", 2}, {"letter", 1}, {"legal", 4}, {"a5", 9}};
   for (const auto& [Name, Kind] : Kinds)
     if (L == Name) {
@@ -60,11 +61,11 @@ bool ParseMargins(const std::string& Text, TPublishOptions& O) {
 
 bool ParseAllow(const std::string& Text, TPublishOptions& O) {
   unsigned Set = 0;
-  if (Lower(Text) != "none") {
+  if (AsciiLower(Text) != "none") {
     size_t Start = 0;
     for (;;) {
       const size_t End = std::min(Text.find(',', Start), Text.size());
-      const std::string Name = Lower(Text.substr(Start, End - Start));
+      const std::string Name = AsciiLower(Text.substr(Start, End - Start));
       bool Known = false;
       for (const auto& [N, Option] : PermissionNames)
         if (Name == N) {
