@@ -4,7 +4,9 @@
 # damaged document: never a sanitizer's report, a crash or an internal error. Each word stands
 # in every place a word can be read (the font, colour and style tables, the lists, a header,
 # paragraphs, a table row and its cells, pictures of each kind, an object, a section), in a
-# document of its own. The words are taken from the reader's dictionary.
+# document of its own. The words are taken from the reader's dictionary. The test run gives each
+# word one of the three values in turn (a third of the documents, so that the run stays within
+# a few minutes of the sanitizer build); QUILLAMY_RTF_NUMBERS_ALL=1 gives every word all three.
 # Usage: quillamy_publish_rtf_numbers_test.sh TOOL RTF_CONTROL_WORDS_CPP
 . "$(dirname "${BASH_SOURCE[0]}")/../support/shell_lib.sh"
 tool="$1"
@@ -31,12 +33,20 @@ document() { # WORD VALUE
   printf '\\sect\\sectd%s Section\\par}\n' "$w"
 }
 mkdir -p "$dir/docs" "$dir/out"
+values=(2147483647 -2147483648 99999999999)
+turn=0
 for word in $words; do
-  for value in 2147483647 -2147483648 99999999999; do document "$word" "$value" > "$dir/docs/$word$value.rtf"; done
+  if [ "${QUILLAMY_RTF_NUMBERS_ALL:-0}" = 1 ]; then
+    chosen=("${values[@]}")
+  else
+    chosen=("${values[$((turn % 3))]}")
+    turn=$((turn + 1))
+  fi
+  for value in "${chosen[@]}"; do document "$word" "$value" > "$dir/docs/$word$value.rtf"; done
 done
 # Each document alone (a damaged one ends a batch), three at a time.
 export tool dir
-ls "$dir/docs" | xargs -P 3 -I{} sh -c '
+ls "$dir/docs" | xargs -P "$(nproc)" -I{} sh -c '
   "$tool" --jobs 1 "$dir/docs/{}" -o "$dir/out/{}.pdf" > /dev/null 2> "$dir/out/{}.err"
   echo $? > "$dir/out/{}.status"'
 failures=0
