@@ -486,11 +486,11 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
         TRvHtmlImporter Importer;
         Importer.RVData = &S.Rich();
         // The page's background picture and colour are the document's, as the page showed them.
-        Importer.Background = &S.Background;
+        Importer.Background = &S.Background();
         Importer.BasePath = (DocumentFolder(FileName) / "").string();
         Importer.LoadHtml(std::string(Input.View()));
         S.HtmlReadWarnings = std::move(Importer.Warnings);
-        if (S.Style().Color != Importer.DefaultBGColor) S.Color = S.Style().Color;
+        if (S.Style().Color != Importer.DefaultBGColor) S.SetColor(S.Style().Color);
         NormalizeRVData(&S.Rich());
         // As when a page is opened in the program: a first picture taller than the page then
         // starts on page 1, not below an empty line that leaves page 1 blank.
@@ -1451,7 +1451,7 @@ std::vector<fs::path> WriteHtmlPage(const TPublishRun& R, TDocumentSession& S, c
 void WriteRtfAndText(const TPublishOptions& O, TDocumentSession& S, const TStagedFiles& Staged) {
   std::optional<TLinksNamedFor> Links;
   if (O.Rtf) Links.emplace(S, O.Inputs.front(), *O.Rtf);
-  if (O.Rtf && !S.Rich().SaveRTF(*Staged.Rtf, false, S.Color == clNone ? clWindow : S.Color, &S.Background)) {
+  if (O.Rtf && !S.Rich().SaveRTF(*Staged.Rtf, false, S.Color() == clNone ? clWindow : S.Color(), &S.Background())) {
     const std::string& Why = S.Rich().GetLastFileError();
     throw TPublishSystemError(*O.Rtf, "cannot write the RTF file" + (Why.empty() ? std::string() : ": " + Why));
   }
