@@ -15,6 +15,7 @@
 
 #include "commands/qt/qt_color_controls.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/qt/qt_dialog_controls.h"
 #include "tests/app/qt/journey_driver.h"
 
 namespace fs = std::filesystem;
@@ -127,6 +128,37 @@ INSTANTIATE_TEST_SUITE_P(
     Styles, FixedBackgroundJourney, ::testing::Values(bsCentered, bsStretched, bsTiled), [](const auto& Info) {
       return std::string(Info.param == bsCentered ? "Centred" : Info.param == bsStretched ? "Stretched" : "Tiled");
     });
+
+// Table Properties with a cell's height, its text in the middle and a fill: the whole cell is
+// shown filled with its text in the middle at once, not only its top until a click.
+TEST_F(ScreenJourney, ACellChangedByTablePropertiesIsShownWhole) {
+  Start();
+  InsertTable(2, 2);
+  Type(u"middle");
+  WhenModal([](QWidget& Dialog) {
+    auto* Pages = Dialog.findChild<QTabWidget*>("pc");
+    QWidget* Cells = Dialog.findChild<QWidget*>("tsCells");
+    ASSERT_TRUE(Pages && Cells);
+    QTest::mouseClick(Pages->tabBar(), Qt::LeftButton, {}, Pages->tabBar()->tabRect(Pages->indexOf(Cells)).center());
+    QtSettle();
+    ASSERT_EQ(Pages->currentWidget(), Cells);
+    QWidget* Height = Dialog.findChild<QWidget*>("seCellBestHeight");
+    QLineEdit* Edit = Height ? Height->findChild<QLineEdit*>() : nullptr;
+    ASSERT_NE(Edit, nullptr);
+    Fill(Dialog, *Edit, "90");
+    auto* Align = Dialog.findChild<TQtRadioGroup*>("rgCellVAlign");
+    ASSERT_NE(Align, nullptr);
+    QTest::mouseClick(Align->Item(1), Qt::LeftButton, {}, QPoint(5, Align->Item(1)->height() / 2));
+    auto* Colour = Dialog.findChild<TQtColorCombo*>("cmbCellColor");
+    ASSERT_NE(Colour, nullptr);
+    ChoosePaletteColour(*Colour, static_cast<TColor>(0x00FFFF));
+    ClickButton(Dialog, "OK");
+  });
+  Command("rvActionTableProperties1", MenuByMouse);
+  BackToTheDocument();
+  ASSERT_GE(CellRect(0, 0).height(), 90);
+  EXPECT_EQ(StaleOnScreen(), 0) << "the cell is not shown as it is";
+}
 
 }  // namespace
 }  // namespace quillamy::test
