@@ -15,6 +15,7 @@
 
 #include "commands/qt/qt_color_controls.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/host/message_beep.h"
 #include "platform/qt/qt_dialog_controls.h"
 #include "tests/app/qt/journey_driver.h"
 
@@ -158,6 +159,40 @@ TEST_F(ScreenJourney, ACellChangedByTablePropertiesIsShownWhole) {
   BackToTheDocument();
   ASSERT_GE(CellRect(0, 0).height(), 90);
   EXPECT_EQ(StaleOnScreen(), 0) << "the cell is not shown as it is";
+}
+
+// The left margin dragged on the ruler of one document, then the other document brought to the
+// front: its window shows it, with nothing of the first one left.
+TEST_F(ScreenJourney, TheDocumentInFrontAfterARulerDragShowsNothingOfTheOther) {
+  Start();
+  for (int I = 1; I <= 30; ++I) {
+    Type(u"first document line");
+    Key(Qt::Key_Return);
+  }
+  Key(Qt::Key_N, Qt::ControlModifier);
+  Type(u"second document");
+  ToFront("New document 1");
+  ASSERT_NE(Text(*Engine().GetRVData()).find("first document"), std::string::npos);
+  TRVRuler& Ruler = Doc().RVRuler();
+  const int Y = RulerHost().viewport()->height() / 2;
+  int MarginX = -1;
+  for (int X = 0; X < RulerHost().viewport()->width() && MarginX < 0; ++X)
+    for (int Row = 1; Row < RulerHost().viewport()->height() && MarginX < 0; ++Row)
+      if (Ruler.HitTest(X, Row).Kind == rikLeftMargin) MarginX = X;
+  ASSERT_GE(MarginX, 0) << "no left margin on the ruler";
+  const double Was = Ruler.LeftMargin;
+  DragOnRuler(MarginX, MarginX + 40, Y);
+  ASSERT_NE(Ruler.LeftMargin, Was) << "the drag did not move the margin";
+  ToFront("New document 2");
+  ASSERT_EQ(Text(*Engine().GetRVData()), "second document");
+  EXPECT_EQ(StaleOnScreen(), 0) << "the window shows pixels of the other document";
+}
+
+// The program beeps when it refuses (typing into read-only text, an undo with nothing to undo):
+// the desktop's bell is installed.
+TEST_F(ScreenJourney, TheProgramHasTheDesktopsBeep) {
+  Start();
+  EXPECT_TRUE(HasMessageBeepHandler()) << "refusals are silent";
 }
 
 }  // namespace
