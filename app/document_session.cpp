@@ -7,6 +7,7 @@
 #include "app/shell_utils.h"
 #include "app/ui_hosts.h"
 #include "import/rtf_reader_properties.h"
+#include "layout/rv_viewer_owner.h"
 #include "model/rv_font_info.h"
 #include "model/rv_item_kinds.h"
 #include "model/rv_para_info.h"
@@ -149,21 +150,34 @@ fs::path TDocumentSession::ProjectFolder() const {
   return ProjectFileName.has_parent_path() ? ProjectFileName.parent_path() : fs::path(GetMyDocumentsFolder());
 }
 
+TColor TDocumentSession::Color() { return EditorLook_ ? EditorLook_->GetColorProperty() : Color_; }
+
+void TDocumentSession::SetColor(TColor Value) {
+  if (EditorLook_)
+    EditorLook_->SetColor(Value);
+  else
+    Color_ = Value;
+}
+
+TRVBackground& TDocumentSession::Background() { return EditorLook_ ? *EditorLook_->GetBackground() : Background_; }
+
 void TDocumentSession::SaveRVFToStream(TStream& Stream) {
   TRVLayoutInfo Layout;
   Layout.LeftMargin = LeftMargin;
   Layout.RightMargin = RightMargin;
   Layout.TopMargin = 5;
   Layout.BottomMargin = 5;
-  if (!Document().SaveRVFToStream(Stream, false, Color, &Background, &Layout))
+  if (!Document().SaveRVFToStream(Stream, false, Color(), &Background(), &Layout))
     throw EWriteError("Cannot save the document");
 }
 
 bool TDocumentSession::LoadRVFFromStream(TStream& Stream) {
   TRVLayoutInfo Layout;
-  TColor NewColor = Color;
-  if (!Document().LoadRVFFromStream(Stream, NewColor, &Background, &Layout)) return false;
-  Color = NewColor;
+  TColor NewColor = Color();
+  const bool Read = Document().LoadRVFFromStream(Stream, NewColor, &Background(), &Layout);
+  if (EditorLook_) EditorLook_->BackgroundChanged();
+  if (!Read) return false;
+  SetColor(NewColor);
   if (Layout.WasRead) {
     LeftMargin = Layout.LeftMargin;
     RightMargin = Layout.RightMargin;

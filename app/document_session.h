@@ -27,6 +27,7 @@ namespace quillamy {
 
 class TDocumentSession;
 class TRVDialogRunner;
+class TRVViewerOwner;
 class TProgressHost;
 class TShellHost;
 class TStream;
@@ -109,8 +110,12 @@ class TDocumentSession {
   // The document the file and export commands read and write: the editor's own while a
   // window shows this session (so there is one document, not a copy), else Rich().
   TCustomRVData& Document() { return EditorDocument_ ? *EditorDocument_ : *Rich_; }
-  // Null goes back to Rich(). The editor uses Style() as its style sheet.
-  void SetEditorDocument(TCustomRVData* Data) { EditorDocument_ = Data; }
+  // Null goes back to Rich(). The editor uses Style() as its style sheet; Look is the editor
+  // control, whose colour and background are then the document's.
+  void SetEditorDocument(TCustomRVData* Data, TRVViewerOwner* Look = nullptr) {
+    EditorDocument_ = Data;
+    EditorLook_ = Data ? Look : nullptr;
+  }
   TPDFDocument& PDF() { return *PDF_; }
 
   // Window fields.
@@ -140,8 +145,12 @@ class TDocumentSession {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
   };
   std::optional<TStatedMargins> StatedMarginsTw;
-  TColor Color = clNone;
-  TRVBackground Background{false};
+  // The document's colour (clNone: the style sheet's) and background (a picture and how it is
+  // placed): the editor's while a window shows this session, so that what a person sets there
+  // is what the project, the PDF and the HTML get; else the session's own.
+  TColor Color();
+  void SetColor(TColor Value);
+  TRVBackground& Background();
   // What the HTML reader left out of the page last read into this session and went on without
   // (a picture it could not show), one line each; the RTF reader keeps its own.
   std::vector<std::string> HtmlReadWarnings;
@@ -231,6 +240,9 @@ class TDocumentSession {
   std::unique_ptr<TDocumentData> Rich_;
   std::unique_ptr<TPDFDocument> PDF_;
   TCustomRVData* EditorDocument_ = nullptr;
+  TRVViewerOwner* EditorLook_ = nullptr;
+  TColor Color_ = clNone;
+  TRVBackground Background_{false};
   bool PasswordsMissing_ = false;
   std::optional<size_t> SavedDigest_;
 };

@@ -239,13 +239,14 @@ bool THTMLExportDriver::ExportHTML(TDocumentSession& Session, const fs::path& Fi
     WriteFileAtomically(FileName, [&](TStream& Stream) {
       bool Ok;
       if (Options_.HTMLUseCSS) {
-        TColor FileColor = Session.Color;
+        TColor FileColor = Session.Color();
         Ok = D.SaveHTMLToStreamEx(Stream, Folder, Title, Options_.HTMLImgPrefix, "", Options_.HTMLExtCSSFileName, "",
-                                  SaveOptions, Session.Color, FileColor, ImageSaveNo, BodyMargin, BodyMargin,
-                                  BodyMargin, BodyMargin, &Session.Background, nullptr);
+                                  SaveOptions, Session.Color(), FileColor, ImageSaveNo, BodyMargin, BodyMargin,
+                                  BodyMargin, BodyMargin, &Session.Background(), nullptr);
       } else {
-        Ok = D.SaveHTMLToStream(Stream, Folder, Title, Options_.HTMLImgPrefix, SaveOptions, Session.Color, ImageSaveNo,
-                                BodyMargin, BodyMargin, BodyMargin, BodyMargin, &Session.Background, nullptr);
+        Ok =
+            D.SaveHTMLToStream(Stream, Folder, Title, Options_.HTMLImgPrefix, SaveOptions, Session.Color(), ImageSaveNo,
+                               BodyMargin, BodyMargin, BodyMargin, BodyMargin, &Session.Background(), nullptr);
       }
       // The writer keeps the cause (the system's reason for a write that failed) for us.
       if (!Ok)

@@ -51,10 +51,10 @@ class TLayoutPdfReportHelper : public TPdfReportHelper {
     V.LeftMargin = V.RightMargin = V.TopMargin = V.BottomMargin = 0;
     V.MinTextWidth = V.MaxTextWidth = 0;
     V.BiDiMode = rvbdUnspecified;
-    V.Color = Session.Color;
+    V.Color = Session.Color();
     V.Background.FreeImages();
-    V.Background.Style = Session.Background.Style;
-    if (const TGraphic* Image = Session.Background.GetImage()) V.Background.AssignImageCopy(*Image, &V.RVData());
+    V.Background.Style = Session.Background().Style;
+    if (const TGraphic* Image = Session.Background().GetImage()) V.Background.AssignImageCopy(*Image, &V.RVData());
   }
   void ReleaseDocument() override {
     TReportViruZovi& V = Helper_.GetViruZovi();

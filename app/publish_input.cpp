@@ -282,11 +282,11 @@ TInputKind LoadPublishInput(TDocumentSession& S, const fs::path& FileName, const
         TRvHtmlImporter Importer;
         Importer.RVData = &S.Rich();
         // The page's background picture and colour are the document's, as the page showed them.
-        Importer.Background = &S.Background;
+        Importer.Background = &S.Background();
         Importer.BasePath = (DocumentFolder(FileName) / "").string();
         Importer.LoadHtml(std::string(Input.View()));
         S.HtmlReadWarnings = std::move(Importer.Warnings);
-        if (S.Style().Color != Importer.DefaultBGColor) S.Color = S.Style().Color;
+        if (S.Style().Color != Importer.DefaultBGColor) S.SetColor(S.Style().Color);
         NormalizeRVData(&S.Rich());
         // As when a page is opened in the program: a first picture taller than the page then
         // starts on page 1, not below an empty line that leaves page 1 blank.

@@ -66,7 +66,7 @@ std::vector<fs::path> WriteHtmlPage(const TPublishRun& R, TDocumentSession& S, c
 void WriteRtfAndText(const TPublishOptions& O, TDocumentSession& S, const TStagedFiles& Staged) {
   std::optional<TLinksNamedFor> Links;
   if (O.Rtf) Links.emplace(S, O.Inputs.front(), *O.Rtf);
-  if (O.Rtf && !S.Rich().SaveRTF(*Staged.Rtf, false, S.Color == clNone ? clWindow : S.Color, &S.Background)) {
+  if (O.Rtf && !S.Rich().SaveRTF(*Staged.Rtf, false, S.Color() == clNone ? clWindow : S.Color(), &S.Background())) {
     const std::string& Why = S.Rich().GetLastFileError();
     throw TPublishSystemError(*O.Rtf, "cannot write the RTF file" + (Why.empty() ? std::string() : ": " + Why));
   }

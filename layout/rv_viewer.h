@@ -140,6 +140,7 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   TColor GetColorProperty() override { return Color_; }
   TTextLayout GetVAlign() override { return VAlign; }
   TRVBackground* GetBackground() override { return Background_.get(); }
+  void BackgroundChanged() override;
   int32_t GetLeftMargin() override { return LeftMargin; }
   int32_t GetRightMargin() override { return RightMargin; }
   int32_t GetTopMargin() override { return TopMargin; }
@@ -320,7 +321,6 @@ class TCustomViruZovi : public TRVScroller, public TRVViewerDocument {
   // control or of its nearest parent that has one (when it pops up by itself); else the
   // host's.
   void ContextPopup(TPoint P);
-  void BackgroundChanged();
   // The repaint after a focus change, when the selection looks different without focus.
   void RepaintForFocusChange();
   // The live-spelling thread of the document's top-level viewer (null when none runs).

@@ -76,6 +76,7 @@ bool TRVViewerDocument::LoadRVFFromStream(TStream& Stream) {
   const bool Ok = GetRVData()->LoadRVFFromStream(Stream, Color, GetBackground(), &Layout);
   if (Layout.WasRead) ApplyLayoutInfo(Layout);
   SetColor(Color);
+  BackgroundChanged();
   return Ok;
 }
 
@@ -87,6 +88,7 @@ bool TRVViewerDocument::LoadRVF(const std::filesystem::path& FileName) {
   const bool Ok = GetRVData()->LoadRVF(FileName, Color, GetBackground(), &Layout);
   if (Layout.WasRead) ApplyLayoutInfo(Layout);
   SetColor(Color);
+  BackgroundChanged();
   return Ok;
 }
 

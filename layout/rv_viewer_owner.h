@@ -120,6 +120,10 @@ class TRVViewerOwner : public TRVViewerEvents {
   virtual void SetColor(TColor Value) = 0;
   virtual TTextLayout GetVAlign() = 0;
   virtual TRVBackground* GetBackground() = 0;
+  // After the background was changed other than through the control's setters (a file read
+  // into it): what depends on it is brought up to date (the control repaints it, and a
+  // background fixed to the window is painted anew on every scroll).
+  virtual void BackgroundChanged() {}
   // Created on first use.
   virtual TRVRTFReaderProperties* GetRTFReadProperties() = 0;
   // The document properties list, or null.

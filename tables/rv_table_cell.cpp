@@ -104,6 +104,13 @@ int32_t TRVTableCellData::GetVOffs() {
   return -(Y + (T ? T->DrawnY : 0));
 }
 
+void TRVTableCellData::UpdateCoords() {
+  TRVTableItemInfo* T = GetTable();
+  if (!T) return;
+  if (auto* Outer = dynamic_cast<TRVTableCellData*>(T->GetMainRVData())) Outer->UpdateCoords();
+  T->RefreshSubRVDataOrigin();
+}
+
 void TRVTableCellData::InvalidateControlRect(const TRect&) {
   // A partial layout reports its area in the frame of a window the size of the cell, so the
   // whole cell, small as it is, goes to the window of the document holding the table.

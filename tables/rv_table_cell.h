@@ -127,6 +127,10 @@ class TRVTableCellData : public TRVItemFormattedData, public TRVIntPropHolder {
   // points of the mouse use these.
   int32_t GetHOffs() override;
   int32_t GetVOffs() override;
+  // The offsets above are those of the last paint, which drew relative to the corner of the
+  // area it painted: outside painting (a word's mark invalidated, the selection's rectangle)
+  // the table's place in the window is taken anew, the tables holding it first.
+  void UpdateCoords() override;
   // A change of the cell invalidates the cell's area in the window of the document holding
   // the table.
   void InvalidateControlRect(const TRect& R) override;

@@ -312,6 +312,8 @@ void TRVTableItemInfo::PlaceInplaceEditor() {
   E->ScrollsItself = H > MaxEditorHeight;
   H = std::min(H, MaxEditorHeight);
   E->SetBounds(ItemLeft + Cell.Left, ItemTop + Cell.Top + VShift, Cell.Width, H);
+  // A new fill of the cell (its properties edited while it is) shows in its editor too.
+  E->ShowCellColor(GetCellEditorColor(Cell), IsCellTransparent(Cell));
   if (CellPadding != EditorPadding_) {
     EditorPadding_ = CellPadding;
     E->SetMargins(CellPadding, CellPadding, CellPadding, CellPadding);

@@ -144,6 +144,18 @@ void TRVTableInplaceEdit::SetCellSelectionMode(bool On) {
   Invalidate();
 }
 
+void TRVTableInplaceEdit::ShowCellColor(TColor Color, bool IsTransparent) {
+  // In cell-selection mode the editor shows the selection colour; the fill comes back after.
+  const bool Selecting = InplaceData().CellSelectionMode;
+  if ((Selecting ? SavedColor : GetColorProperty()) == Color && Transparent == IsTransparent) return;
+  if (Selecting)
+    SavedColor = Color;
+  else
+    SetColor(Color);
+  Transparent = IsTransparent;
+  Invalidate();
+}
+
 void TRVTableInplaceEdit::PlaceInWindowOf(TRVScroller& Parent) {
   SetParent(&Parent);
   if (TWindowHost* Host = Parent.GetHost())

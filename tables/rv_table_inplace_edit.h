@@ -89,6 +89,9 @@ class TRVTableInplaceEdit : public TCustomViruZoviEdit {
   void SetOwnerData(TCustomRVData* Data);
   void SetCell(int ARow, int ACol, int32_t Padding, TRVTableItemInfo* ATable);
   void SetCellSelectionMode(bool On);
+  // The cell's fill (its colour, or none: the document shows through) as it is now; repaints
+  // when it changed (the table's properties were edited while the cell is).
+  void ShowCellColor(TColor Color, bool IsTransparent);
   // Takes an area of Parent's window (nothing when Parent has none).
   void PlaceInWindowOf(TRVScroller& Parent);
   // What the table drives in its cell editor: the current-style events once the editor is

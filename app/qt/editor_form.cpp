@@ -104,7 +104,7 @@ TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Mai
   Layout->addWidget(&Ruler_->Host());
   Layout->addWidget(Host_);
   // The one document: the file and export commands work on the editor's.
-  Session_.SetEditorDocument(&E.Document());
+  Session_.SetEditorDocument(&E.Document(), &E);
 
   RichPopup_ = new QMenu(this);
   RichPopup_->setObjectName("RichPopup");
@@ -157,7 +157,6 @@ bool TEditorForm::HasChanges() const {
 void TEditorForm::DocumentLoaded() {
   Editor_->LeftMargin = Session_.LeftMargin;
   Editor_->RightMargin = Session_.RightMargin;
-  Editor_->SetColor(Session_.Color);
   Editor_->ClearUndo();
   Editor_->Format();
   Ruler_->Refresh();

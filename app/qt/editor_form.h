@@ -34,7 +34,8 @@ class TEditorForm : public QWidget {
   // DocumentLoaded does it for a document read from a file).
   void MarkSaved();
   // After the session's document was replaced (a project loaded): lay it out again, with the
-  // session's margins, colour and background, and no undo history.
+  // session's margins (its colour and background were read into the editor), and no undo
+  // history.
   void DocumentLoaded();
   // The window's caption from the session's.
   void UpdateCaption();

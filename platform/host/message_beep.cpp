@@ -19,6 +19,8 @@ void MessageBeep(unsigned Type) {
 
 void SetMessageBeepHandler(std::function<void(unsigned)> H) { Handler() = std::move(H); }
 
+bool HasMessageBeepHandler() { return static_cast<bool>(Handler()); }
+
 void PlaySoundEvent(const std::string& Name, unsigned Flags) {
   if (EventHandler()) EventHandler()(Name, Flags);
 }

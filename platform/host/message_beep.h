@@ -10,6 +10,8 @@ namespace quillamy {
 void MessageBeep(unsigned Type);
 // Installs the beep of the running host (null: silent).
 void SetMessageBeepHandler(std::function<void(unsigned)> Handler);
+// Test seam: whether a beep is installed.
+bool HasMessageBeepHandler();
 
 // The sound flags of PlaySoundEvent.
 constexpr unsigned SND_ASYNC = 0x0001;

@@ -1,11 +1,19 @@
 #include "platform/qt/qt_application.h"
 
 #include "platform/fonts/font_matcher.h"
+#include "platform/host/message_beep.h"
 #include "platform/qt/qt_guard.h"
 
 namespace quillamy {
 
-TQtApplication::TQtApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) { TFontMatcher::ShareFontconfig(); }
+TQtApplication::TQtApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {
+  TFontMatcher::ShareFontconfig();
+  // The refusals beep with the desktop's bell. The desktop assigns no sound of its own to the
+  // named events (a menu popping up asks for none by default), so they stay silent.
+  SetMessageBeepHandler([](unsigned) { QApplication::beep(); });
+}
+
+TQtApplication::~TQtApplication() { SetMessageBeepHandler(nullptr); }
 
 bool TQtApplication::notify(QObject* Receiver, QEvent* Event) {
   // The site guards stay first: they know what their step leaves to clean up.

@@ -11,6 +11,7 @@ namespace quillamy {
 class TQtApplication : public QApplication {
  public:
   TQtApplication(int& Argc, char** Argv);
+  ~TQtApplication() override;
 
   bool notify(QObject* Receiver, QEvent* Event) override;
 };

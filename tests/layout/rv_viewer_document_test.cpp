@@ -133,6 +133,29 @@ TEST_F(ViewerDocument, RVFKeepsTheColorPropertyNotThePaintedColour) {
   }
 }
 
+// A background read from a file decides, as one set through the control, whether a scroll
+// paints the window anew (a picture fixed to the window) or moves its pixels.
+TEST_F(ViewerDocument, ABackgroundReadFromAFileDecidesHowScrollsRepaint) {
+  for (const TBackgroundStyle Style : {bsNoBitmap, bsStretched, bsTiled, bsTiledAndScrolled, bsCentered}) {
+    TViruZovi From, To;
+    From.SetStyle(this->Style.get());
+    To.SetStyle(this->Style.get());
+    From.AddText("text", 0, 0);
+    From.SetRVFOptions(From.GetRVFOptions() | rvfoSaveBack);
+    const TBitmap Picture(8, 6);
+    From.SetBackgroundBitmap(&Picture);
+    From.SetBackgroundStyle(Style);
+    To.SetRVFOptions(To.GetRVFOptions() | rvfoLoadBack);
+    TMemoryStream Stream;
+    ASSERT_TRUE(From.SaveRVFToStream(Stream, false));
+    Stream.SetPosition(0);
+    ASSERT_TRUE(To.LoadRVFFromStream(Stream));
+    ASSERT_EQ(To.GetBackground()->Style, Style);
+    EXPECT_EQ(To.RepaintOnScroll, From.RepaintOnScroll) << int{Style};
+    EXPECT_EQ(To.RepaintOnScroll, Style != bsNoBitmap && Style != bsTiledAndScrolled) << int{Style};
+  }
+}
+
 TEST_F(ViewerDocument, RTFThatAnotherReaderReads) {
   V.AddText("Hello from the viewer", 0, 0);
   V.AddText("Second paragraph", 0, 0);

@@ -19,6 +19,7 @@ class Desk3Journey : public TJourney {};
 struct TSpellCase {
   const char* Name;
   bool Reopen;  // saved as a project, closed and opened again (Ctrl+O)
+  bool Html;    // the same tables as an HTML page
 };
 void PrintTo(const TSpellCase& C, std::ostream* Os) { *Os << C.Name; }
 
@@ -52,7 +53,8 @@ class SpellingAfterLoadJourney : public Desk3Journey, public ::testing::WithPara
 
 // A document with a one-row table of two cells and a table of three rows and two columns, a
 // misspelt word in every cell, brought in by Import (F5) or opened as a project: live spelling
-// marks the word of every cell, without an edit there.
+// marks the word of every cell, without an edit there, and the window shows every mark without
+// anything repainting it.
 TEST_P(SpellingAfterLoadJourney, EveryCellIsChecked) {
   const TSpellCase& C = GetParam();
   Start();
@@ -63,9 +65,13 @@ TEST_P(SpellingAfterLoadJourney, EveryCellIsChecked) {
     Rtf += "\\trowd\\cellx2000\\cellx4000\\pard\\intbl wrongg row " + std::to_string(Row) +
            "\\cell wrongg again\\cell\\row";
   Rtf += "\\pard After\\par}";
-  const fs::path File = Docs / "tables.rtf";
-  std::ofstream(File, std::ios::binary) << Rtf;
-  ImportFile(File, "RTF Files");
+  std::string Html = "<html><body><table><tr><td>celll one</td><td>celll two</td></tr></table><p>Between</p><table>";
+  for (int Row = 1; Row <= 3; ++Row)
+    Html += "<tr><td>wrongg row " + std::to_string(Row) + "</td><td>wrongg again</td></tr>";
+  Html += "</table><p>After</p></body></html>";
+  const fs::path File = Docs / (C.Html ? "tables.html" : "tables.rtf");
+  std::ofstream(File, std::ios::binary) << (C.Html ? Html : Rtf);
+  ImportFile(File, C.Html ? "HTML Files" : "RTF Files");
   if (C.Reopen) {
     // Checked and marked before it is saved, as a person's document is.
     WaitForSpelling();
@@ -84,10 +90,13 @@ TEST_P(SpellingAfterLoadJourney, EveryCellIsChecked) {
   std::string Listed;
   for (const std::string& U : Unmarked) Listed += U + "; ";
   EXPECT_TRUE(Unmarked.empty()) << "unchecked: " << Listed;
+  WaitForSpelling();
+  EXPECT_EQ(StaleOnScreen(), 0) << "marks made but not shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, SpellingAfterLoadJourney,
-                         ::testing::Values(TSpellCase{"Import", false}, TSpellCase{"Open", true}),
+                         ::testing::Values(TSpellCase{"Import", false, false}, TSpellCase{"Open", true, false},
+                                           TSpellCase{"ImportHtml", false, true}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 // --- Small things ----------------------------------------------------------------------------

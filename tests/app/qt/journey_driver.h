@@ -73,6 +73,15 @@
 //                                a top menu by a click, its submenu, then the item there.
 //   CellPoint(Row, Col)          the middle of a cell of the document's first table.
 //   CellRect(Row, Col)           that cell, in the editor's viewport.
+//   RulerHost(), DragOnRuler(X0, X1, Y)
+//                                the document window's ruler; a drag on it with the left button.
+//   OnScreen()                   what the screen shows of the editor's viewport now: the
+//                                window's pixels as the platform keeps them (offscreen its
+//                                backing store, on X the server's window), not a paint made for
+//                                the picture.
+//   StaleOnScreen()              how many pixels of the viewport change when the whole viewport
+//                                is painted anew (the caret, which blinks by itself, left out):
+//                                0 when the screen shows what is there.
 //
 // Live spelling is on in every journey, as in a new user's program, with the installed
 // dictionaries: its worker answers between two keys only where a journey waits for it.
@@ -92,12 +101,15 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -125,6 +137,7 @@
 #include "commands/qt/qt_color_controls.h"
 #include "commands/qt/qt_dialog_view.h"
 #include "commands/qt/qt_system_printer.h"
+#include "commands/rv_ruler.h"
 #include "editing/rv_editor.h"
 #include "editing/rv_live_spelling.h"
 #include "model/rv_data.h"
@@ -446,6 +459,51 @@ class TJourney : public TMainWindowEnv {
     QObject::connect(&After, &QTimer::timeout, [&Ran] { Ran = true; });
     After.start(0);
     QtWaitUntil([&Ran] { return Ran; }, "the commands' update after the last input");
+  }
+
+  // --- The ruler ------------------------------------------------------------------------------
+  TQtWindowHost& RulerHost() { return static_cast<TQtWindowHost&>(*Doc().RVRuler().GetHost()); }
+  // The left button pressed, moved (holding it) and let go on the ruler, as a person drags.
+  void DragOnRuler(int X0, int X1, int Y) {
+    QWidget* V = RulerHost().viewport();
+    const auto Send = [V](QEvent::Type Type, int X, int Y, Qt::MouseButtons Held) {
+      const QPointF P(X, Y);
+      QMouseEvent E(Type, P, V->mapToGlobal(P), Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Held,
+                    Qt::NoModifier);
+      QApplication::sendEvent(V, &E);
+    };
+    Send(QEvent::MouseButtonPress, X0, Y, Qt::LeftButton);
+    for (int Step = 1; Step <= 3; ++Step) Send(QEvent::MouseMove, X0 + (X1 - X0) * Step / 3, Y, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, X1, Y, Qt::NoButton);
+    QtSettle();
+  }
+
+  // --- What reaches the screen ---------------------------------------------------------------
+  QImage OnScreen() const {
+    QWidget* View = Editor().viewport();
+    QWidget* Top = View->window();
+    const QPoint At = View->mapTo(Top, QPoint(0, 0));
+    return Top->screen()
+        ->grabWindow(Top->winId(), At.x(), At.y(), View->width(), View->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  }
+  int StaleOnScreen() {
+    QtSettle();
+    const QImage Shown = OnScreen();
+    QWidget* View = Editor().viewport();
+    Editor().InvalidateRect(Bounds(0, 0, View->width(), View->height()));
+    View->repaint();
+    QtSettle();
+    const QImage Anew = OnScreen();
+    if (Shown.size() != Anew.size()) return Shown.width() * Shown.height();
+    const QRect Caret =
+        Editor().inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-View->pos()).adjusted(-2, -2, 2, 2);
+    int Stale = 0;
+    for (int Y = 0; Y < Shown.height(); ++Y)
+      for (int X = 0; X < Shown.width(); ++X)
+        if (!Caret.contains(X, Y) && Shown.pixel(X, Y) != Anew.pixel(X, Y)) ++Stale;
+    return Stale;
   }
 
   // --- Mouse in the editor -----------------------------------------------------------------

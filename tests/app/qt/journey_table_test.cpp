@@ -315,7 +315,6 @@ class RulerTableJourney : public TableJourney, public ::testing::WithParamInterf
     });
     Command("rvActionInsertTable1", Shortcut);
   }
-  TQtWindowHost& RulerHost() { return static_cast<TQtWindowHost&>(*Doc().RVRuler().GetHost()); }
   // A cell of the table the caret is in (in a cell of another table too), in the editor's
   // viewport.
   QRect EditedCellRect(int Row, int Col) {
@@ -342,20 +341,6 @@ class RulerTableJourney : public TableJourney, public ::testing::WithParamInterf
     return RulerHost().viewport()->mapFromGlobal(Editor().viewport()->mapToGlobal(QPoint(X, 0))).x();
   }
   int TableWidth() { return EditedCellRect(0, 2).x() + EditedCellRect(0, 2).width() - EditedCellRect(0, 0).x(); }
-  // The left button pressed, moved (holding it) and let go on the ruler, as a person drags.
-  void DragOnRuler(int X0, int X1, int Y) {
-    QWidget* V = RulerHost().viewport();
-    const auto Send = [V](QEvent::Type Type, int X, int Y, Qt::MouseButtons Held) {
-      const QPointF P(X, Y);
-      QMouseEvent E(Type, P, V->mapToGlobal(P), Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Held,
-                    Qt::NoModifier);
-      QApplication::sendEvent(V, &E);
-    };
-    Send(QEvent::MouseButtonPress, X0, Y, Qt::LeftButton);
-    for (int Step = 1; Step <= 3; ++Step) Send(QEvent::MouseMove, X0 + (X1 - X0) * Step / 3, Y, Qt::LeftButton);
-    Send(QEvent::MouseButtonRelease, X1, Y, Qt::NoButton);
-    QtSettle();
-  }
 };
 
 TEST_P(RulerTableJourney, EachColumnMarkerStandsOnItsBorderAndDragsIt) {
