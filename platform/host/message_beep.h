@@ -19,7 +19,10 @@ constexpr unsigned SND_NODEFAULT = 0x0002;
 constexpr unsigned SND_APPLICATION = 0x0080;
 // Plays the sound the desktop assigns to the event Name ("MenuPopup" ...).
 void PlaySoundEvent(const std::string& Name, unsigned Flags);
-// Installs the event sounds of the running host (null: silent).
+// Installs the event sounds of the running host (null: silent). The desktop installs none: its
+// toolkit plays no named event sounds, and the one event the program sounds ("MenuPopup") asks
+// for no default sound.
+// Test seam: the tests install a handler to hear which events are sounded.
 void SetSoundEventHandler(std::function<void(const std::string& Name, unsigned Flags)> Handler);
 
 }  // namespace quillamy
