@@ -65,7 +65,7 @@ inline int ParseNumber(const std::string& Text, int Default, bool* Percent = nul
   return static_cast<int>(Negative ? -V : V);
 }
 
-int Clamp(int V, int Lo, int Hi) { return std::max(Lo, std::min(V, Hi)); }
+inline int Clamp(int V, int Lo, int Hi) { return std::max(Lo, std::min(V, Hi)); }
 
 inline bool IsBlankText(const std::string& S) {
   return std::all_of(S.begin(), S.end(), [](char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; });
