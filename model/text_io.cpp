@@ -342,11 +342,8 @@ bool TCustomRVData::SaveTextToStream(const std::string& Path, TStream& Stream, i
       if (Unicode && !ItemUnicode) Piece = AnsiToRawUnicode(DefCodePage, Piece);
       return Piece;
     };
-    if (SelectionOnly) {
-      // A selection that starts inside a numbered paragraph keeps its number.
-      const int First = GetFirstParaSectionItem(StartItemNo);
-      if (First != StartItemNo && GetItem(First)->StyleNo == rvsListMarker) Stream.WriteString(ItemPlainText(First));
-    }
+    // A list paragraph's marker is written where the selection holds it (starts at it, before
+    // the paragraph's text): a word selected in a list line is that word, as a word elsewhere.
     for (int I = StartItemNo; I <= EndItemNo; ++I) {
       TCustomRVItemInfo* Item = GetItem(I);
       if (I > StartItemNo && IsFromNewLine(I)) Stream.WriteString(CRLF);

@@ -11,6 +11,7 @@
 
 #include "commands/control_panel.h"
 #include "commands/linear_position.h"
+#include "commands/list_actions.h"
 #include "commands/scripted_dialog_runner.h"
 #include "commands/search_dialogs.h"
 #include "editing/rv_undo_group_types.h"
@@ -407,6 +408,29 @@ TEST_F(TSearchTest, TheReplacementKeepsTheStyleOfTheWordItReplaces) {
     Doc.Doc->Undo();
     EXPECT_EQ(Doc.Doc->RVF(), Before) << C.Name << ": not one step";
   }
+}
+
+// Replace finds and replaces in list paragraphs as in any other: a match in the middle of a list
+// line and one that starts its text are selected as the word alone, which Replace then replaces.
+TEST_F(TSearchTest, ReplaceReplacesInListParagraphs) {
+  TCommandDoc Doc;
+  Doc.Text({"one cat", "two cat", "cat three", "four cat"});
+  Doc.D().SetSelectionBounds(1, 1, 2, 10);
+  TrvActionParaBullets Bullets;
+  ASSERT_TRUE(Bullets.Execute(Doc.Doc.get()));
+  ASSERT_EQ(ParasOf(Doc.D()), "one cat|two cat|cat three|four cat");
+  Caret(Doc, 0, 0);
+  TrvActionReplace Replace;
+  ASSERT_TRUE(Replace.Execute(Doc.Doc.get()));
+  Replace.Dialog()->SetFindText("cat");
+  Replace.Dialog()->SetReplaceText("dog");
+  std::vector<std::string> SelectedBefore;
+  for (int Press = 0; Press < 5; ++Press) {
+    SelectedBefore.push_back(Selected(*Doc.Doc));
+    Replace.Dialog()->ClickButton(*Replace.Dialog()->btnReplace);
+  }
+  EXPECT_EQ(ParasOf(Doc.D()), "one dog|two dog|dog three|four dog");
+  EXPECT_EQ(SelectedBefore, (std::vector<std::string>{"", "cat", "cat", "cat", "cat"}));
 }
 
 }  // namespace
