@@ -225,14 +225,15 @@ void TDocumentSession::RichProgress(TProgressHost& Progress, TRVProgressStage St
   }
 }
 
-std::string TDocumentSession::RichJump(TShellHost& Shell, TCustomRVData* RVData, int ItemNo) {
+std::string TDocumentSession::RichJump(TShellHost& Shell, TCustomRVData* RVData, int ItemNo,
+                                       const std::string& RefusedText) {
   const TRVTag& Tag = RVData->GetItemTag(ItemNo);
   if (!Tag.IsString() || Tag.AsString().empty()) return {};
   if (IsOpenableLink(Tag.AsString())) {
     ShellOpenLink(Shell, Tag.AsString());
     return {};
   }
-  return Format(LinkNotOpenedText, {Tag.AsString()});
+  return Format(RefusedText, {Tag.AsString()});
 }
 
 void TDocumentSession::SetProtectionPasswords(const std::string& User, const std::string& Owner) {

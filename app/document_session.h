@@ -188,8 +188,10 @@ class TDocumentSession {
 
   // Hyperlinks: the target is the item's string tag. RichJump opens web and mail targets only;
   // any other target (a file on this computer) is refused on purpose, so that a document cannot
-  // start a program: it answers the text that tells the user so, and empty otherwise.
-  [[nodiscard]] std::string RichJump(TShellHost& Shell, TCustomRVData* RVData, int ItemNo);
+  // start a program: it answers the text that tells the user so (RefusedText, in the window's
+  // language, with the target for its %s), and empty otherwise.
+  [[nodiscard]] std::string RichJump(TShellHost& Shell, TCustomRVData* RVData, int ItemNo,
+                                     const std::string& RefusedText);
 
   // Project and PDF settings files (project_file.cpp). SaveProjectFile marks what it wrote as
   // the saved state. LoadProjectFile raises an input error that names the file ("FILE: not a

@@ -36,6 +36,7 @@ const TFileText FileTexts[] = {
     {"Messages", "ProgramFailed", &TMainWindowTexts::MsgProgramFailed},
     {"Messages", "ProgramFailedAdvice", &TMainWindowTexts::MsgProgramFailedAdvice},
     {"Messages", "FileChanged", &TMainWindowTexts::MsgFileChanged},
+    {"Messages", "LinkNotOpened", &TMainWindowTexts::MsgLinkNotOpened},
     {"Menu", "Toolbars", &TMainWindowTexts::ToolbarsMenu},
     {"Menu", "StatusBar", &TMainWindowTexts::StatusBarItem},
     {"Menu", "MainOptions", &TMainWindowTexts::MainOptionsItem},

@@ -68,6 +68,10 @@ struct TMainWindowTexts {
       "stay as they were, and start the program again.";
   // The question before a changed document's window closes.
   std::string MsgFileChanged = "File was changed. Save it?";
+  // What a click on a link that is not opened (%s: its target) tells the user.
+  std::string MsgLinkNotOpened =
+      "The link to \"%s\" is not opened: a link in a document opens web pages and e-mail only, never a file "
+      "or a program on this computer. Open the file from its folder if you trust it.";
 
   // The spell checker's and the thesaurus's dialog languages.
   TSpellLanguageType SpellUILanguage = TSpellLanguageType::ltEnglish;

@@ -117,9 +117,9 @@ void UseRTFPageSetup(TDocumentSession& S, const TRVRTFReaderProperties::TPageSet
 
 // Whether the bytes read as text the text reader takes: UTF-16 (a byte-order mark, or a zero
 // byte early on) without control characters but line ends (a vertical tab is a line break
-// there) and tabs, and no surrogate out of its pair; else 8-bit or UTF-8 text without a zero
-// byte, and with control characters (other than tabs, line and page ends, and the end-of-file
-// mark of old editors) rare.
+// there) and tabs, and no surrogate out of its pair; else 8-bit or UTF-8 text with control
+// characters (other than tabs, line and page ends, and the end-of-file mark of old editors) rare:
+// a stray zero byte among them, which the text reader reads as "?".
 bool ReadsAsText(const std::string& Bytes) {
   const size_t Checked = std::min<size_t>(Bytes.size(), 65536);
   if (LooksLikeUtf16(Bytes)) {
@@ -140,7 +140,6 @@ bool ReadsAsText(const std::string& Bytes) {
   size_t Controls = 0;
   for (size_t I = 0; I < Checked; ++I) {
     const auto C = static_cast<uint8_t>(Bytes[I]);
-    if (C == 0) return false;
     if ((C < 0x20 && C != '\t' && C != '\n' && C != '\r' && C != '\f' && C != 0x1A && C != 0x1B) || C == 0x7F)
       ++Controls;
   }

@@ -17,8 +17,11 @@ TSavePdfCommand::TSavePdfCommand(TBVpdfoptions& Options, TRVDialogRunner& Dialog
 
 bool TSavePdfCommand::SavePDFActionExecute(TDocumentSession& Session, TPdfReportHelper& Helper) {
   // The document's own name: the file its last PDF went to (which brings its own folder), else
-  // its title. Another document's PDF is never proposed, so it is not overwritten by mistake.
-  fs::path Proposed = Session.PdfFileName.empty() ? fs::path(Session.PDF().DocumentInfo().Title) : Session.PdfFileName;
+  // the project it was saved as or opened from, else its title. Another document's PDF is never
+  // proposed, so it is not overwritten by mistake.
+  fs::path Proposed = !Session.PdfFileName.empty() ? Session.PdfFileName
+                      : Session.OwnsProjectFile    ? Session.ProjectFileName
+                                                   : fs::path(Session.PDF().DocumentInfo().Title);
   Proposed.replace_extension();
   const auto Chosen = SaveFileDialog(Dialogs_, Filter, ".pdf", Proposed, Session.ProjectFolder());
   if (!Chosen) return false;

@@ -110,10 +110,6 @@ bool IsOpenableLink(const std::string& Target) {
   return false;
 }
 
-const char* const LinkNotOpenedText =
-    "The link to \"%s\" is not opened: a link in a document opens web pages and e-mail only, never a file "
-    "or a program on this computer. Open the file from its folder if you trust it.";
-
 bool ShellOpenLink(TShellHost& Shell, const std::string& Target) {
   if (!IsOpenableLink(Target)) return false;
   // A leading "-" cannot occur (the scheme comes first), so the opener never sees an option.

@@ -62,8 +62,6 @@ bool ShellOpenFile(TShellHost& Shell, const std::filesystem::path& FileName);
 // anything else found in a document (file:, a program path, another scheme) is refused and
 // answers false without starting anything.
 bool IsOpenableLink(const std::string& Target);
-// What a click on a link that is not opened (%s: its target) tells the user.
-extern const char* const LinkNotOpenedText;
 bool ShellOpenLink(TShellHost& Shell, const std::string& Target);
 
 // Opens the user guide (an HTML page) in the desktop's browser at the topic's anchor

@@ -1032,11 +1032,14 @@ void TToolbarEditForm::DropOnSelected(bool FromAvailable, int Position) {
   } else if (S.Caption == "Separator") {
     Made.Rec->ItemName = NewSeparatorEntry;
   }
-  if (Position < 0 || Position > static_cast<int>(Selected_.size())) Position = static_cast<int>(Selected_.size());
+  const bool Appended = Position < 0 || Position >= static_cast<int>(Selected_.size());
+  if (Appended) Position = static_cast<int>(Selected_.size());
   Selected_.insert(Selected_.begin() + Position, std::move(Made));
   if (!FromAvailable) Selected_.erase(Selected_.begin() + (From >= Position ? From + 1 : From));
   lstAvailable->ItemIndex = -1;
   lstSelected->ItemIndex = -1;
+  // An entry added at the end is shown, below what the list showed.
+  if (Appended) lstSelected->ItemToShow = static_cast<int>(Selected_.size()) - 1;
   SyncLists();
   EnableApply();
 }

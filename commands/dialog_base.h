@@ -83,6 +83,9 @@ struct TRVDlgControl {
   // Lists: combo and list boxes, radio groups, page controls (their pages' captions).
   std::vector<std::string> Items;
   int ItemIndex = -1;
+  // List boxes: an entry to scroll into sight at the view's next refresh (-1: none); the view
+  // sets it back to -1 once shown.
+  int ItemToShow = -1;
   // A number per item where the list stands for values (script combos: the charsets).
   std::vector<int32_t> ItemData;
   // List boxes: a small picture before each entry ("#N": painted by OnDrawItemIcon with N; any

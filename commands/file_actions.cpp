@@ -39,9 +39,15 @@ bool TypeOfNameConfirmed(const TRVFileDialog& Dialog) {
   const std::u16string Chosen = Start == std::u16string::npos
                                     ? std::u16string()
                                     : Dialog.Filter.substr(Start, Dialog.Filter.find(u'|', Start) - Start);
-  const std::u16string Question = u"\"" + Utf8ToUtf16(fs::path(Dialog.FileName).filename().string()) +
-                                  u"\" is a name for " + Other + u", but the type chosen is " + Chosen +
-                                  u": the file would be written in that type under this name. Write it so?";
+  // The message's three places, in order: the name, the type it names, the type chosen.
+  std::u16string Question = LanguageMessageUnicode(627);
+  size_t At = 0;
+  for (const std::u16string& Value : {Utf8ToUtf16(fs::path(Dialog.FileName).filename().string()), Other, Chosen}) {
+    At = Question.find(u"%s", At);
+    if (At == std::u16string::npos) break;
+    Question.replace(At, 2, Value);
+    At += Value.size();
+  }
   return RVAMessageBox(Question, mtConfirmation, mbYesNo) == mrYes;
 }
 

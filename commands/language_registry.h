@@ -1,5 +1,5 @@
 // The command languages: every caption, hint and message of the editor's commands and dialogs
-// is message N (0 to 626) of the current language's table. Tables are constant data compiled
+// is message N (0 to 627) of the current language's table. Tables are constant data compiled
 // into the program; each language registers its table here once at start-up, and from the
 // first registration on exactly one language is current.
 #pragma once
@@ -12,7 +12,7 @@ namespace quillamy {
 
 class TStringList;
 
-constexpr int LanguageMessageCount = 627;
+constexpr int LanguageMessageCount = 628;
 using TRVAMessageID = uint16_t;
 
 // One registered language. The message array and its texts are constant data that the

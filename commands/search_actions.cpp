@@ -209,9 +209,14 @@ void TrvActionReplace::DoReplacing(TCustomViruZoviEdit* Editor, const std::strin
 bool TrvActionReplace::ReplaceSelection(TCustomViruZoviEdit* E, bool Down) {
   const TRVFindOptions Options = Dialog_->Options();
   if (!SameText(SelectedTextW(E), Utf8ToUtf16(Dialog_->FindText()), (Options & frMatchCase) != 0)) return false;
-  DoReplacing(E->GetInnermostEditor(), Dialog_->ReplaceText());
-  E->InsertTextW(Utf8ToUtf16(Dialog_->ReplaceText()), !Down);
+  PutReplacement(E, Down);
   return true;
+}
+
+// The replacement in the style of the text it replaces, as typing over it keeps that style.
+void TrvActionReplace::PutReplacement(TCustomViruZoviEdit* E, bool Down) {
+  DoReplacing(E->GetInnermostEditor(), Dialog_->ReplaceText());
+  E->InsertTextW(Utf8ToUtf16(Dialog_->ReplaceText()), !Down, true);
 }
 
 void TrvActionReplace::DoReplace() {
@@ -280,8 +285,7 @@ void TrvActionReplace::DoReplace() {
             break;
           }
         }
-        DoReplacing(E->GetInnermostEditor(), Dialog_->ReplaceText());
-        E->InsertTextW(Utf8ToUtf16(Dialog_->ReplaceText()), !Down);
+        PutReplacement(E, Down);
         ++Count;
         Saved = -1;
         if (Pass == 1 && !Down) Limit += Delta;

@@ -85,6 +85,8 @@ class TrvActionReplace : public TrvAction {
  private:
   // Replaces the selection when it is the find text; true when it did.
   bool ReplaceSelection(TCustomViruZoviEdit* E, bool Down);
+  // The replace text over the selected match (OnReplacing first).
+  void PutReplacement(TCustomViruZoviEdit* E, bool Down);
   std::unique_ptr<TrvaReplaceDialog> Dialog_;
   TNotifiedRef<TCustomViruZoviEdit> Editor_;
 };

@@ -267,15 +267,21 @@ void TRVEditRVData::ApplyListToParagraphs(int First, int& Last, int32_t ListNo, 
   const TRVStyle* Style = GetRVStyle();
   TRVMarkerList* Markers = GetMarkers(false);
   int Lowest = -1;
+  // A marker deleted at At takes the items after it one back; one inserted at At takes the item
+  // that stood there one forward too, so the selection stays on the text it was in. An end that
+  // stood on the marker a new one replaces stays on the new one.
+  int StartOnMarker = -1, EndOnMarker = -1;
   const auto Shift = [&](int At, int By) {
     Last += By;
-    if (SelStart > At) SelStart += By;
-    if (SelEnd > At) SelEnd += By;
+    const int From = By > 0 ? At : At + 1;
+    if (SelStart >= From && !(By > 0 && StartOnMarker == At)) SelStart += By;
+    if (SelEnd >= From && !(By > 0 && EndOnMarker == At)) SelEnd += By;
   };
   // Every paragraph's marker would renumber the rest of its list: number once at the end.
   TRVMarkerUpdate Numbering(this);
   for (int I = Last; I >= First; --I) {
     if (!IsParaStart(I) || GetItem(I)->TestTrait(itFullLine)) continue;
+    StartOnMarker = EndOnMarker = -1;
     struct TOld {
       int32_t ListNo, Level, StartFrom;
       bool Reset;
@@ -297,6 +303,8 @@ void TRVEditRVData::ApplyListToParagraphs(int First, int& Last, int32_t ListNo, 
                            CopyTag(M->Tag, TagsArePChars()), M->Unremovable});
       if (Operation == 1 && I + 1 < GetItemCount()) SetContinuesParaWithUndo(I + 1, false, -1, StepNeedsFull);
       const bool PageBreak = M->GetPageBreakBefore();
+      if (SelStart == I) StartOnMarker = I;
+      if (SelEnd == I) EndOnMarker = I;
       DeleteItemWithUndo(I, StepNeedsFull);
       if (PageBreak && I < GetItemCount() && Operation == 1) SetPageBreakWithUndo(I, true);
       FullReformat = FullReformat || StepNeedsFull;

@@ -105,7 +105,10 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   // ---- Commands at the caret (rv_editor_commands.cpp); each one undo group ----
   // 8-bit text with AutoTag: line ends make paragraphs, tabs tab items or spaces.
   void InsertText(const std::string& Text, bool CaretBefore = false);
-  void InsertTextW(const std::u16string& Text, bool CaretBefore = false);
+  // Unicode text: in the style sheet's default Unicode style when the current text style is not
+  // Unicode; with KeepStyle in the current text style (the style of the text it replaces, as
+  // typing keeps it), or a Unicode style equal to it when its code page cannot hold the text.
+  void InsertTextW(const std::u16string& Text, bool CaretBefore = false, bool KeepStyle = false);
   // False when the file could not be read or the insertion was refused.
   [[nodiscard]] bool InsertTextFromFile(const std::filesystem::path& FileName);
   [[nodiscard]] bool InsertTextFromFileW(const std::filesystem::path& FileName);
@@ -417,6 +420,8 @@ class TCustomViruZoviEdit : public TCustomViruZovi, public TRVEditOwner {
   void PaintPreedit(TCanvas& Canvas);
   // Makes current a Unicode text style equal to the current one, added when there is none.
   void SwitchToUnicodeCopy();
+  // The current text style is Unicode, or its code page holds the UTF-16LE text Raw.
+  bool CurTextStyleHolds(const std::string& Raw);
   // Clipboard and drop steps on a data object (rv_edit_clipboard.cpp, rv_edit_drop.cpp).
   void PasteFrom(const TDataObject& Data);
   void PasteRVFFrom(const TDataObject& Data);

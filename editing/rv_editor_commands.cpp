@@ -30,8 +30,8 @@ void TCustomViruZoviEdit::InsertText(const std::string& Text, bool CaretBefore) 
   D.InsertAnsiText(Text, true, CaretBefore);
 }
 
-void TCustomViruZoviEdit::InsertTextW(const std::u16string& Text, bool CaretBefore) {
-  if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->InsertTextW(Text, CaretBefore);
+void TCustomViruZoviEdit::InsertTextW(const std::u16string& Text, bool CaretBefore, bool KeepStyle) {
+  if (TCustomViruZoviEdit* Inner = InplaceEditEditor()) return Inner->InsertTextW(Text, CaretBefore, KeepStyle);
   TRVEditRVData& D = EditData();
   if (Text.empty() && !D.SelectionExists()) {
     D.InvalidateControl();
@@ -42,8 +42,12 @@ void TCustomViruZoviEdit::InsertTextW(const std::u16string& Text, bool CaretBefo
     SetUndoGroupMode(false);
     Change();
   });
-  SwitchToDefaultUnicodeStyle();
-  D.InsertUnicodeText(WideToRawUnicode(Text), true, CaretBefore);
+  const std::string Raw = WideToRawUnicode(Text);
+  if (!KeepStyle)
+    SwitchToDefaultUnicodeStyle();
+  else if (!CurTextStyleHolds(Raw))
+    SwitchToUnicodeCopy();
+  D.InsertUnicodeText(Raw, true, CaretBefore);
 }
 
 bool TCustomViruZoviEdit::InsertTextFromFile(const std::filesystem::path& FileName) {

@@ -279,7 +279,7 @@ void TCustomViruZoviEdit::TypeChar(const std::u16string& Chars) {
     const int32_t N = GetEffectiveCurTextStyleNo();
     return N >= 0 && N < S->TextStyles().Count() && S->TextStyles().GetItem(N)->Unicode;
   };
-  if (!IsUnicode() && !CanConvertRawUnicodeToAnsi(D.GetStyleCodePage(GetEffectiveCurTextStyleNo()), Raw)) {
+  if (!CurTextStyleHolds(Raw)) {
     SwitchToDefaultUnicodeStyle();
     // Without a default Unicode style the character would become "?": a Unicode style equal to
     // the current one takes it instead.
@@ -292,6 +292,13 @@ void TCustomViruZoviEdit::TypeChar(const std::u16string& Chars) {
   std::string Ansi = RawUnicodeToAnsi(D.GetStyleCodePage(GetEffectiveCurTextStyleNo()), Raw);
   if (Ansi.empty()) Ansi = "?";
   D.TypeText(Ansi, Chars.back());
+}
+
+bool TCustomViruZoviEdit::CurTextStyleHolds(const std::string& Raw) {
+  const TRVStyle* S = GetStyle();
+  const int32_t N = GetEffectiveCurTextStyleNo();
+  if (S && N >= 0 && N < S->TextStyles().Count() && S->TextStyles().GetItem(N)->Unicode) return true;
+  return CanConvertRawUnicodeToAnsi(EditData().GetStyleCodePage(N), Raw);
 }
 
 void TCustomViruZoviEdit::SwitchToUnicodeCopy() {

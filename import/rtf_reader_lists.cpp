@@ -91,10 +91,12 @@ TLevelFormat ListLevelFormat(const TRVRTFListLevel97& L, int32_t LevelIndex, con
       if (Ch >= 10) F.FormatW += Ch;
     if (F.FormatW.size() == 1) {
       const char16_t Ch = F.FormatW[0];
-      const bool Sym = SameText(FontName, "Symbol") && Ch > 0xF0A0 && Ch <= 0xF0FE;
+      // The Symbol font's characters come as its private-use code points, or as the Latin-1 ones
+      // of the same code (a bullet as U+00B7, which another font would show as a middle dot).
+      const bool Sym = SameText(FontName, "Symbol") && ((Ch > 0xF0A0 && Ch <= 0xF0FE) || (Ch > 0xA0 && Ch <= 0xFE));
       const bool Wing = SameText(FontName, "Wingdings") && Ch > 0xF020 && Ch <= 0xF0FF;
       if (Sym || Wing) {
-        F.Format = F.Format2 = std::string(1, static_cast<char>(Ch - 0xF000));
+        F.Format = F.Format2 = std::string(1, static_cast<char>(Ch & 0xFF));
         F.Type = rvlstBullet;
       }
     }

@@ -3,6 +3,7 @@
 // text or UTF-16LE with an optional byte-order mark.
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
@@ -314,8 +315,10 @@ bool TCustomRVData::LoadTextBytes(const std::string& Bytes, int32_t StyleNo, int
     return LoadTextFromStream(Stream, StyleNo, ParaNo, AsSingleParagraph);
   }
   try {
-    const std::u16string W = Utf8ToUtf16(Bytes.substr(Utf8Mark ? 3 : 0));
+    std::u16string W = Utf8ToUtf16(Bytes.substr(Utf8Mark ? 3 : 0));
     if (W.empty()) return true;
+    // A zero byte is "?", as in 8-bit text.
+    std::replace(W.begin(), W.end(), u'\0', u'?');
     AddTextBlockW(WideToRawUnicode(W), StyleHoldingText(*this, StyleNo, W), ParaNo, ParaNo, AsSingleParagraph);
   } catch (const EInputError& E) {
     SetLastFileError(E.Message());
@@ -342,11 +345,8 @@ bool TCustomRVData::SaveTextToStream(const std::string& Path, TStream& Stream, i
       if (Unicode && !ItemUnicode) Piece = AnsiToRawUnicode(DefCodePage, Piece);
       return Piece;
     };
-    if (SelectionOnly) {
-      // A selection that starts inside a numbered paragraph keeps its number.
-      const int First = GetFirstParaSectionItem(StartItemNo);
-      if (First != StartItemNo && GetItem(First)->StyleNo == rvsListMarker) Stream.WriteString(ItemPlainText(First));
-    }
+    // A list paragraph's marker is written where the selection holds it (starts at it, before
+    // the paragraph's text): a word selected in a list line is that word, as a word elsewhere.
     for (int I = StartItemNo; I <= EndItemNo; ++I) {
       TCustomRVItemInfo* Item = GetItem(I);
       if (I > StartItemNo && IsFromNewLine(I)) Stream.WriteString(CRLF);

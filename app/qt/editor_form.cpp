@@ -64,7 +64,7 @@ TEditorForm::TEditorForm(TMainForm& Main, TDocumentSession& Session) : Main_(Mai
     int ItemNo = -1;
     Editor_->GetJumpPointLocation(Id, RVData, ItemNo);
     if (!RVData) return;
-    const std::string Refused = Session_.RichJump(Main_.Shell(), RVData, ItemNo);
+    const std::string Refused = Session_.RichJump(Main_.Shell(), RVData, ItemNo, Main_.Texts().MsgLinkNotOpened);
     // Told once the click is over: a box inside the click would keep its release from the editor.
     if (!Refused.empty())
       QTimer::singleShot(0, this, Guarded([this, Refused] {

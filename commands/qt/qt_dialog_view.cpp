@@ -765,6 +765,8 @@ class TListBoxKind : public TControlKind {
       L->item(I)->setCheckState(C.ItemChecked[static_cast<size_t>(I)] ? Qt::Checked : Qt::Unchecked);
     }
     L->setCurrentRow(C.ItemIndex);
+    if (C.ItemToShow >= 0 && C.ItemToShow < L->count()) L->scrollToItem(L->item(C.ItemToShow));
+    C.ItemToShow = -1;
   }
   void ReadBack(TQtDialogView&, TRVDlgControl& C, QWidget* W) const override {
     C.ItemIndex = static_cast<QListWidget*>(W)->currentRow();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/main_window_language.h"
 #include "app_test_support.h"
 #include "model/rv_font_info.h"
 #include "model/rv_para_info.h"
@@ -122,11 +123,12 @@ TEST(DocumentSession, HyperlinkTargetsAreTags) {
   S.Rich().DoWriteHyperlink(0, &S.Rich(), 2, rvsfHTML, Target, Extras);
   EXPECT_EQ(Target, "");
   TRecordingShell Shell;
-  EXPECT_EQ(S.RichJump(Shell, &S.Rich(), 0), "");
+  const std::string Why = TMainWindowTexts().MsgLinkNotOpened;
+  EXPECT_EQ(S.RichJump(Shell, &S.Rich(), 0, Why), "");
   // A file on this computer is refused, and the user is told why.
-  const std::string Refused = S.RichJump(Shell, &S.Rich(), 1);
+  const std::string Refused = S.RichJump(Shell, &S.Rich(), 1, Why);
   EXPECT_NE(Refused.find("\"file:///etc/passwd\" is not opened"), std::string::npos) << Refused;
-  EXPECT_EQ(S.RichJump(Shell, &S.Rich(), 2), "");
+  EXPECT_EQ(S.RichJump(Shell, &S.Rich(), 2, Why), "");
   ASSERT_EQ(Shell.Started.size(), 1u);
   EXPECT_EQ(Shell.Started[0].second[0], "https://example.org/x");
 }

@@ -244,6 +244,7 @@ TEST_F(MainWindowLanguage, ShippedFilesAreCompleteAndEnglishGivesTheDefaults) {
   EXPECT_EQ(T.MsgProgramFailed, D.MsgProgramFailed);
   EXPECT_EQ(T.MsgProgramFailedAdvice, D.MsgProgramFailedAdvice);
   EXPECT_EQ(T.MsgFileChanged, D.MsgFileChanged);
+  EXPECT_EQ(T.MsgLinkNotOpened, D.MsgLinkNotOpened);
   EXPECT_EQ(T.InsertFileAction, "Import");
 
   TLanguageFile English(ShippedLangs / "English (US).lng");
@@ -258,7 +259,7 @@ TEST_F(MainWindowLanguage, ShippedFilesAreCompleteAndEnglishGivesTheDefaults) {
     else if (Line.find('=') != std::string::npos && Line[0] != ';')
       Keys.push_back({Section, Line.substr(0, Line.find('='))});
   }
-  EXPECT_EQ(Keys.size(), 171u);
+  EXPECT_EQ(Keys.size(), 172u);
   for (const auto& Entry : std::filesystem::directory_iterator(ShippedLangs)) {
     std::ifstream In(Entry.path(), std::ios::binary);
     char Bom[3] = {};
@@ -278,8 +279,8 @@ TEST_F(MainWindowLanguage, ShippedFilesAreCompleteAndEnglishGivesTheDefaults) {
 
 // The messages added after the first translations (the box of an internal error a handler kept
 // from going on, the PDF settings' warning about permissions that cannot hold, the question
-// before a changed document closes) are translated in
-// every shipped file, not left in English.
+// before a changed document closes, why a link to a file is not opened) are translated in
+// every shipped file, not left in English, and keep the place of the link's target.
 TEST_F(MainWindowLanguage, LaterMessagesAreTranslatedInEveryLanguage) {
   const TLanguageFile English(ShippedLangs / "English (US).lng");
   for (const auto& Entry : std::filesystem::directory_iterator(ShippedLangs)) {
@@ -287,11 +288,15 @@ TEST_F(MainWindowLanguage, LaterMessagesAreTranslatedInEveryLanguage) {
     const TLanguageFile File(Entry.path());
     for (const auto& [Section, Key] :
          {std::pair{"Messages", "ProgramFailed"}, std::pair{"Messages", "ProgramFailedAdvice"},
-          std::pair{"Messages", "FileChanged"}, std::pair{"PDF", "PermissionsCannotHold"}}) {
+          std::pair{"Messages", "FileChanged"}, std::pair{"Messages", "LinkNotOpened"},
+          std::pair{"PDF", "PermissionsCannotHold"}}) {
       const std::string Text = File.ReadString(Section, Key, "");
       EXPECT_FALSE(Text.empty()) << Entry.path() << " " << Key;
       EXPECT_NE(Text, English.ReadString(Section, Key, "")) << Entry.path() << " " << Key;
     }
+    const std::string Link = File.ReadString("Messages", "LinkNotOpened", "");
+    EXPECT_EQ(Link.find("%s"), Link.rfind("%s")) << Entry.path();
+    EXPECT_NE(Link.find("%s"), std::string::npos) << Entry.path();
   }
   std::filesystem::copy_file(ShippedLangs / "German.lng", Dir / "Langs" / "German.lng");
   Options.Language = "German";

@@ -176,7 +176,11 @@ TEST(PublishInput, NotADocument) {
                {"\x7f"
                 "ELF\x02\x01",
                 true},
-               {std::string("text\0with a zero byte", 21), true},
+               // A stray zero byte in a text is read as "?" by the text reader; zeros are no text.
+               {std::string("A line of text that has one zero byte") + '\0' +
+                    " in it, among enough words to make that one byte a rare one of its characters.\n",
+                false},
+               {std::string(63, '\0'), true},
                {"\x01\x02\x03\x04\x05\x06\x07\x08 mostly control characters \x0e\x0f\x10\x11", true},
                {"Plain text\r\nwith lines\tand tabs\f", false},
                {"caf\xe9 cr\xe8me (8-bit)", false},
@@ -391,7 +395,18 @@ TEST_F(PublishPdf, TextThatLooksLikeOtherContentIsPublished) {
     std::string Text;  // the --txt output
   } Cases[] = {{std::string("\xFF\xFEO\0n\0e\0\v\0t\0w\0o\0", 16), "One\r\ntwo"},
                {"MMXXVI was the year\n", "MMXXVI was the year"},
-               {"II* marks the second\n", "II* marks the second"}};
+               {"II* marks the second\n", "II* marks the second"},
+               // A stray zero byte, in 8-bit and in UTF-8 text, is read as "?" (in a file of an odd
+               // length: an even one with a zero byte early on is taken for UTF-16).
+               {std::string("A zero byte") + '\0' + " among words, in a line long enough for it to be a rare one.\r\n" +
+                    "And a second line to make it rarer still.\r\n",
+                "A zero byte? among words"},
+               {std::string("Cr\xC3\xA8me") + '\0' +
+                    " br\xC3\xBBl\xC3\xA9"
+                    "e, in a line long enough for a zero byte to be "
+                    "a rare one of its many characters, once.\n",
+                "Cr\xC3\xA8me? br\xC3\xBBl\xC3\xA9"
+                "e"}};
   for (const auto& C : Cases) {
     WriteFileAtomically(Dir / "in.txt", C.Bytes);
     ASSERT_EQ(Run({(Dir / "in.txt").string(), "--txt", (Dir / "out.txt").string()}), 0)

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "commands/dialog_runner.h"
+#include "commands/language_registry.h"
 #include "commands/scripted_dialog_runner.h"
 #include "import/html_importer.h"
 #include "import/rtf_picture_data.h"
@@ -228,6 +229,31 @@ TEST_F(FileActionsTest, FormatsThatLoseFeaturesAskBeforeSaving) {
   }
   EXPECT_TRUE(fs::exists(P("v.rvf")));
   EXPECT_EQ(Runner.Pending(), 0);
+}
+
+// A name of another type than the one chosen asks in the interface's language, with the name and
+// both types in their places; No writes nothing.
+TEST_F(FileActionsTest, ANameOfAnotherTypeAsksInTheInterfacesLanguage) {
+  TCommandDoc C;
+  C.Text({"plain"});
+  const struct {
+    const char* Language;
+    const char* Start;
+    const char* Middle;
+  } Cases[] = {{"English (US)", "\"r.rtf\" is a name for ", ", but the type chosen is "},
+               {"German", "\"r.rtf\" ist ein Name f\xC3\xBCr ", ", gew\xC3\xA4hlt ist aber der Typ "}};
+  for (const auto& K : Cases) {
+    SwitchLanguage(K.Language);
+    Runner.PushFile(P("r.rtf"), 1);
+    Runner.PushMessage(mrNo);
+    SaveAs->Execute(C.Doc.get());
+    ASSERT_FALSE(Runner.Messages().empty()) << K.Language;
+    const std::string Asked = Runner.Messages().back();
+    EXPECT_EQ(Asked.rfind(K.Start, 0), 0u) << Asked;
+    EXPECT_NE(Asked.find(K.Middle), std::string::npos) << Asked;
+    EXPECT_EQ(Asked.find("%s"), std::string::npos) << Asked;
+    EXPECT_FALSE(fs::exists(P("r.rtf"))) << K.Language;
+  }
 }
 
 TEST_F(FileActionsTest, NewOnAModifiedDocumentAsksYesNoCancel) {

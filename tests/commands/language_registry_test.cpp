@@ -98,7 +98,8 @@ TEST_F(LanguageRegistry, MessagesOfTheCurrentLanguage) {
   SwitchLanguage("German");
   EXPECT_EQ(LanguageMessage(1), "&Datei");
   EXPECT_EQ(LanguageMessageText(205), GermanMessages[205]);
-  EXPECT_THROW(LanguageMessage(627), ERangeError);
+  EXPECT_EQ(LanguageMessage(627).rfind("\"%s\" ist ein Name", 0), 0u);
+  EXPECT_THROW(LanguageMessage(628), ERangeError);
   FreeLanguages();
   EXPECT_THROW(LanguageMessageText(1), ERangeError);
 }

@@ -155,6 +155,31 @@ TEST_F(ListActionsTest, SwitchesToggleAListOnAndOffAsOneUndoStepEach) {
   }
 }
 
+// Bullets, then Numbering over the bullets, then Bullets off: the caret stays where it was in
+// the paragraph's text each time, so the next key lands there, not before the paragraph.
+TEST_F(ListActionsTest, TheSwitchesLeaveTheCaretWhereItWas) {
+  TCommandDoc C;
+  C.Text({"alpha beta"});
+  C.D().SetSelectionBounds(0, 8, 0, 8);  // after "alpha b"
+  TrvActionParaBullets Bullets;
+  TrvActionParaNumbering Numbering;
+  const struct {
+    TrvAction* Switch;
+    bool Listed;
+  } Steps[] = {{&Bullets, true}, {&Numbering, true}, {&Numbering, false}};
+  for (const auto& Step : Steps) {
+    ASSERT_TRUE(Step.Switch->Execute(C.Doc.get()));
+    EXPECT_EQ(C.D().GetItemStyle(0) == rvsListMarker, Step.Listed);
+    const int Text = Step.Listed ? 1 : 0;
+    EXPECT_EQ(C.Doc->GetCaretItemNo(), Text) << Step.Switch->ClassName();
+    EXPECT_EQ(C.Doc->GetCaretOffset(), 8) << Step.Switch->ClassName();
+  }
+  ASSERT_TRUE(Bullets.Execute(C.Doc.get()));
+  C.Doc->InsertTextW(u"X");
+  EXPECT_EQ(C.D().GetItemCount(), 2);
+  EXPECT_EQ(C.D().GetItemTextA(1), "alpha bXeta");
+}
+
 TEST_F(ListActionsTest, CheckedOnlyWhenEverySelectedParagraphIsInOneListOfTheSwitchsLevels) {
   TCommandDoc C;
   C.Text({"a", "b", "c", "d"});

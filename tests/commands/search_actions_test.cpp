@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "commands/control_panel.h"
 #include "commands/linear_position.h"
+#include "commands/list_actions.h"
 #include "commands/scripted_dialog_runner.h"
 #include "commands/search_dialogs.h"
 #include "editing/rv_undo_group_types.h"
@@ -329,6 +331,106 @@ TEST_F(TSearchTest, TheUsersTextIsFoundAndPutInWhateverTheInterfaceLanguage) {
   Find.Dialog()->ClickButton(*Find.Dialog()->btnFind);
   ASSERT_FALSE(Runner.Messages().empty());
   EXPECT_EQ(Runner.Messages().back(), "Search string 'Справка' not found.");
+}
+
+// The text of each paragraph (list markers left out), and each text item's face and size (of
+// those that hold text).
+std::string ParasOf(TCustomRVData& D) {
+  std::string S;
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    if (D.IsParaStart(I) && I > 0) S += "|";
+    if (D.GetItemStyle(I) >= 0) S += Utf16ToUtf8(D.GetItemTextW(I));
+  }
+  return S;
+}
+std::set<std::string> FacesOf(TCustomRVData& D, const TRVStyle& Style) {
+  std::set<std::string> Faces;
+  for (int I = 0; I < D.GetItemCount(); ++I) {
+    const int32_t No = D.GetItemStyle(I);
+    if (No < 0 || D.GetItemTextW(I).empty()) continue;
+    const TFontInfo* F = Style.TextStyles().GetItem(No);
+    Faces.insert(F->FontName + " " + std::to_string(F->Size));
+  }
+  return Faces;
+}
+
+struct TStyleCase {
+  const char* Name;
+  bool InCell;
+  bool All;
+  const char* ReplaceBy;
+  const char* Want;
+};
+
+// The replacement takes the style of the word it replaces (an 8-bit Times New Roman 12 in a
+// document whose default Unicode style is Arial 10), as typing over it does: Replace and Replace
+// All, in the document and in a table cell, and text the style's code page cannot hold (in a
+// Unicode style of the same face). Replace All stays one step of the history.
+TEST_F(TSearchTest, TheReplacementKeepsTheStyleOfTheWordItReplaces) {
+  const TStyleCase Cases[] = {
+      {"replace", false, false, "XYZ", "first line with XYZ word."},
+      {"replace all", false, true, "XYZ", "first line with XYZ word."},
+      {"replace all in a cell", true, true, "XYZ", "first line with XYZ word."},
+      {"replace all, Cyrillic", false, true, "пёс", "first line with пёс word."},
+  };
+  for (const TStyleCase& C : Cases) {
+    TCommandDoc Doc;
+    Doc.Style.TextStyles().GetItem(0)->Unicode = true;
+    Doc.Style.DefUnicodeStyle = 0;
+    TFontInfo* Times = Doc.Style.TextStyles().Add();
+    Times->FontName = "Times New Roman";
+    Times->Size = 12;
+    const int32_t TimesNo = Doc.Style.TextStyles().Count() - 1;
+    TCustomRVData* Where = &Doc.D();
+    if (C.InCell) {
+      auto T = TRVTableItemInfo::CreateSized(1, 1, &Doc.D());
+      T->ParaNo = 0;
+      T->GetCell(0, 0)->Clear();
+      Where = T->GetCell(0, 0);
+      Doc.D().AddItem(std::string(), std::move(T));
+    }
+    Where->AddTextTag("first line with target word.", TimesNo, 0, 0);
+    Doc.Doc->Format();
+    const std::string Before = Doc.Doc->RVF();
+    RVASettings().SearchScope = rvssGlobal;
+    TrvActionReplace Replace;
+    ASSERT_TRUE(Replace.Execute(Doc.Doc.get()));
+    Replace.Dialog()->SetFindText("target");
+    Replace.Dialog()->SetReplaceText(C.ReplaceBy);
+    for (int Press = 0; Press < (C.All ? 1 : 2); ++Press)
+      Replace.Dialog()->ClickButton(C.All ? *Replace.Dialog()->btnReplaceAll : *Replace.Dialog()->btnReplace);
+    // In the cell, the document of its editor, which the search opened.
+    TCustomRVData& Got = Doc.Doc->GetInnermostEditor()->EditData();
+    ASSERT_EQ(C.InCell, Doc.Doc->GetInnermostEditor() != Doc.Doc.get()) << C.Name;
+    EXPECT_NE(ParasOf(Got).find(C.Want), std::string::npos) << C.Name << ": " << ParasOf(Got);
+    EXPECT_EQ(FacesOf(Got, Doc.Style), std::set<std::string>{"Times New Roman 12"}) << C.Name;
+    if (!C.All || C.InCell) continue;
+    Doc.Doc->Undo();
+    EXPECT_EQ(Doc.Doc->RVF(), Before) << C.Name << ": not one step";
+  }
+}
+
+// Replace finds and replaces in list paragraphs as in any other: a match in the middle of a list
+// line and one that starts its text are selected as the word alone, which Replace then replaces.
+TEST_F(TSearchTest, ReplaceReplacesInListParagraphs) {
+  TCommandDoc Doc;
+  Doc.Text({"one cat", "two cat", "cat three", "four cat"});
+  Doc.D().SetSelectionBounds(1, 1, 2, 10);
+  TrvActionParaBullets Bullets;
+  ASSERT_TRUE(Bullets.Execute(Doc.Doc.get()));
+  ASSERT_EQ(ParasOf(Doc.D()), "one cat|two cat|cat three|four cat");
+  Caret(Doc, 0, 0);
+  TrvActionReplace Replace;
+  ASSERT_TRUE(Replace.Execute(Doc.Doc.get()));
+  Replace.Dialog()->SetFindText("cat");
+  Replace.Dialog()->SetReplaceText("dog");
+  std::vector<std::string> SelectedBefore;
+  for (int Press = 0; Press < 5; ++Press) {
+    SelectedBefore.push_back(Selected(*Doc.Doc));
+    Replace.Dialog()->ClickButton(*Replace.Dialog()->btnReplace);
+  }
+  EXPECT_EQ(ParasOf(Doc.D()), "one dog|two dog|dog three|four dog");
+  EXPECT_EQ(SelectedBefore, (std::vector<std::string>{"", "cat", "cat", "cat", "cat"}));
 }
 
 }  // namespace

@@ -86,6 +86,24 @@ TEST(RTFImportLists, ListTableBecomesListStylesAndMarkers) {
   EXPECT_EQ(Three->DisplayString, "iii%");
 }
 
+// A Symbol-font bullet, as its private-use code point or as the Latin-1 one of the same code (as
+// a converter writes a document's list), is the font's 8-bit bullet, not a middle dot.
+TEST(RTFImportLists, ASymbolFontBulletIsTheFontsBulletHoweverWritten) {
+  for (const char* Bullet : {"\\u-3913 ?", "\\u183 ?", "\\u183\\'b7"}) {
+    const std::string Rtf = std::string(
+                                "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}{\\*\\listtable"
+                                "{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01") +
+                            Bullet +
+                            ";}\\f1\\li360}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+                            "\\pard\\ls1 A\\par}";
+    auto S = NewStyle();
+    TImportData D(S.get());
+    ASSERT_EQ(Load(D, Rtf), 0) << Bullet;
+    ASSERT_EQ(S->ListStyles().Count(), 1) << Bullet;
+    EXPECT_EQ(Levels(*S, 0), "0 \xB7 24/24/-24 1 Symbol") << Bullet;
+  }
+}
+
 // The first-line indent of a level: from its list tab when it has one; without one, the tab after a
 // hanging marker stops at the hanging indent; a space or nothing after the marker keeps the text
 // right after it.

@@ -186,12 +186,12 @@ TEST(TextSelection, WritesOnlyTheSelection) {
   };
   // Items: marker, "first", "second" (new paragraph), "third" (new paragraph).
   const Case Cases[] = {
-      {1, 2, 1, 4, "1. ir"},          // inside one item of a numbered paragraph
-      {2, 3, 3, 3, "cond\r\nth"},     // across paragraphs
-      {1, 6, 2, 7, "1. \r\nsecond"},  // starting at the end of an item: its line end next
-      {2, 7, 3, 6, "\r\nthird"},      // the same in an unnumbered paragraph
-      {0, 0, 1, 6, "1. first"},       // from the marker itself: written once
-      {0, 1, 0, 1, ""},               // after the marker only
+      {1, 2, 1, 4, "ir"},          // inside one item of a numbered paragraph: the word alone
+      {2, 3, 3, 3, "cond\r\nth"},  // across paragraphs
+      {1, 6, 2, 7, "\r\nsecond"},  // starting at the end of an item: its line end next
+      {2, 7, 3, 6, "\r\nthird"},   // the same in an unnumbered paragraph
+      {0, 0, 1, 6, "1. first"},    // from the marker itself: written once
+      {0, 1, 0, 1, ""},            // after the marker only
   };
   for (const Case& C : Cases) {
     TRVFTestData D{Style.get()};

@@ -42,6 +42,13 @@ if command -v pdftotext > /dev/null; then
   [ "$(grep -cE '^\s*\S\s+(Delta|Echo)' <<< "$text")" -eq 2 ] || fail "PDF: the bullets are missing: $text"
 fi
 
+# Bullets and Numbering with the caret inside a word: the key typed next lands where the caret was.
+for switch in TrvActionParaBullets TrvActionParaNumbering; do
+  run "caret_$switch" "caret 1 4\nrun $switch\ntype X\n"
+  "$rvftool" export "$dir/caret_$switch.rvf" "$dir/caret_$switch.txt" || fail "export text"
+  grep -q 'BraXvo' "$dir/caret_$switch.txt" || fail "$switch moved the caret: $(cat "$dir/caret_$switch.txt")"
+done
+
 # Toggling off gives the paragraphs back without lists.
 run toggled 'select 0 1 1 6\nrun TrvActionParaNumbering\nselect 1 1 3 6\nrun TrvActionParaNumbering\n'
 "$rvftool" dump "$dir/toggled.rvf" | grep -q 'TRVMarkerItemInfo' && fail "toggle off left a marker: $("$rvftool" dump "$dir/toggled.rvf")"

@@ -24,7 +24,7 @@ using namespace quillamy;
 
 namespace {
 
-constexpr int MessageCount = 627;
+constexpr int MessageCount = 628;
 
 // Every byte outside printable ASCII as a three-digit octal escape: an octal escape never
 // swallows the digits that follow it.

@@ -101,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Loads, SpellingAfterLoadJourney,
 
 // --- Small things ----------------------------------------------------------------------------
 
-// F9 proposes the document's own name: its title the first time, the file its last PDF went to
-// afterwards; never the PDF of another document.
+// F9 proposes the document's own name: its title the first time, the project it was saved as,
+// the file its last PDF went to afterwards; never the PDF of another document.
 TEST_F(Desk3Journey, SaveAsPdfProposesTheDocumentsOwnName) {
   Start();
   Type(u"first");
@@ -123,6 +123,12 @@ TEST_F(Desk3Journey, SaveAsPdfProposesTheDocumentsOwnName) {
     return Name.toStdString();
   };
   EXPECT_EQ(Proposed(), "New document 2");
+  // Saved under a name of its own: that name, not the one it was made with.
+  WhenModal(SaveFileAs(Docs / "second draft.qlp"));
+  Key(Qt::Key_S, Qt::AltModifier);
+  BackToTheWindow();
+  ASSERT_TRUE(fs::exists(Docs / "second draft.qlp"));
+  EXPECT_EQ(Proposed(), "second draft");
   QMenu& Menu = OpenMenu("mWindow", TOpen::ByKeyboard);
   QTest::keyClick(&Menu, Qt::Key_1);
   QtSettle();

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QToolBar>
@@ -75,6 +76,16 @@ class ToolbarCustomize : public TMainWindowEnv {
     auto Dialog = std::make_unique<TToolbarEditForm>(Toolbars().State());
     Dialog->FormShow();
     return Dialog;
+  }
+  // The dialog's window on the page "Commands", and its two button lists.
+  static void ShowCommandsPage(TToolbarEditForm& Dialog, TQtDialogView& View, QListWidget*& Available,
+                               QListWidget*& Current) {
+    View.show();
+    Dialog.PageControl1->ItemIndex = 1;
+    View.Refresh();
+    QtSettle();
+    Available = qobject_cast<QListWidget*>(View.WidgetOf("lstAvailable"));
+    Current = qobject_cast<QListWidget*>(View.WidgetOf("lstSelected"));
   }
   static void Click(TQtDialogView& View, const std::string& Button) {
     auto* B = qobject_cast<QAbstractButton*>(View.WidgetOf(Button));
@@ -355,12 +366,8 @@ TEST_F(ToolbarCustomize, DraggingAButtonOntoTheCurrentList) {
   Start();
   auto Dialog = OpenDialog();
   TQtDialogView View(*Dialog);
-  View.show();
-  Dialog->PageControl1->ItemIndex = 1;
-  View.Refresh();
-  QtSettle();
-  auto* Available = qobject_cast<QListWidget*>(View.WidgetOf("lstAvailable"));
-  auto* Current = qobject_cast<QListWidget*>(View.WidgetOf("lstSelected"));
+  QListWidget *Available = nullptr, *Current = nullptr;
+  ShowCommandsPage(*Dialog, View, Available, Current);
   ASSERT_NE(Available, nullptr);
   ASSERT_NE(Current, nullptr);
   EXPECT_FALSE(Available->item(0)->icon().isNull()) << "the separator's picture";
@@ -377,6 +384,32 @@ TEST_F(ToolbarCustomize, DraggingAButtonOntoTheCurrentList) {
   const QList<QAction*> Shown = Form->Toolbar("tbFile")->actions();
   ASSERT_GE(Shown.size(), 2);
   EXPECT_EQ(Shown[1]->objectName().toStdString(), "TB2KItemtbFile1_tbEditrvActionUndo1");
+}
+
+// Each button added at the end of the current list shows there, also once the list holds more
+// entries than it shows at a time.
+TEST_F(ToolbarCustomize, AnEntryAddedAtTheEndOfTheCurrentListIsShown) {
+  Start();
+  auto Dialog = OpenDialog();
+  TQtDialogView View(*Dialog);
+  QListWidget *Available = nullptr, *Current = nullptr;
+  ShowCommandsPage(*Dialog, View, Available, Current);
+  ASSERT_NE(Available, nullptr);
+  ASSERT_NE(Current, nullptr);
+  std::vector<int> Hidden;
+  for (int Added = 0;
+       Added < 40 && Current->verticalScrollBar()->maximum() < 3 * Current->verticalScrollBar()->singleStep();
+       ++Added) {
+    QListWidgetItem* Button = Available->item(1 + Added % (Available->count() - 1));
+    Available->scrollToItem(Button);
+    QTest::mouseClick(Available->viewport(), Qt::LeftButton, {}, Available->visualItemRect(Button).center());
+    QtSettle();
+    Click(View, "btnSelect");
+    const QRect Last = Current->visualItemRect(Current->item(Current->count() - 1));
+    if (!Current->viewport()->rect().contains(Last)) Hidden.push_back(Current->count());
+  }
+  ASSERT_GT(Current->verticalScrollBar()->maximum(), 0) << "the list never filled";
+  EXPECT_EQ(Hidden, std::vector<int>{}) << "entries counted when the last one was out of sight";
 }
 
 TEST_F(ToolbarCustomize, ACopyTriggersItsSourceAndHasNoShortcut) {
