@@ -142,7 +142,10 @@ class TRVTableLayout {
   bool AllFixed_ = false;
   int32_t MinSum_ = 0;
   int32_t Spare_ = 0;
-  std::vector<int> Kind_;
+  // How each column got its width, in the order DistributeWidth widens them: a free column
+  // first, then one given a width in pixels, then in percent, and last one that gave way.
+  enum class TColumnSizing { Free, Pixel, Percent, GaveWay };
+  std::vector<TColumnSizing> Sizing_;
   // Row heights: FirstCellEnds of the grid.
   std::vector<int64_t> FirstEnds_;
   // At most 1: Num <= Den.
@@ -381,7 +384,7 @@ void TRVTableLayout::DistributeWidth(int Col, int Span, int32_t Need, int LevelL
     N = 0;
     S = 0;
     for (int C = Col; C < Col + Span; ++C)
-      if (Kind_[static_cast<size_t>(C)] <= Level) {
+      if (static_cast<int>(Sizing_[static_cast<size_t>(C)]) <= Level) {
         S += std::max(W[static_cast<size_t>(C)] + P, 1);
         ++N;
       }
@@ -396,7 +399,7 @@ void TRVTableLayout::DistributeWidth(int Col, int Span, int32_t Need, int LevelL
   }
   int64_t Tt = S + Deficit;
   for (int C = Col; C < Col + Span && S > 0; ++C) {
-    if (Kind_[static_cast<size_t>(C)] > Level) continue;
+    if (static_cast<int>(Sizing_[static_cast<size_t>(C)]) > Level) continue;
     int32_t& Wc = W[static_cast<size_t>(C)];
     const int32_t Weight = std::max(Wc + P, 1);
     const auto X = static_cast<int32_t>(Tt * Weight / S);
@@ -447,14 +450,14 @@ void TRVTableLayout::ShareWithGivingColumns() {
   int Free = 0;
   std::vector<int> Giving;
   for (int C = 0; C < ColCount_; ++C) {
-    Free += Kind_[static_cast<size_t>(C)] == 0;
-    if (Kind_[static_cast<size_t>(C)] == 3) Giving.push_back(C);
+    Free += Sizing_[static_cast<size_t>(C)] == TColumnSizing::Free ? 1 : 0;
+    if (Sizing_[static_cast<size_t>(C)] == TColumnSizing::GaveWay) Giving.push_back(C);
   }
   if (Giving.empty()) return;
   // The free columns: what their text needs, at most an equal share each.
   const int32_t Share = Spare_ / (Free + static_cast<int32_t>(Giving.size()));
   for (int C = 0; C < ColCount_; ++C) {
-    if (Kind_[static_cast<size_t>(C)] != 0) continue;
+    if (Sizing_[static_cast<size_t>(C)] != TColumnSizing::Free) continue;
     const int32_t Add = std::min(Lack(C), Share);
     CW[static_cast<size_t>(C)] += Add;
     Spare_ -= Add;
@@ -527,16 +530,16 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
 
   std::vector<int32_t>& CW = Info.ColumnWidths;
   if (AllFixed_ || MinSum_ < Avail) {
-    Kind_.assign(static_cast<size_t>(ColCount_), 0);
+    Sizing_.assign(static_cast<size_t>(ColCount_), TColumnSizing::Free);
     int Fixed = 0, Pixel = 0;
     auto Col = [&](int C) -> int32_t& { return CW[static_cast<size_t>(C)]; };
-    auto KindOf = [&](int C) -> int& { return Kind_[static_cast<size_t>(C)]; };
+    auto SizingOf = [&](int C) -> TColumnSizing& { return Sizing_[static_cast<size_t>(C)]; };
     Spare_ = 0;
     // Columns that gave way take what the others leave.
     if (GivingWay_ && !AllFixed_)
       for (int C = 0; C < ColCount_; ++C)
         if (Giving_[static_cast<size_t>(C)]) {
-          KindOf(C) = 3;
+          SizingOf(C) = TColumnSizing::GaveWay;
           ++Fixed;
         }
     if (!AllFixed_) {
@@ -545,7 +548,7 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
       std::vector<int32_t> Wanted(static_cast<size_t>(ColCount_), 0);
       int64_t D = 0, Cg = 0;
       for (int C = 0; C < ColCount_; ++C) {
-        if (KindOf(C) == 3) continue;
+        if (SizingOf(C) == TColumnSizing::GaveWay) continue;
         Wanted[static_cast<size_t>(C)] = std::max(0, GetColPercentWidth(C, CellsWidth) - P);
         if (Col(C) < Wanted[static_cast<size_t>(C)]) {
           D += Wanted[static_cast<size_t>(C)];
@@ -559,14 +562,14 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
           const int32_t Wd = Wanted[static_cast<size_t>(C)];
           if (Wd <= 0) continue;
           if (Col(C) >= Wd) {
-            KindOf(C) = 2;
+            SizingOf(C) = TColumnSizing::Percent;
             ++Fixed;
             continue;
           }
           const int64_t Cn = Cg - Col(C);
           auto Share = static_cast<int32_t>(D > 0 ? int64_t{Wd} * Spare_ / D : 0);
           if (Share > 0) {
-            KindOf(C) = 2;
+            SizingOf(C) = TColumnSizing::Percent;
             ++Fixed;
           }
           Share = static_cast<int32_t>(std::min<int64_t>(Share, Spare_ - Cn));
@@ -587,8 +590,8 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
         Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
           if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) < 0)
             for (int K = C; K < std::min(C + Cl.SpannedCols, ColCount_); ++K)
-              if (KindOf(K) == 0) {
-                KindOf(K) = 2;
+              if (SizingOf(K) == TColumnSizing::Free) {
+                SizingOf(K) = TColumnSizing::Percent;
                 ++Fixed;
               }
         });
@@ -596,10 +599,10 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
     }
     if (AllFixed_) {
       for (int C = 0; C < ColCount_; ++C) {
-        if (KindOf(C) != 0) continue;
+        if (SizingOf(C) != TColumnSizing::Free) continue;
         const int32_t A = WX(GetColPixelWidth(C));
         if (A > 0) {
-          KindOf(C) = 1;
+          SizingOf(C) = TColumnSizing::Pixel;
           ++Fixed;
           ++Pixel;
         }
@@ -609,10 +612,10 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
       std::vector<int32_t> Wanted(static_cast<size_t>(ColCount_), 0);
       int64_t D = 0;
       for (int C = 0; C < ColCount_; ++C) {
-        if (KindOf(C) != 0) continue;
+        if (SizingOf(C) != TColumnSizing::Free) continue;
         const int32_t A = WX(GetColPixelWidth(C));
         if (A > 0) {
-          KindOf(C) = 1;
+          SizingOf(C) = TColumnSizing::Pixel;
           ++Fixed;
           ++Pixel;
         }
@@ -625,7 +628,7 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
       int64_t R = std::min<int64_t>(Spare_, D);
       for (int C = 0; C < ColCount_ && D > 0; ++C) {
         const int32_t Wd = Wanted[static_cast<size_t>(C)];
-        if (KindOf(C) != 1 || Wd <= 0) continue;
+        if (SizingOf(C) != TColumnSizing::Pixel || Wd <= 0) continue;
         const auto X = static_cast<int32_t>(std::min<int64_t>(Wd * R / D, Spare_));
         Spare_ -= X;
         Col(C) = X;
@@ -642,8 +645,8 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
       Rows_.ForEachCell([&](int, int C, TRVTableCellData& Cl) {
         if (Cl.SpannedCols > 1 && TableLen(Cl.BestWidth) > 0)
           for (int K = C; K < std::min(C + Cl.SpannedCols, ColCount_); ++K)
-            if (KindOf(K) == 0) {
-              KindOf(K) = 1;
+            if (SizingOf(K) == TColumnSizing::Free) {
+              SizingOf(K) = TColumnSizing::Pixel;
               ++Fixed;
               ++Pixel;
             }
@@ -660,7 +663,7 @@ void TRVTableLayout::Format(int32_t Width, TRVTableItemFormattingInfo& Info, boo
       } else if (Fixed < ColCount_) {
         // Free columns share the spare width.
         for (int C = 0; C < ColCount_ && Spare_ > 0; ++C) {
-          if (KindOf(C) != 0) continue;
+          if (SizingOf(C) != TColumnSizing::Free) continue;
           const int32_t Share = Spare_ / (ColCount_ - Fixed);
           Col(C) += Share;
           Spare_ -= Share;
