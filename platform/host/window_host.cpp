@@ -83,7 +83,10 @@ bool DeliverKeyPress(TWindowClient& Client, uint16_t Key, TShiftState Shift, std
   if (Key == VK_TAB && !Client.HostWantsTab(Shift)) return false;
   uint16_t K = Key;
   if (K) Client.HostKeyDown(K, Shift);
-  if ((Shift & ssCtrl) && !(Shift & ssAlt)) return true;
+  // Ctrl alone makes the key a shortcut, Alt alone a menu letter: neither types; both together
+  // are AltGr, which types.
+  const TShiftState Held = Shift & (ssCtrl | ssAlt);
+  if (Held == ssCtrl || Held == ssAlt) return true;
   for (const char16_t C : Text)
     if (IsTextCharacter(C) || C == u'\r' || C == u'\b' || C == 0x1B) {
       char16_t Ch = C;

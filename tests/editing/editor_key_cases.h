@@ -87,6 +87,8 @@ inline std::vector<TKeySequenceCase> KeySequenceCases() {
   const TKeyPress CtrlZ{'Z', ssCtrl, u"\x1A"}, CtrlShiftZ{'Z', ssCtrl | ssShift, u"\x1A"};
   const TKeyPress AltShiftBackspace{VK_BACK, ssAlt | ssShift, u"\b"}, AltBackspace{VK_BACK, ssAlt, u"\b"};
   const TKeyPress CtrlY{'Y', ssCtrl, u"\x19"}, Insert{VK_INSERT}, Escape{VK_ESCAPE, 0, u"\x1B"};
+  // X11 gives a letter with Alt its letter as text; a letter with AltGr (Ctrl+Alt) its character.
+  const TKeyPress AltJ{'J', ssAlt, u"j"}, AltShiftQ{'Q', ssAlt | ssShift, u"Q"}, AltGrQ{'Q', ssCtrl | ssAlt, u"@"};
   const std::vector<const char*> Word = {"abcdef"}, Words = {"abc def"}, Two = {"abc", "def"};
   return {
       {"characters", {""}, 0, 1, Def, Typed(u"Hi yo"), "|Hi yo", 1, 5, 0},
@@ -118,6 +120,8 @@ inline std::vector<TKeySequenceCase> KeySequenceCases() {
       {"backspace", Word, 0, 4, Def, {Backspace}, "|abdef", 1, 1, 0},
       {"ctrl+backspace", Words, 0, 8, Def, {CtrlBackspace}, "|abc ", 1, 1, 0},
       {"delete types no DEL", Word, 0, 4, Def, {Delete}, "|abcef", 1, 1, 0},
+      {"a letter with alt is a menu's and types nothing", Word, 0, 4, Def, {AltJ, AltShiftQ}, "|abcdef", 0, 0, 0},
+      {"a letter with altgr types its character", Word, 0, 4, Def, {AltGrQ}, "|abc@def", 1, 1, 0},
       {"delete at the end", Word, 0, 7, Def, {Delete}, "|abcdef", 0, 0, 0},
       {"left then type", Word, 0, 4, Def, std::vector<TKeyPress>{Left} + Typed(u"x"), "|abxcdef", 1, 1, 0},
       {"right then type", Word, 0, 4, Def, std::vector<TKeyPress>{Right} + Typed(u"x"), "|abcdxef", 1, 1, 0},

@@ -156,6 +156,17 @@ TEST_F(EditingJourney, TheEditMenuOpenedByAltActsOnTheDocument) {
   EXPECT_EQ(Text(Engine().EditData()), "twice");
 }
 
+// Alt with a letter that no menu takes is a menu key that found nothing: the letter does not
+// reach the document.
+TEST_F(EditingJourney, ALetterWithAltThatNoMenuTakesTypesNothing) {
+  Start();
+  Type(u"ab");
+  Key(Qt::Key_J, Qt::AltModifier);
+  Key(Qt::Key_Q, Qt::AltModifier | Qt::ShiftModifier);
+  Type(u"c");
+  EXPECT_EQ(SavedText(), "abc");
+}
+
 // Format > Font..., then OK without changing anything, leaves bold italic text as it was (the
 // face need not be one the dialog lists).
 TEST_F(EditingJourney, FontDialogOkWithoutChangesLeavesTheTextAsItWas) {
