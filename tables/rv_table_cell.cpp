@@ -113,11 +113,16 @@ void TRVTableCellData::UpdateCoords() {
 
 void TRVTableCellData::InvalidateControlRect(const TRect&) {
   // A partial layout reports its area in the frame of a window the size of the cell, so the
-  // whole cell, small as it is, goes to the window of the document holding the table.
+  // whole cell, small as it is, goes to the window of the document holding the table. The
+  // cell's lines draw a little beyond their boxes (a misspelt word's mark runs a pixel under the
+  // word, under the bottom border on the cell's last line): the area takes in as much around
+  // the cell as a piece's invalidation takes in around the piece.
+  constexpr int32_t DrawnBeyond = 3;
   auto* Parent = dynamic_cast<TCustomRVFormattedData*>(GetAbsoluteParentData());
   if (!Parent) return;
   const int32_t Left = -GetHOffs(), Top = -GetVOffs();
-  Parent->InvalidateControlRect(Rect(Left, Top, Left + Width, Top + Height));
+  Parent->InvalidateControlRect(
+      Rect(Left - DrawnBeyond, Top - DrawnBeyond, Left + Width + DrawnBeyond, Top + Height + DrawnBeyond));
 }
 
 TRVTableItemInfo* TRVTableCellData::GetTable() const {

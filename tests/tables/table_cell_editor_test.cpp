@@ -686,28 +686,43 @@ TEST(TableCellEditor, MovingTextIntoACellByDragIsOneUndoGroup) {
 }
 
 // A cell laid out again in part, or a piece of it drawn again, invalidates that area of the
-// document's window, so what the window shows equals a full repaint.
+// document's window, so what the window shows equals a full repaint. A misspelt word's mark runs
+// a pixel under the word: in a table as an RTF file brings it (no padding, no spacing), under the
+// cell's bottom line.
 TEST(TableCellEditor, ACellsPartialChangesRepaintTheDocumentsWindow) {
   struct TCase {
     const char* Name;
+    bool Tight;  // no cell padding, borders or spacing
     std::function<void(TRVTableCellData&)> Change;
   };
   const TCase Cases[] = {
-      {"text laid out again",
+      {"text laid out again", false,
        [](TRVTableCellData& Cell) {
          Cell.SetItemTextRaw(0, "R0C1");
          Cell.FormatParas(0, 0, 0);
        }},
-      {"a piece drawn again",
+      {"a piece drawn again", false,
        [](TRVTableCellData& Cell) {
          Cell.SetItemTextRaw(0, "R0C1");
          Cell.InvalidateDrawItem(0, 0);
+       }},
+      {"a word marked in a tight table", true,
+       [](TRVTableCellData& Cell) {
+         Cell.GetItem(0)->AddMisspelling(1, 4);
+         Cell.InvalidateDrawItem(0, 3);
        }},
   };
   constexpr int32_t Side = 400;
   for (const TCase& K : Cases) {
     SCOPED_TRACE(K.Name);
     TCellEditorDoc E;
+    if (K.Tight) {
+      TRVTableItemInfo& T = E.T();
+      T.CellPadding = T.CellBorderWidth = T.BorderWidth = 0;
+      T.CellVSpacing = T.CellHSpacing = T.BorderVSpacing = T.BorderHSpacing = -1;
+      T.Changed();
+      E.Doc.Format();
+    }
     const auto Picture = [&E] {
       std::vector<TColorRef> P;
       for (int32_t Y = 0; Y < Side; ++Y)
