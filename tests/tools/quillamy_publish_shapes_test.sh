@@ -25,9 +25,6 @@ export XDG_CONFIG_HOME="$dir/config"
 # Documents of the seed above whose letters are lost today, each with what loses them; the work
 # that mends it takes its line out. One here that passes fails the run, so the list stays true.
 declare -A known_lost=(
-  [shapes_121_1.rtf]="a hanging indent past the paper's left edge; a table of fixed widths too wide for the page"
-  [shapes_121_5.rtf]="a left indent wider than the text puts the paragraph off the paper"
-  [shapes_121_6.rtf]="a hanging indent past the paper's left edge"
 )
 
 python3 "$here/../../scripts/shape_documents.py" "$seed" "$count" "$dir/docs" > "$dir/list" ||
