@@ -460,8 +460,6 @@ bool Blank(char16_t C) {
          (C >= 0x2060 && C <= 0x206F) || C == 0x3000 || C == 0xFEFF || (C >= 0xDC00 && C <= 0xDFFF);
 }
 
-bool Inside(const TRect& R, TPoint P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
-
 }  // namespace
 
 void TMetafileCanvas::NoteHiddenLetters(TPoint P, uint32_t Options, const TRect* Rect, const std::u16string& Text,
@@ -494,10 +492,10 @@ void TMetafileCanvas::NoteHiddenLetters(TPoint P, uint32_t Options, const TRect*
     if (Letter) {
       const TPoint Middle{Clamp32(X + A / 2), Clamp32(Y)};
       const TPoint D = LPtoDP(Middle);
-      bool Shown = Inside(Page, D) && (!OwnClip || Inside(*Rect, Middle));
+      bool Shown = Page.Contains(D) && (!OwnClip || Rect->Contains(Middle));
       if (Shown && State().HasClip)
         Shown = std::any_of(State().Clip.Rects.begin(), State().Clip.Rects.end(),
-                            [D](const TRect& R) { return Inside(R, D); });
+                            [D](const TRect& R) { return R.Contains(D); });
       if (!Shown) ++HiddenLetters_;
     }
     X += A;
